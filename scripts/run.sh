@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Quarvelo on the given file, or on the sample.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+if [ $# -eq 0 ]; then
+    set -- "$root/examples/esempio.eng"
+fi
+exec "$root/${BUILD_DIR:-build}/quarvelo" "$@"

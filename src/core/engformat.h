@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Byte-level conventions of the .eng file, shared by the reader and the writer.
+enum class EngEncoding { Windows1252, Utf8 };
+
+// Windows-1252 unless the bytes are valid UTF-8 holding at least one multi-byte sequence
+// (or start with a UTF-8 byte-order mark, which is dropped).
+EngEncoding DetectEncoding(const QByteArray& bytes);
+QString DecodeEng(const QByteArray& bytes, EngEncoding encoding);
+
+// Encodes text; returns false when the encoding cannot represent every character.
+bool EncodeEng(const QString& text, EngEncoding encoding, QByteArray& out);
+// True when Windows-1252 can hold every character of the text.
+bool FitsWindows1252(const QString& text);
+
+// Splits at CR LF, LF or a lone CR. A line end at the very end adds no empty line.
+QStringList SplitLines(const QString& text);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/engformat.h"
+#include "core/vocabularyentry.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+// A data line the reader refused, with what the user needs to find and mend it.
+struct EngLineProblem {
+    enum class Kind { Brackets, Lesson };
+    Kind kind = Kind::Brackets;
+    int lineNumber = 0;  // physical line, counting every kind of line from 1
+    QString lessonField; // the first four characters as read (lesson, blank, flag)
+    QString english;     // as normalised
+    QString myLanguage;  // as normalised
+
+    // Short reason, e.g. for a line of a report.
+    QString reason() const;
+    // The text of the message box shown when the file is opened.
+    QString messageText() const;
+    static QString messageTitle() { return QStringLiteral("Riga ignorata ..."); }
+};
+
+struct EngReadResult {
+    QVector<VocabularyEntry> entries;
+    QVector<EngLineProblem> problems;
+    std::optional<int> countryCode; // from the last usable settings line
+    EngEncoding encoding = EngEncoding::Windows1252;
+    int lineCount = 0;
+    bool tooManyEntries = false; // more than the list can hold: nothing was kept
+};
+
+// Parses the text of a .eng file. `yield` (optional) is called every few thousand lines so a
+// window can keep painting during a long read.
+EngReadResult ParseEngText(const QString& text, const std::function<void()>& yield = {});
+EngReadResult ParseEngBytes(const QByteArray& bytes, const std::function<void()>& yield = {});
+
+// Reads the file at path. On failure returns false and sets `error` to an Italian message
+// naming the file; `result` is then untouched.
+bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
+                 const std::function<void()>& yield = {});
+
+// The message shown when a file holds more entries than the list can take.
+QString TooManyEntriesMessage(const QString& path);

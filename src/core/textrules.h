@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The rules every entry text passes before it enters the list, whether it comes from a
+// file or from the editor.
+
+// Removes leading and trailing blanks (spaces only; other characters are kept as typed).
+QString TrimBlanks(const QString& text);
+
+// Puts one blank before the first opening bracket and none after it, none before the first
+// closing bracket, drops what follows that bracket and writes every comma as ", ".
+// A text with no opening bracket after its first character is left as it is.
+QString NormaliseText(const QString& text);
+
+// Normalises the English text, then the my-language text, in place.
+void NormaliseTexts(QString& linin, QString& linit);
+
+// 0 when both texts use their brackets correctly; otherwise a code that says which text
+// and which brackets are wrong (English 1/10/2/20, my language 4/40/8/80).
+int CheckBrackets(const QString& linin, const QString& linit);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every message box and file dialog of the program goes through this, so that a test can
+// read what the user would be asked and answer it. Only QtCore types cross it.
+class Dialogs {
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Button { Ok, Cancel, Yes, No };
+
+    virtual ~Dialogs() = default;
+
+    // A modal message box. An empty title shows the program's name.
+    virtual Button Message(const QString& text, const QString& title, Icon icon,
+                           Buttons buttons) = 0;
+
+    // The open dialog for an existing file; returns its full path, or empty when cancelled.
+    virtual QString OpenFile(const QString& title, const QString& folder,
+                             const QString& filter) = 0;
+
+    // The save dialog, pre-filled with defaultName; returns the path exactly as chosen, or
+    // empty when cancelled. It does not ask before replacing a file.
+    virtual QString SaveFile(const QString& title, const QString& folder,
+                             const QString& defaultName, const QStringList& filters) = 0;
+};
+
+inline const QString kProgramName = QStringLiteral("Quarvelo");

@@ -1,0 +1,83 @@
+#pragma once
+
+// Scripted stand-ins for the platform seams: each records every call and answers from a
+// queue, so a test can read what the user would have seen and reply to it.
+
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "platform/speech.h"
+#include "platform/webopener.h"
+
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class FakeDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString text;
+        QString title;
+        Icon icon;
+        Buttons buttons;
+    };
+    struct FileRequest {
+        bool save;
+        QString title;
+        QString folder;
+        QString defaultName;
+        QStringList filters;
+    };
+
+    QVector<Shown> messages;
+    QVector<FileRequest> fileRequests;
+    QQueue<Button> answers;  // answers to message boxes; when empty: Ok / Yes / Ok
+    QQueue<QString> paths;   // answers to file dialogs; when empty: cancel
+
+    Button Message(const QString& text, const QString& title, Icon icon,
+                   Buttons buttons) override {
+        messages.append({text, title, icon, buttons});
+        if (!answers.isEmpty())
+            return answers.dequeue();
+        return buttons == Buttons::YesNo ? Button::Yes : Button::Ok;
+    }
+    QString OpenFile(const QString& title, const QString& folder, const QString& filter) override {
+        fileRequests.append({false, title, folder, {}, {filter}});
+        return paths.isEmpty() ? QString() : paths.dequeue();
+    }
+    QString SaveFile(const QString& title, const QString& folder, const QString& defaultName,
+                     const QStringList& filters) override {
+        fileRequests.append({true, title, folder, defaultName, filters});
+        return paths.isEmpty() ? QString() : paths.dequeue();
+    }
+    QStringList texts() const {
+        QStringList t;
+        for (const auto& m : messages)
+            t << m.text;
+        return t;
+    }
+};
+
+class FakeSpeech : public Speech {
+public:
+    QStringList spoken;
+    bool works = true;
+    bool SpeakText(const QString& text) override {
+        spoken << text;
+        return works;
+    }
+};
+
+class FakeSound : public Sound {
+public:
+    QStringList played;
+    int beeps = 0;
+    void PlaySoundFile(const QString& name) override { played << name; }
+    void SystemBeep() override { ++beeps; }
+};
+
+class FakeWebOpener : public WebOpener {
+public:
+    QStringList opened;
+    void ShellOpen(const QString& address) override { opened << address; }
+};
