@@ -1,0 +1,110 @@
+#include "ui/editorpanel.h"
+
+#include "ui/units.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+EditorPanel::EditorPanel(QWidget* area) : QObject(area) {
+    m_frame = new QFrame(area);
+    m_frame->setObjectName(QStringLiteral("FrameAggiorna"));
+    m_frame->setFrameShape(QFrame::StyledPanel);
+    m_frame->setAutoFillBackground(true);
+    m_frame->setAccessibleName(QStringLiteral("ISTRUZIONI PER L'AGGIORNAMENTO"));
+    m_frame->resize(Units::fromPoints(354.75), Units::fromPoints(174));
+    auto* title = new QLabel(QStringLiteral("ISTRUZIONI PER L'AGGIORNAMENTO"), m_frame);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setGeometry(0, 6, m_frame->width(), 20);
+    m_frameOk = new QPushButton(QStringLiteral("OK"), m_frame);
+    m_frameOk->setObjectName(QStringLiteral("Command1"));
+    m_frameOk->setToolTip(QStringLiteral("Opzioni impostate"));
+    m_frameOk->setGeometry(m_frame->width() - 80, m_frame->height() - 34, 68, 26);
+    m_frame->hide();
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto makeField = [&](const char* name, double widthPt, double heightPt) {
+        auto* field = new QLineEdit(area);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setAccessibleName(QString::fromLatin1(name));
+        field->setFont(fixed);
+        field->resize(Units::fromPoints(widthPt), Units::fromPoints(heightPt));
+        field->hide();
+        return field;
+    };
+    m_lez = makeField("LEZ", 20.25, 15);
+    m_cri = makeField("CRI", 12.75, 15);
+    m_ingl = makeField("INGL", 189, 15);
+    m_ital = makeField("ITAL", 230.25, 15);
+
+    auto makeButton = [&](const char* name, const char* caption, const char* tip, double widthPt) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), area);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(QString::fromUtf8(tip));
+        button->setAccessibleName(QString::fromUtf8(tip));
+        button->resize(Units::fromPoints(widthPt), Units::fromPoints(12.75));
+        button->hide();
+        return button;
+    };
+    m_ccan = makeButton("Ccan", "C", "Cancella", 12.75);
+    m_cmod = makeButton("Cmod", "M", "Modifica", 12.75);
+    m_cadd = makeButton("Cadd", "A", "Aggiungi", 12.75);
+    m_cpul = makeButton("Cpul", "Pulisci work area", "Pulisci campi qui sotto", 84.75);
+    m_ccome = makeButton("Ccome", "?", "Istruzioni per aggiornamenti", 12.75);
+    m_label2 = new QLabel(area);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->resize(Units::fromPoints(23.25), Units::fromPoints(12));
+    m_label2->hide();
+}
+
+QLineEdit* EditorPanel::field(const QString& name) const {
+    if (name == QLatin1String("LEZ"))
+        return m_lez;
+    if (name == QLatin1String("CRI"))
+        return m_cri;
+    if (name == QLatin1String("INGL"))
+        return m_ingl;
+    if (name == QLatin1String("ITAL"))
+        return m_ital;
+    return nullptr;
+}
+
+void EditorPanel::showWorkArea(bool show) {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lez, m_cri, m_ingl, m_ital, m_ccan, m_cmod,
+                                                      m_cadd, m_cpul, m_ccome})
+        w->setVisible(show);
+    if (show) {
+        m_ccan->setEnabled(false);
+        m_cmod->setEnabled(false);
+        m_cadd->setEnabled(true);
+        nOld = 0;
+        clearFields();
+    } else {
+        m_label2->hide();
+    }
+}
+
+void EditorPanel::clearFields() {
+    for (QLineEdit* f : {m_lez, m_cri, m_ingl, m_ital})
+        f->clear();
+}
+
+void EditorPanel::layoutWorkArea(int clientHeight, int areaTop) {
+    const int top = clientHeight - Units::fromPoints(22) - areaTop;
+    m_lez->move(Units::fromPoints(5), top);
+    m_cri->move(Units::fromPoints(30), top);
+    m_ingl->move(Units::fromPoints(47.25), top);
+    m_ital->move(Units::fromPoints(237), top);
+    const int buttonTop = top - Units::fromPoints(15);
+    m_ccan->move(Units::fromPoints(6), buttonTop);
+    m_cmod->move(Units::fromPoints(24), buttonTop);
+    m_cadd->move(Units::fromPoints(42), buttonTop);
+    m_cpul->move(Units::fromPoints(60), buttonTop);
+    m_ccome->move(m_cpul->x() + m_cpul->width() + Units::fromPoints(5), buttonTop);
+    m_label2->move(m_ccome->x() + m_ccome->width() + Units::fromPoints(5), buttonTop);
+}

@@ -1,0 +1,94 @@
+#include "ui/form0.h"
+
+#include "platform/systeminfo.h"
+#include "ui/pictures.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// The fade has 255 steps; at this pace it lasts about three seconds, long enough to be read.
+constexpr int kFadeStepMs = 12;
+} // namespace
+
+Form0::Form0(std::function<void()> showMainWindow, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_showMainWindow(std::move(showMainWindow)) {
+    setObjectName(QStringLiteral("Form0"));
+    setWindowTitle(QStringLiteral("Quarvelo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xFD, 0xF8, 0xEC));
+    setPalette(pal);
+
+    auto* pictures = new QHBoxLayout;
+    for (const char* name : {"splash-book", "splash-words"}) {
+        auto* picture = new QLabel(this);
+        picture->setPixmap(Pictures::pixmap(QString::fromLatin1(name), QSize(160, 160)));
+        picture->setAlignment(Qt::AlignCenter);
+        pictures->addWidget(picture);
+    }
+    auto* title = new QLabel(QStringLiteral("Quarvelo"), this);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(26);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+
+    auto* version = new QLabel(QStringLiteral("Versione 9.1"), this);
+    version->setObjectName(QStringLiteral("LabelVersione"));
+    version->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    version->setAlignment(Qt::AlignCenter);
+
+    m_progresso = new QLabel(this);
+    m_progresso->setObjectName(QStringLiteral("Progresso"));
+    m_progresso->setAlignment(Qt::AlignCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->addWidget(title);
+    layout->addLayout(pictures);
+    layout->addWidget(version);
+    layout->addWidget(m_progresso);
+    resize(440, 330);
+
+    // Centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
+    }
+    m_progresso->setText(QStringLiteral("Attendere ancora pochi secondi ..."));
+    m_osName = IdentifyOperatingSystem();
+    m_fadeLevel = 255;
+    m_timer1.setInterval(kFadeStepMs);
+    connect(&m_timer1, &QTimer::timeout, this, &Form0::Timer1Tick);
+    m_timer1.start();
+}
+
+void Form0::Timer1Tick() {
+    if (m_unloaded)
+        return;
+    if (m_fadeLevel != 0)
+        --m_fadeLevel;
+    if (SplashMayFade(m_osName))
+        SetTrans(this, m_fadeLevel);
+    if (m_fadeLevel == 50 && !m_mainShown) {
+        m_mainShown = true;
+        m_progresso->setText(QStringLiteral("... pronto ..."));
+        m_progresso->repaint();
+        if (m_showMainWindow)
+            m_showMainWindow();
+    }
+    if (m_fadeLevel == 0) {
+        m_unloaded = true;
+        m_timer1.stop();
+        emit unloaded();
+        close();
+    }
+}

@@ -1,0 +1,932 @@
+#include "ui/form1.h"
+
+#include "core/engreader.h"
+#include "core/engwriter.h"
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "platform/webopener.h"
+#include "ui/backgroundpicture.h"
+#include "ui/countryframe.h"
+#include "ui/editorpanel.h"
+#include "ui/form5.h"
+#include "ui/optionspanel.h"
+#include "ui/pictures.h"
+#include "ui/rulesframe.h"
+#include "ui/units.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+const QString kCaption = QStringLiteral("   Quarvelo v.9.1");
+const QString kReadingOpen = QStringLiteral("Mostra per lettura");
+const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
+const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
+const QString kHistoryOpen = QStringLiteral("Storia delle prove");
+const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
+// Where "Istruzioni generali" leads: the guide that ships with the program.
+const QString kInstructionsAddress = QStringLiteral("https://quarvelo.example.org/istruzioni.html");
+
+struct CountryLook {
+    const char* flag;
+    const char* header;
+};
+CountryLook lookOf(int code) {
+    switch (code) {
+    case 1:
+        return {"flag-italy", "ITALIANO"};
+    case 2:
+        return {"flag-france", "FRANCESE"};
+    case 3:
+        return {"flag-germany", "TEDESCO"};
+    case 4:
+        return {"flag-spain", "SPAGNOLO"};
+    default:
+        return {"flag-none", "MIA LINGUA"};
+    }
+}
+
+QTableView* makeTable(QWidget* parent, const QString& name) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setAccessibleName(name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    // Rows of one height keep a list of thousands of entries fast to scroll.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->hide();
+    return view;
+}
+} // namespace
+
+Form1::Form1(Services services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_list(this), m_criticalList(this) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setWindowIcon(Pictures::icon(QStringLiteral("quarvelo")));
+    buildMenus();
+    buildToolBar();
+    buildCentralArea();
+
+    resize(Units::fromPoints(474), Units::fromPoints(297) + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
+    }
+    soundsOn = 0;
+}
+
+Form1::~Form1() = default;
+
+QAction* Form1::addMenuItem(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    m_actions.insert(name, action);
+    return action;
+}
+
+void Form1::buildMenus() {
+    auto addMenu = [this](const QString& name, const QString& caption) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        m_actions.insert(name, menu->menuAction());
+        return menu;
+    };
+    QMenu* file = addMenu(QStringLiteral("menuFile"), QStringLiteral("File"));
+    connect(addMenuItem(file, QStringLiteral("menuNuovo"), QStringLiteral("Nuovo")),
+            &QAction::triggered, this, &Form1::NewCommand);
+    connect(addMenuItem(file, QStringLiteral("menuApri"), QStringLiteral("Apri")),
+            &QAction::triggered, this, &Form1::OpenCommand);
+    connect(addMenuItem(file, QStringLiteral("menuSalva"), QStringLiteral("Salva")),
+            &QAction::triggered, this, [this] { SaveCommand(); });
+    connect(addMenuItem(file, QStringLiteral("menuFine"), QStringLiteral("Esci")),
+            &QAction::triggered, this, &Form1::ExitCommand);
+
+    QMenu* view = addMenu(QStringLiteral("menuView"), QStringLiteral("Visualizza"));
+    connect(addMenuItem(view, QStringLiteral("menuLeggi"), kReadingOpen), &QAction::triggered, this,
+            &Form1::ReadingCommand);
+    connect(addMenuItem(view, QStringLiteral("menuAscolta"), kListeningOpen), &QAction::triggered,
+            this, &Form1::ListeningCommand);
+
+    QMenu* edit = addMenu(QStringLiteral("menuEdit"), QStringLiteral("Modifica"));
+    connect(addMenuItem(edit, QStringLiteral("menuAggiorna"), kEditorOpen), &QAction::triggered,
+            this, &Form1::EditorCommand);
+
+    QMenu* test = addMenu(QStringLiteral("menuTest"), QStringLiteral("Prova"));
+    connect(addMenuItem(test, QStringLiteral("menuToEng"), QStringLiteral("Mia lingua -> Inglese")),
+            &QAction::triggered, this, [this] { StartTest(TestToEnglish); });
+    connect(
+        addMenuItem(test, QStringLiteral("menuToMine"), QStringLiteral("Inglese -> Mia lingua")),
+        &QAction::triggered, this, [this] { StartTest(TestToMine); });
+    connect(addMenuItem(test, QStringLiteral("menuVoce"), QStringLiteral("Che cosa dice?")),
+            &QAction::triggered, this, [this] { StartTest(TestListening); });
+    connect(addMenuItem(test, QStringLiteral("menuScore"), QStringLiteral("Azzera risultati")),
+            &QAction::triggered, this, &Form1::ResetResultsCommand);
+    test->addSeparator()->setObjectName(QStringLiteral("spTest1"));
+    connect(addMenuItem(test, QStringLiteral("menuStoria"), kHistoryOpen), &QAction::triggered,
+            this, &Form1::HistoryCommand);
+
+    QMenu* options = addMenu(QStringLiteral("menuOptions"), QStringLiteral("Opzioni"));
+    QAction* lessons =
+        addMenuItem(options, QStringLiteral("menuLezioni"), QStringLiteral("Scelta lezioni"));
+    lessons->setShortcut(Qt::Key_F2);
+    connect(lessons, &QAction::triggered, this, &Form1::LessonsCommand);
+    connect(addMenuItem(options, QStringLiteral("menuCountry"), QStringLiteral("Scelta nazione")),
+            &QAction::triggered, this, &Form1::CountryCommand);
+    connect(addMenuItem(options, QStringLiteral("menuSuoni"), QStringLiteral("NO suoni")),
+            &QAction::triggered, this, &Form1::SoundsCommand);
+
+    QMenu* help = addMenu(QStringLiteral("menuHelp"), QStringLiteral("Aiuto"));
+    QAction* instructions =
+        addMenuItem(help, QStringLiteral("menuIstruzioni"), QStringLiteral("Istruzioni generali"));
+    instructions->setShortcut(Qt::Key_F1);
+    connect(instructions, &QAction::triggered, this, &Form1::InstructionsCommand);
+    connect(addMenuItem(help, QStringLiteral("menuRegole"), QStringLiteral("Regole della prova")),
+            &QAction::triggered, this, &Form1::RulesCommand);
+    help->addSeparator()->setObjectName(QStringLiteral("m10"));
+    connect(addMenuItem(help, QStringLiteral("menuInfo"), QStringLiteral("Informazioni")),
+            &QAction::triggered, this, &Form1::AboutCommand);
+
+    // Until a vocabulary is open only File (less Salva) and Aiuto can be used.
+    for (const char* name : {"menuView", "menuEdit", "menuTest", "menuOptions", "menuSalva"})
+        setMenuEnabled(QString::fromLatin1(name), false);
+}
+
+void Form1::buildToolBar() {
+    m_bottBar = addToolBar(QStringLiteral("BottBar"));
+    m_bottBar->setObjectName(QStringLiteral("BottBar"));
+    m_bottBar->setMovable(false);
+    m_bottBar->setFloatable(false);
+    m_bottBar->setIconSize(QSize(26, 26));
+    m_bottBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_bottBar->toggleViewAction()->setVisible(false);
+
+    struct ButtonSpec {
+        const char* icon;
+        const char* tip;
+        std::function<void()> run;
+    };
+    const ButtonSpec specs[] = {
+        {"open", "Apri", [this] { OpenCommand(); }},
+        {"save", "Salva", [this] { SaveCommand(); }},
+        {"history", "Storia prove", [this] { HistoryCommand(); }},
+        {"read", "Mostra per lettura", [this] { ReadingCommand(); }},
+        {"listen", "Mostra per l'ascolto", [this] { ListeningCommand(); }},
+        {"edit", "Aggiorna vocaboli", [this] { EditorCommand(); }},
+        {"lessons", "Scelta lezioni", [this] { LessonsCommand(); }},
+        {"to-english", "All' Inglese", [this] { StartTest(TestToEnglish); }},
+        {"flag-none", "Dall' Inglese", [this] { StartTest(TestToMine); }},
+        {"listen-test", "Cosa dice?", [this] { StartTest(TestListening); }},
+        {"help", "Aiuto", [this] { InstructionsCommand(); }},
+    };
+    m_buttons.append(nullptr);
+    int index = 1;
+    for (const ButtonSpec& spec : specs) {
+        QAction* button = m_bottBar->addAction(Pictures::icon(QString::fromLatin1(spec.icon)),
+                                               QString::fromUtf8(spec.tip));
+        button->setObjectName(QStringLiteral("BottBar%1").arg(index));
+        button->setToolTip(QString::fromUtf8(spec.tip));
+        button->setCheckable(index >= 2 && index <= 10);
+        button->setEnabled(index == 1 || index == 11);
+        // The command decides whether its button stays pressed, not the click: undo the
+        // toggle the click made before running it.
+        auto run = spec.run;
+        connect(button, &QAction::triggered, this, [run, button] {
+            if (button->isCheckable())
+                button->setChecked(!button->isChecked());
+            run();
+        });
+        m_buttons.append(button);
+        ++index;
+    }
+}
+
+void Form1::buildCentralArea() {
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("Area"));
+    setCentralWidget(m_area);
+
+    m_sfondo = new BackgroundPicture(Pictures::path(QStringLiteral("background")), m_area);
+    m_sfondo->setObjectName(QStringLiteral("Sfondo"));
+    m_sfondo->resize(Units::fromPoints(682.5), Units::fromPoints(450));
+
+    m_label0 = new QLabel(m_area);
+    m_label0->setObjectName(QStringLiteral("Label0"));
+    QFont bold = m_label0->font();
+    bold.setBold(true);
+    m_label0->setFont(bold);
+    m_label0->setAlignment(Qt::AlignCenter);
+    m_label0->resize(Units::fromPoints(260), Units::fromPoints(12));
+    m_label0->hide();
+
+    m_label1 = new QLabel(m_area);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label1->resize(Units::fromPoints(66.75), Units::fromPoints(12.75));
+    m_label1->hide();
+
+    m_chkCri = new QCheckBox(m_area);
+    m_chkCri->setObjectName(QStringLiteral("ChkCri"));
+    m_chkCri->setAccessibleName(QStringLiteral("Solo i Critici"));
+    m_chkCri->resize(Units::fromPoints(10.5) + 6, Units::fromPoints(9.75) + 4);
+    m_chkCri->hide();
+    connect(m_chkCri, &QCheckBox::clicked, this, &Form1::CriticalOnlyClicked);
+    m_label8 = new QLabel(m_area);
+    m_label8->setObjectName(QStringLiteral("Label8"));
+    m_label8->setBuddy(m_chkCri);
+    m_label8->resize(Units::fromPoints(70), Units::fromPoints(12.75));
+    m_label8->hide();
+    m_chkCri->move(Units::fromPoints(5), 0);
+    m_label8->move(Units::fromPoints(21), 0);
+
+    m_listaVoci = makeTable(m_area, QStringLiteral("ListaVoci"));
+    m_listaVoci->setModel(&m_list);
+    m_listaCri = makeTable(m_area, QStringLiteral("ListaCri"));
+    m_listaCri->setModel(&m_criticalList);
+    m_laStoria = makeTable(m_area, QStringLiteral("laStoria"));
+    m_historyModel = new QStandardItemModel(0, 9, this);
+    m_historyModel->setHorizontalHeaderLabels(
+        {QStringLiteral("Data"), QStringLiteral("Inizio"), QStringLiteral("Fine"),
+         QStringLiteral("Voci"), QStringLiteral("'Cs'"), QStringLiteral("Lez.Prova"),
+         QStringLiteral("Voci Prova"), QStringLiteral("Risult.Prova"),
+         QStringLiteral("'Cs' Prova")});
+    m_laStoria->setModel(m_historyModel);
+
+    m_editor = new EditorPanel(m_area);
+    connect(m_editor->command1(), &QPushButton::clicked, this, &Form1::EditorInstructionsOkClicked);
+
+    m_options = new OptionsPanel(*this, m_area);
+    m_options->hide();
+    connect(m_options, &OptionsPanel::choiceTouched, this, [this] { choiceTouched(); });
+
+    m_rules = new RulesFrame(m_area);
+    m_rules->hide();
+    connect(m_rules->command6(), &QPushButton::clicked, this, &Form1::RulesOkClicked);
+
+    m_country = new CountryFrame(m_area);
+    m_country->hide();
+    connect(m_country->command2(), &QPushButton::clicked, this, &Form1::CountryOkClicked);
+    connect(m_country, &CountryFrame::countryChosen, this, [this](int code) {
+        countryCode = code;
+        ApplyCountry();
+    });
+}
+
+QAction* Form1::button(int index) const {
+    return index >= 1 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
+}
+
+QWidget* Form1::sfondo() const {
+    return m_sfondo;
+}
+
+bool Form1::isSaveEnabled() const {
+    return menu(QStringLiteral("menuSalva"))->isEnabled();
+}
+
+int Form1::clientHeight() const {
+    return m_bottBar->height() + m_area->height();
+}
+
+int Form1::clientWidth() const {
+    return m_area->width();
+}
+
+void Form1::setButtonPressed(int index, bool pressed) {
+    if (QAction* b = button(index); b && b->isCheckable())
+        b->setChecked(pressed);
+}
+
+void Form1::setMenuEnabled(const QString& name, bool enabled) {
+    if (QAction* a = menu(name))
+        a->setEnabled(enabled);
+}
+
+void Form1::hideRulesAndCountry() {
+    m_rules->hide();
+    m_country->hide();
+}
+
+void Form1::processPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---- panel protocol ----
+
+bool Form1::beginPanelCommand(int ownState) {
+    if (panelState != NoPanel && panelState != ownState)
+        CloseCurrentPanel();
+    hideRulesAndCountry();
+    return true;
+}
+
+void Form1::CloseCurrentPanel() {
+    switch (panelState) {
+    case History:
+        HistoryCommand();
+        break;
+    case Reading:
+        ReadingCommand();
+        break;
+    case Listening:
+        ListeningCommand();
+        break;
+    case Editor:
+        EditorCommand();
+        EditorInstructionsOkClicked();
+        break;
+    case Options:
+        LessonsCommand();
+        break;
+    case Rules:
+        RulesOkClicked();
+        break;
+    case CountryApplied:
+        CountryOkClicked();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::ResetCommands() {
+    panelState = NoPanel;
+    for (int i = 2; i <= 10; ++i)
+        setButtonPressed(i, false);
+    for (const char* name : {"menuSalva", "menuStoria", "menuLeggi", "menuAscolta", "menuAggiorna",
+                             "menuLezioni", "menuToEng", "menuToMine", "menuVoce"})
+        setMenuEnabled(QString::fromLatin1(name), true);
+}
+
+void Form1::CountryOkClicked() {
+    m_country->hide();
+    panelState = NoPanel;
+}
+
+void Form1::RulesOkClicked() {
+    m_rules->hide();
+    m_country->hide();
+    panelState = NoPanel;
+}
+
+void Form1::EditorInstructionsOkClicked() {
+    m_editor->frameAggiorna()->hide();
+}
+
+// ---- vocabulary ----
+
+void Form1::OpenCommand() {
+    if (m_busy || !menu(QStringLiteral("menuApri"))->isEnabled())
+        return;
+    panelState = Opening;
+    hideRulesAndCountry();
+    if (lastFolder.isEmpty())
+        lastFolder = QDir::currentPath();
+    QDir::setCurrent(lastFolder);
+    const QString chosen =
+        m_services.dialogs.OpenFile(QStringLiteral("Scegli il file da aprire"), lastFolder,
+                                    QStringLiteral("Files eng (*.eng)"));
+    if (chosen.trimmed().isEmpty())
+        return;
+    OpenVocabularyFile(chosen);
+}
+
+bool Form1::OpenVocabularyFile(const QString& path) {
+    if (m_busy)
+        return false;
+    panelState = Opening;
+    hideRulesAndCountry();
+
+    EngReadResult read;
+    QString error;
+    m_busy = true;
+    const bool ok = ReadEngFile(path, read, error, [this] { processPendingEvents(); });
+    m_busy = false;
+    if (!ok || read.tooManyEntries) {
+        m_services.dialogs.Message(ok ? TooManyEntriesMessage(path) : error, QString(),
+                                   Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        panelState = NoPanel;
+        return false;
+    }
+    lastFolder = QFileInfo(path).absolutePath();
+    QDir::setCurrent(lastFolder);
+    vocabularyPath = path;
+
+    // Refused lines are reported one by one, in file order; the rest is kept.
+    for (const EngLineProblem& problem : read.problems)
+        m_services.dialogs.Message(problem.messageText(), EngLineProblem::messageTitle(),
+                                   Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    m_list.setEntries(std::move(read.entries));
+    if (read.countryCode)
+        countryCode = *read.countryCode;
+    fileEncoding = read.encoding;
+
+    returnFlag = 0;
+    startPracticePeriod();
+    openedAt = QTime::currentTime();
+    ApplyCountry();
+    m_bottBar->update();
+    BuildLessonBoxes();
+    TallyLessons();
+    EnableVocabularyCommands();
+    ResetCommands();
+    return true;
+}
+
+void Form1::ApplyCountry() {
+    panelState = CountryApplied;
+    const CountryLook look = lookOf(countryCode);
+    button(9)->setIcon(Pictures::icon(QString::fromLatin1(look.flag)));
+    m_country->showCountry(countryCode);
+    m_list.setMyLanguageHeader(QString::fromLatin1(look.header));
+    m_criticalList.setMyLanguageHeader(m_list.myLanguageHeader());
+}
+
+void Form1::BuildLessonBoxes() {
+    m_options->BuildLessonBoxes();
+}
+
+void Form1::EnableVocabularyCommands() {
+    setMenuEnabled(QStringLiteral("menuApri"), false);
+    button(1)->setEnabled(false);
+    for (const char* name : {"menuSalva", "menuView", "menuLeggi", "menuAscolta", "menuEdit",
+                             "menuOptions", "menuTest"})
+        setMenuEnabled(QString::fromLatin1(name), true);
+    for (int i = 2; i <= 10; ++i)
+        button(i)->setEnabled(true);
+}
+
+void Form1::TallyLessons() {
+    for (int i = 1; i <= 20; ++i)
+        lessonState[i] = 0;
+    for (const VocabularyEntry& e : m_list.entries()) {
+        const int n = e.lessonNumber();
+        if (n >= 1 && n <= 20)
+            lessonState[n] = 1;
+    }
+    m_options->tallyBoxes(lessonState);
+    lessonClickLive = 1;
+    PrepareSelection();
+}
+
+Form1::SaveOutcome Form1::SaveCommand() {
+    if (!isSaveEnabled() || m_busy)
+        return SaveOutcome::NotNeeded;
+    panelState = Saving;
+    hideRulesAndCountry();
+    if (returnFlag == 1) {
+        returnFlag = 0;
+        return SaveOutcome::NotNeeded;
+    }
+    if (lastFolder.isEmpty())
+        lastFolder = QDir::currentPath();
+    QDir::setCurrent(lastFolder);
+    saveDefaultName = vocabularyPath;
+    const QString chosen = m_services.dialogs.SaveFile(
+        QStringLiteral("Scegli il file da salvare"), lastFolder, saveDefaultName,
+        {QStringLiteral("Files eng (*.eng)"), QStringLiteral("Tutti i file (*.*)")});
+    if (chosen.trimmed().isEmpty())
+        return SaveOutcome::Cancelled;
+
+    const QString path = AppendEngExtension(chosen);
+    const EngEncoding encoding = ChooseWriteEncoding(m_list.entries(), fileEncoding);
+    QString error;
+    m_busy = true;
+    const bool written = WriteEngFile(path, m_list.entries(), countryCode, encoding, error);
+    m_busy = false;
+    if (!written) {
+        // Nothing counts as saved: the old file is whole and "Salva" stays on.
+        m_services.dialogs.Message(error, QStringLiteral("Salvataggio non riuscito"),
+                                   Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return SaveOutcome::Failed;
+    }
+    vocabularyPath = path;
+    fileEncoding = encoding;
+    setMenuEnabled(QStringLiteral("menuSalva"), false);
+    button(2)->setEnabled(false);
+    panelState = NoPanel;
+    return SaveOutcome::Saved;
+}
+
+void Form1::NewCommand() {
+    panelState = Opening;
+    hideRulesAndCountry();
+    if (lastFolder.isEmpty())
+        lastFolder = QDir::currentPath();
+    vocabularyPath.clear();
+    returnFlag = 0;
+    startPracticePeriod();
+    openedAt = QTime::currentTime();
+    m_bottBar->update();
+    BuildLessonBoxes();
+    EnableVocabularyCommands();
+    setButtonPressed(6, true);
+    button(6)->setEnabled(true);
+    menu(QStringLiteral("menuAggiorna"))->setText(kEditorOpen);
+    EditorCommand();
+    CountryCommand();
+}
+
+// ---- exit ----
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (m_ended) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    const auto answer =
+        m_services.dialogs.Message(QStringLiteral("Finire davvero ?"), windowTitle(),
+                                   Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    if (answer != Dialogs::Button::Yes)
+        return;
+    ExitCommand();
+}
+
+void Form1::ExitCommand() {
+    if (m_busy)
+        return;
+    if (isSaveEnabled()) {
+        const auto answer = m_services.dialogs.Message(
+            QStringLiteral("Salvare il file e l'esito delle prove ?"),
+            QStringLiteral("Attenzione !"), Dialogs::Icon::None, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Button::Yes) {
+            // A save that went wrong keeps the student in the program with the work unsaved.
+            if (SaveCommand() == SaveOutcome::Failed)
+                return;
+        } else {
+            setMenuEnabled(QStringLiteral("menuSalva"), false);
+        }
+    }
+    if (soundsOn == -1)
+        m_services.sound.PlaySoundFile(QStringLiteral("clap.wav"));
+    if (isSaveEnabled() && SaveCommand() == SaveOutcome::Failed)
+        return;
+    m_ended = true;
+    emit programEnded();
+}
+
+// ---- panels ----
+
+void Form1::ReadingCommand() {
+    beginPanelCommand(Reading);
+    QAction* item = menu(QStringLiteral("menuLeggi"));
+    if (item->text() == kReadingOpen) {
+        panelState = Reading;
+        m_sfondo->hide();
+        m_label0->setText(kAllTitle);
+        setButtonPressed(4, true);
+        item->setText(QStringLiteral("Chiudi lettura"));
+        for (const char* name : {"menuAscolta", "menuEdit", "menuOptions", "menuTest"})
+            setMenuEnabled(QString::fromLatin1(name), false);
+        rebuildCriticalKeys();
+        m_label1->setText(QStringLiteral("Totale voci = %1").arg(m_list.count()));
+        m_label8->setText(QStringLiteral("Solo i Critici (%1)").arg(criticalKeyCount()));
+        showListWithCounts();
+        return;
+    }
+    panelState = NoPanel;
+    setButtonPressed(4, false);
+    item->setText(kReadingOpen);
+    setButtonPressed(5, false);
+    for (const char* name : {"menuEdit", "menuTest", "menuOptions", "menuAscolta"})
+        setMenuEnabled(QString::fromLatin1(name), true);
+    hideListWithCounts();
+}
+
+void Form1::ListeningCommand() {
+    beginPanelCommand(Listening);
+    QAction* item = menu(QStringLiteral("menuAscolta"));
+    if (item->text() == kListeningOpen) {
+        panelState = Listening;
+        m_sfondo->hide();
+        m_label0->setText(kAllTitle);
+        setButtonPressed(5, true);
+        item->setText(QStringLiteral("Chiudi ascolto"));
+        for (const char* name : {"menuLeggi", "menuEdit", "menuTest", "menuOptions"})
+            setMenuEnabled(QString::fromLatin1(name), false);
+        rebuildCriticalKeys();
+        m_label1->setText(QStringLiteral("Totale voci =%1").arg(m_list.count()));
+        m_label8->setText(QStringLiteral("Soli i Critici (%1)").arg(criticalKeyCount()));
+        showListWithCounts();
+        m_listaVoci->viewport()->setCursor(
+            QCursor(Pictures::pixmap(QStringLiteral("listen"), QSize(32, 32)), 4, 4));
+        return;
+    }
+    panelState = NoPanel;
+    setButtonPressed(5, false);
+    hideListWithCounts();
+    item->setText(kListeningOpen);
+    setMenuEnabled(QStringLiteral("menuLeggi"), true);
+    m_listaVoci->viewport()->unsetCursor();
+    for (const char* name : {"menuEdit", "menuTest", "menuOptions"})
+        setMenuEnabled(QString::fromLatin1(name), true);
+}
+
+void Form1::showListWithCounts() {
+    m_label1->move(m_listaVoci->x() + m_listaVoci->width() - m_label1->width(), m_label1->y());
+    m_label0->show();
+    m_label1->show();
+    m_listaVoci->show();
+    m_chkCri->show();
+    m_label8->show();
+}
+
+void Form1::hideListWithCounts() {
+    if (m_chkCri->isChecked()) {
+        m_chkCri->setChecked(false);
+        CriticalOnlyClicked();
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_label0, m_label1, m_listaVoci, m_chkCri, m_label8})
+        w->hide();
+    m_sfondo->show();
+}
+
+void Form1::CriticalOnlyClicked() {
+    if (m_chkCri->isChecked()) {
+        m_label0->setText(QStringLiteral("Lista voci Critiche - Tutte le lezioni"));
+        m_listaVoci->hide();
+        QVector<VocabularyEntry> copies;
+        for (const VocabularyEntry& e : m_list.entries())
+            if (e.isCritical())
+                copies.append(e);
+        m_criticalList.setEntries(std::move(copies));
+        m_listaCri->show();
+    } else {
+        m_label0->setText(kAllTitle);
+        m_listaVoci->show();
+        m_listaCri->hide();
+    }
+}
+
+void Form1::HistoryCommand() {
+    beginPanelCommand(History);
+    QAction* item = menu(QStringLiteral("menuStoria"));
+    const char* const conflicting[] = {"menuAscolta", "menuEdit",  "menuOptions",
+                                       "menuView",    "menuToEng", "menuToMine"};
+    if (item->text() != kHistoryOpen) {
+        panelState = NoPanel;
+        setButtonPressed(3, false);
+        item->setText(kHistoryOpen);
+        m_label0->hide();
+        m_laStoria->hide();
+        for (const char* name : conflicting)
+            setMenuEnabled(QString::fromLatin1(name), true);
+        m_sfondo->show();
+        return;
+    }
+    panelState = History;
+    m_sfondo->hide();
+    setButtonPressed(3, true);
+    item->setText(QStringLiteral("Nascondi la storia delle prove"));
+    for (const char* name : conflicting)
+        setMenuEnabled(QString::fromLatin1(name), false);
+    m_label0->setText(kHistoryOpen);
+    m_label0->show();
+    m_historyModel->removeRows(0, m_historyModel->rowCount());
+    m_laStoria->show();
+    fillHistory();
+}
+
+void Form1::EditorCommand() {
+    beginPanelCommand(Editor);
+    QAction* item = menu(QStringLiteral("menuAggiorna"));
+    if (item->text() == kEditorOpen) {
+        panelState = Editor;
+        m_sfondo->hide();
+        setButtonPressed(6, true);
+        m_label0->setText(kAllTitle);
+        m_label0->show();
+        m_label1->setText(QStringLiteral("Totale voci = %1").arg(m_list.count()));
+        m_label1->move(m_listaVoci->x() + m_listaVoci->width() - m_label1->width(), m_label1->y());
+        m_label1->show();
+        LayoutMainWindow();
+        m_listaVoci->show();
+        m_chkCri->hide();
+        m_label8->hide();
+        item->setText(QStringLiteral("Chiudi aggiornamento"));
+        for (const char* name : {"menuView", "menuTest", "menuOptions"})
+            setMenuEnabled(QString::fromLatin1(name), false);
+        setMenuEnabled(QStringLiteral("menuSalva"), true);
+        button(2)->setEnabled(true);
+        m_editor->showWorkArea(true);
+        return;
+    }
+    panelState = NoPanel;
+    setButtonPressed(6, false);
+    LayoutMainWindow();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_listaVoci, m_label0, m_label1})
+        w->hide();
+    item->setText(kEditorOpen);
+    for (const char* name : {"menuSalva", "menuView", "menuTest", "menuOptions"})
+        setMenuEnabled(QString::fromLatin1(name), true);
+    button(2)->setEnabled(true);
+    m_editor->frameAggiorna()->hide();
+    m_editor->showWorkArea(false);
+    TallyLessons();
+    m_sfondo->show();
+}
+
+void Form1::LessonsCommand() {
+    if (panelState == Options) {
+        m_options->Confirm();
+        return;
+    }
+    if (panelState != NoPanel)
+        CloseCurrentPanel();
+    if (button(7)->isChecked()) {
+        setButtonPressed(7, false);
+        m_options->Confirm();
+        return;
+    }
+    panelState = Options;
+    hideRulesAndCountry();
+    m_options->Open();
+}
+
+void Form1::CountryCommand() {
+    m_country->show();
+    m_country->raise();
+}
+
+void Form1::SoundsCommand() {
+    QAction* item = menu(QStringLiteral("menuSuoni"));
+    if (item->text() == QLatin1String("SI suoni")) {
+        soundsOn = 0;
+        item->setText(QStringLiteral("NO suoni"));
+    } else {
+        soundsOn = -1;
+        item->setText(QStringLiteral("SI suoni"));
+    }
+}
+
+void Form1::RulesCommand() {
+    if (m_options->isVisible())
+        m_options->Confirm();
+    panelState = Rules;
+    m_rules->show();
+    m_rules->raise();
+    m_rules->label7()->setText(RulesFrame::rulesText());
+    growToFit(m_rules);
+}
+
+void Form1::InstructionsCommand() {
+    panelState = Rules;
+    m_services.web.ShellOpen(kInstructionsAddress);
+}
+
+void Form1::AboutCommand() {
+    auto* about = new Form5(this);
+    about->exec();
+}
+
+void Form1::ResetResultsCommand() {
+    resetResults();
+    PrepareSelection();
+}
+
+void Form1::StartTest(int kind) {
+    if (m_busy)
+        return;
+    if (panelState != NoPanel)
+        CloseCurrentPanel();
+    ResetCommands();
+    panelState = kind;
+    hideRulesAndCountry();
+    QWidget* window = m_testWindowFactory ? m_testWindowFactory(kind) : nullptr;
+    if (!window) {
+        panelState = NoPanel;
+        return;
+    }
+    hide();
+    window->show();
+}
+
+// ---- geometry ----
+
+void Form1::growToFit(QWidget* frame) {
+    const int step = Units::fromTwips(100);
+    for (int guard = 0; guard < 200 && clientHeight() - Units::fromPoints(30) < frame->height();
+         ++guard) {
+        const int before = height();
+        resize(width(), height() + step);
+        if (height() == before)
+            break;
+    }
+    for (int guard = 0; guard < 200 && clientWidth() < frame->width(); ++guard) {
+        const int before = width();
+        resize(width() + step, height());
+        if (width() == before)
+            break;
+    }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayoutMainWindow();
+}
+
+void Form1::LayoutMainWindow() {
+    if (isMinimized() || !m_area)
+        return;
+    const int toolbar = m_bottBar->height();
+    const int w = clientWidth();
+    const int h = clientHeight();
+    const auto pt = [](double points) { return Units::fromPoints(points); };
+
+    // The picture and the tables; skipped in a window too small for them.
+    m_sfondo->move((w - m_sfondo->width()) / 2, (toolbar + h - m_sfondo->height()) / 2 - toolbar);
+    m_label0->move((w - m_label0->width()) / 2, pt(2));
+    const int listTop = pt(2) + pt(15);
+    const int listWidth = w - pt(15);
+    const int bottomMargin = button(6)->isChecked() ? pt(40) : pt(10);
+    const int listHeight = h - toolbar - listTop - bottomMargin;
+    if (listWidth > 0 && listHeight > 0) {
+        for (QTableView* table : {m_listaVoci, m_listaCri, m_laStoria})
+            table->setGeometry(pt(5), listTop, listWidth, listHeight);
+        const int first = pt(12);
+        const int second = pt(10);
+        for (QTableView* table : {m_listaVoci, m_listaCri}) {
+            QHeaderView* header = table->horizontalHeader();
+            header->resizeSection(0, first);
+            header->resizeSection(1, second);
+            header->resizeSection(2, (listWidth - pt(25)) * 2 / 5);
+            header->resizeSection(3, listWidth - first - second);
+        }
+        m_label1->move(listWidth - m_label1->width(), pt(3));
+        static const int divisors[] = {9, 10, 10, 16, 21, 7, 9, 9, 9};
+        for (int i = 0; i < 9; ++i)
+            m_laStoria->horizontalHeader()->resizeSection(i, listWidth / divisors[i]);
+    }
+    m_chkCri->move(pt(5), pt(4.5) - 2);
+    m_label8->move(pt(21), pt(3));
+
+    // The frames open flush under the toolbar at the left edge.
+    for (QWidget* frame :
+         std::initializer_list<QWidget*>{m_options, m_rules, m_editor->frameAggiorna(), m_country})
+        frame->move(0, 0);
+    m_editor->layoutWorkArea(h, toolbar);
+}
+
+// ---- test engine ----
+
+int Form1::testOrder() const {
+    return m_testOrder;
+}
+
+void Form1::setTestOrder(int order) {
+    if (order >= 1 && order <= 4)
+        m_testOrder = order;
+}
+
+void Form1::PrepareSelection() {
+    LessonChoice choice = m_options->choice();
+    if (choice.order >= 1 && choice.order <= 4)
+        m_testOrder = choice.order;
+    m_candidates = 0;
+    for (const VocabularyEntry& e : m_list.entries())
+        if (choice.isSelected(e.lessonNumber()) && (m_testOrder != 4 || e.isCritical()))
+            ++m_candidates;
+}
+
+int Form1::candidateCount() const {
+    return m_candidates;
+}
+
+void Form1::choiceTouched() {}
+
+void Form1::startPracticePeriod() {}
+
+void Form1::resetResults() {}
+
+void Form1::rebuildCriticalKeys() {}
+
+int Form1::criticalKeyCount() const {
+    int n = 0;
+    for (const VocabularyEntry& e : m_list.entries())
+        n += e.isCritical() ? 1 : 0;
+    return n;
+}
+
+void Form1::fillHistory() {}

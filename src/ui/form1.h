@@ -1,0 +1,196 @@
+#pragma once
+
+#include "core/engformat.h"
+#include "core/vocabularylist.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QTime>
+#include <array>
+#include <functional>
+
+class Dialogs;
+class Speech;
+class Sound;
+class WebOpener;
+class QAction;
+class QLabel;
+class QCheckBox;
+class QTableView;
+class QToolBar;
+class QStandardItemModel;
+class OptionsPanel;
+class CountryFrame;
+class RulesFrame;
+class EditorPanel;
+class BackgroundPicture;
+
+// The platform services the windows use; main() passes the real ones, tests fakes.
+struct Services {
+    Dialogs& dialogs;
+    Speech& speech;
+    Sound& sound;
+    WebOpener& web;
+};
+
+// The main window: menus, toolbar, the panel state and the commands that move between
+// panels. Each panel is its own widget; this class only tells them when to open and close.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    enum PanelState {
+        NoPanel = 0,
+        Opening = 1,
+        Saving = 2,
+        History = 3,
+        Reading = 4,
+        Listening = 5,
+        Editor = 6,
+        Options = 7,
+        TestToMine = 8,
+        TestToEnglish = 9,
+        TestListening = 10,
+        Rules = 11,
+        CountryApplied = 12,
+    };
+    enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded };
+
+    explicit Form1(Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The shared state of the main window.
+    int panelState = NoPanel;
+    int soundsOn = 0; // -1 on, 0 off
+    int countryCode = 0;
+    QString vocabularyPath;
+    QString lastFolder;
+    QString saveDefaultName;
+    int returnFlag = 0;
+    std::array<int, 21> lessonState = {};
+    int lessonClickLive = 0;
+    QTime openedAt;
+    EngEncoding fileEncoding = EngEncoding::Windows1252;
+
+    VocabularyList& vocabulary() { return m_list; }
+    Services& services() { return m_services; }
+
+    // Menu items by object name ("menuSalva"), toolbar buttons by 1-based index.
+    QAction* menu(const QString& name) const { return m_actions.value(name); }
+    QAction* button(int index) const;
+    bool isSaveEnabled() const;
+
+    OptionsPanel* optionsPanel() const { return m_options; }
+    CountryFrame* countryFrame() const { return m_country; }
+    RulesFrame* rulesFrame() const { return m_rules; }
+    EditorPanel* editorPanel() const { return m_editor; }
+    QTableView* listaVoci() const { return m_listaVoci; }
+    QTableView* listaCri() const { return m_listaCri; }
+    QTableView* laStoria() const { return m_laStoria; }
+    QLabel* label0() const { return m_label0; }
+    QLabel* label1() const { return m_label1; }
+    QLabel* label8() const { return m_label8; }
+    QCheckBox* chkCri() const { return m_chkCri; }
+    QWidget* sfondo() const;
+
+    // Builds the test window of a kind (TestToMine, TestToEnglish, TestListening).
+    void setTestWindowFactory(std::function<QWidget*(int kind)> factory) {
+        m_testWindowFactory = std::move(factory);
+    }
+
+    // Opens a vocabulary file as "Apri" does, without the dialog.
+    bool OpenVocabularyFile(const QString& path);
+
+    // Helpers every command shares.
+    void CloseCurrentPanel();
+    void ResetCommands();
+    void ApplyCountry();
+    void BuildLessonBoxes();
+    void EnableVocabularyCommands();
+    void TallyLessons();
+    void LayoutMainWindow();
+    void setButtonPressed(int index, bool pressed);
+    void setMenuEnabled(const QString& name, bool enabled);
+    void hideRulesAndCountry();
+    // The selection of test words follows the options panel; rebuilt after every change.
+    void PrepareSelection();
+    int testOrder() const;
+    void setTestOrder(int order);
+    int candidateCount() const;
+    // Inner size in pixels, the toolbar included.
+    int clientHeight() const;
+    int clientWidth() const;
+
+public slots:
+    void OpenCommand();
+    SaveOutcome SaveCommand();
+    void NewCommand();
+    void ExitCommand();
+    void HistoryCommand();
+    void ReadingCommand();
+    void ListeningCommand();
+    void EditorCommand();
+    void LessonsCommand();
+    void CountryCommand();
+    void SoundsCommand();
+    void RulesCommand();
+    void InstructionsCommand();
+    void AboutCommand();
+    void ResetResultsCommand();
+    void StartTest(int kind);
+    void CriticalOnlyClicked();
+    // The "OK" buttons of the country, rules and editor-instructions frames.
+    void CountryOkClicked();
+    void RulesOkClicked();
+    void EditorInstructionsOkClicked();
+
+signals:
+    // The exit sequence is over: the program must end now.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildCentralArea();
+    QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
+    bool beginPanelCommand(int ownState);
+    void processPendingEvents();
+    void showListWithCounts();
+    void hideListWithCounts();
+    void growToFit(QWidget* frame);
+    void choiceTouched();
+    void startPracticePeriod();
+    void resetResults();
+    void rebuildCriticalKeys();
+    int criticalKeyCount() const;
+    void fillHistory();
+
+    Services m_services;
+    VocabularyList m_list;
+    VocabularyList m_criticalList;
+    QHash<QString, QAction*> m_actions;
+    QVector<QAction*> m_buttons; // index 0 unused
+    QToolBar* m_bottBar = nullptr;
+    QWidget* m_area = nullptr;
+    BackgroundPicture* m_sfondo = nullptr;
+    QLabel* m_label0 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label8 = nullptr;
+    QCheckBox* m_chkCri = nullptr;
+    QTableView* m_listaVoci = nullptr;
+    QTableView* m_listaCri = nullptr;
+    QTableView* m_laStoria = nullptr;
+    QStandardItemModel* m_historyModel = nullptr;
+    OptionsPanel* m_options = nullptr;
+    CountryFrame* m_country = nullptr;
+    RulesFrame* m_rules = nullptr;
+    EditorPanel* m_editor = nullptr;
+    std::function<QWidget*(int)> m_testWindowFactory;
+    int m_testOrder = 2;
+    int m_candidates = 0;
+    bool m_busy = false;  // a file is being read or written
+    bool m_ended = false; // the exit sequence has run to its end
+};

@@ -1,0 +1,237 @@
+#include "ui/optionspanel.h"
+
+#include "platform/dialogs.h"
+#include "ui/form1.h"
+#include "ui/units.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+
+namespace {
+QRect twips(int left, int top, int width, int height) {
+    return {Units::fromTwips(left), Units::fromTwips(top), Units::fromTwips(width),
+            Units::fromTwips(height)};
+}
+constexpr int kBoxStep = 250; // twips between one lesson box and the next
+} // namespace
+
+OptionsPanel::OptionsPanel(Form1& shell, QWidget* parent) : QFrame(parent), m_shell(shell) {
+    setObjectName(QStringLiteral("FrameOpzioni"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("OPZIONI"));
+    resize(Units::fromPoints(150.75), Units::fromPoints(312.75));
+
+    auto* title = new QLabel(QStringLiteral("OPZIONI"), this);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setGeometry(twips(0, 60, 3015, 300));
+
+    m_lessons = new QGroupBox(QStringLiteral("Lezioni"), this);
+    m_lessons->setObjectName(QStringLiteral("FrameLezioni"));
+    m_lessons->setGeometry(twips(90, 360, 1350, 5800));
+    m_ckles.resize(21, nullptr);
+    auto* all = new QCheckBox(QStringLiteral("Tutte"), m_lessons);
+    all->setObjectName(QStringLiteral("Ckles0"));
+    all->setChecked(true);
+    all->setGeometry(twips(120, 250, 1150, 250));
+    all->installEventFilter(this);
+    connect(all, &QCheckBox::toggled, this, [this](bool on) { lessonBoxChanged(0, on); });
+    m_ckles[0] = all;
+
+    auto* order = new QGroupBox(QStringLiteral("Sequenza"), this);
+    order->setObjectName(QStringLiteral("FrameOrdine"));
+    order->setGeometry(twips(1530, 360, 1395, 1560));
+    auto* group = new QButtonGroup(this);
+    const QStringList captions = {QStringLiteral("A caso"), QStringLiteral("Avanti"),
+                                  QStringLiteral("Indietro"), QStringLiteral("Critici")};
+    m_options.append(nullptr);
+    for (int i = 1; i <= 4; ++i) {
+        auto* button = new QRadioButton(captions.at(i - 1), order);
+        button->setObjectName(QStringLiteral("Option%1").arg(i));
+        button->setGeometry(twips(120, 300 * i, 1200, 280));
+        group->addButton(button, i);
+        m_options.append(button);
+        connect(button, &QRadioButton::clicked, this, [this] {
+            m_restart->setEnabled(false);
+            emit choiceTouched();
+        });
+    }
+    m_options[2]->setChecked(true);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("Command5"));
+    m_ok->setToolTip(QStringLiteral("Opzioni impostate"));
+    m_ok->setGeometry(twips(1700, 4800, 1100, 420));
+    connect(m_ok, &QPushButton::clicked, this, [this] { Confirm(); });
+
+    m_restart = new QPushButton(QStringLiteral("Ricomincia"), this);
+    m_restart->setObjectName(QStringLiteral("Command4"));
+    m_restart->setToolTip(QStringLiteral("Ricomincia con le stesse Opzioni"));
+    m_restart->setEnabled(false);
+    m_restart->setGeometry(twips(1700, 5350, 1100, 420));
+}
+
+QCheckBox* OptionsPanel::ckles(int index) const {
+    return index >= 0 && index < m_ckles.size() ? m_ckles.at(index) : nullptr;
+}
+
+QRadioButton* OptionsPanel::option(int order) const {
+    return order >= 1 && order <= 4 ? m_options.at(order) : nullptr;
+}
+
+void OptionsPanel::BuildLessonBoxes() {
+    for (int i = 1; i <= 20; ++i) {
+        delete m_ckles[i];
+        m_ckles[i] = nullptr;
+    }
+    QWidget* previous = m_ckles[0];
+    for (int i = 1; i <= 20; ++i) {
+        auto* box = new QCheckBox(QStringLiteral("N.%1").arg(i), m_lessons);
+        box->setObjectName(QStringLiteral("Ckles%1").arg(i));
+        box->setGeometry(previous->geometry().translated(0, Units::fromTwips(kBoxStep)));
+        box->setEnabled(false);
+        box->installEventFilter(this);
+        connect(box, &QCheckBox::toggled, this, [this, i](bool on) { lessonBoxChanged(i, on); });
+        box->show();
+        m_ckles[i] = box;
+        previous = box;
+    }
+}
+
+void OptionsPanel::tallyBoxes(const std::array<int, 21>& lessonState) {
+    m_ckles[0]->setChecked(true);
+    for (int i = 1; i <= 20; ++i)
+        if (lessonState[i] > 0 && m_ckles[i])
+            m_ckles[i]->setEnabled(true);
+}
+
+LessonChoice OptionsPanel::choice() const {
+    LessonChoice c;
+    c.all = m_ckles[0]->isChecked();
+    for (int i = 1; i <= 20; ++i)
+        c.lesson[i] = m_ckles[i] && m_ckles[i]->isChecked();
+    c.order = selectedOrder();
+    return c;
+}
+
+int OptionsPanel::selectedOrder() const {
+    for (int i = 1; i <= 4; ++i)
+        if (m_options[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void OptionsPanel::selectOrder(int order) {
+    if (order >= 1 && order <= 4)
+        m_options[order]->setChecked(true);
+}
+
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The boxes act only on the user's own changes, which start with a press on a box
+    // (by mouse, or by the space bar for keyboard users).
+    if (event->type() == QEvent::MouseButtonPress ||
+        (event->type() == QEvent::KeyPress &&
+         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space))
+        m_shell.lessonClickLive = 1;
+    return QFrame::eventFilter(watched, event);
+}
+
+void OptionsPanel::lessonBoxChanged(int index, bool checked) {
+    if (m_shell.lessonClickLive != 1)
+        return;
+    m_restart->setEnabled(false);
+    emit choiceTouched();
+    auto& state = m_shell.lessonState;
+    if (index == 0) {
+        for (int i = 1; i <= 20; ++i) {
+            if (m_ckles[i] && m_ckles[i]->isEnabled()) {
+                state[i] = 1;
+                m_ckles[i]->setChecked(false);
+            }
+        }
+        return;
+    }
+    if (checked) {
+        state[index] = 2;
+        m_shell.lessonClickLive = 0;
+        m_ckles[0]->setChecked(false);
+        return;
+    }
+    state[index] = 1;
+    bool anyChosen = false;
+    for (int i = 1; i <= 20; ++i)
+        anyChosen = anyChosen || state[i] == 2;
+    if (!anyChosen)
+        m_ckles[0]->setChecked(true);
+}
+
+void OptionsPanel::Open() {
+    for (const char* name : {"menuFile", "menuView", "menuEdit", "menuTest", "menuOptions"})
+        m_shell.setMenuEnabled(QString::fromLatin1(name), false);
+    m_shell.setButtonPressed(7, true);
+    // The list is shown by lesson and, within a lesson, alphabetically.
+    m_shell.vocabulary().sortByColumn(VocabularyList::EnglishColumn, Qt::AscendingOrder);
+    m_shell.vocabulary().sortByColumn(VocabularyList::LessonColumn, Qt::AscendingOrder);
+    show();
+    raise();
+    selectOrder(m_shell.testOrder());
+    m_shell.PrepareSelection();
+    growWindowToFit();
+}
+
+bool OptionsPanel::Confirm() {
+    m_shell.setTestOrder(selectedOrder());
+    m_shell.PrepareSelection();
+    if (m_shell.candidateCount() == 0) {
+        const auto answer = m_shell.services().dialogs.Message(
+            QStringLiteral("Scelta vuota ... asunto 'Avanti'"),
+            QStringLiteral("Rifare la scelta..."), Dialogs::Icon::None, Dialogs::Buttons::OkCancel);
+        if (answer != Dialogs::Button::Ok)
+            return false;
+        m_shell.setTestOrder(2);
+        selectOrder(2);
+        m_shell.PrepareSelection();
+    }
+    m_shell.lessonClickLive = 0;
+    for (const char* name : {"menuFile", "menuView", "menuEdit", "menuTest", "menuOptions"})
+        m_shell.setMenuEnabled(QString::fromLatin1(name), true);
+    hide();
+    m_shell.setButtonPressed(7, false);
+    m_shell.panelState = Form1::NoPanel;
+    return true;
+}
+
+void OptionsPanel::growWindowToFit() {
+    QWidget* window = m_shell.window();
+    const int step = Units::fromTwips(100);
+    for (int guard = 0; guard < 200; ++guard) {
+        if (window->isMaximized() || window->isFullScreen())
+            return;
+        if (m_shell.clientHeight() - Units::fromPoints(30) >= height())
+            break;
+        const int before = window->height();
+        window->resize(window->width(), window->height() + step);
+        if (window->height() == before)
+            return;
+    }
+    for (int guard = 0; guard < 200; ++guard) {
+        if (window->isMaximized() || window->isFullScreen())
+            return;
+        if (m_shell.clientWidth() >= width())
+            break;
+        const int before = window->width();
+        window->resize(window->width() + step, window->height());
+        if (window->width() == before)
+            return;
+    }
+}

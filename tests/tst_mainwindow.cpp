@@ -1,0 +1,382 @@
+#include "core/engreader.h"
+#include "support/fakes.h"
+#include "ui/countryframe.h"
+#include "ui/form1.h"
+#include "ui/optionspanel.h"
+#include "ui/rulesframe.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString dataLine(const QString& lessonAndFlag, const QString& english, const QString& mine) {
+    return (lessonAndFlag + QLatin1Char(' ') + english.leftJustified(50) + mine.leftJustified(50));
+}
+
+void writeFile(const QString& path, const QStringList& lines) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += l.toLatin1() + "\r\n";
+    f.write(bytes);
+}
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private:
+    FakeDialogs* dialogs = nullptr;
+    FakeSpeech* speech = nullptr;
+    FakeSound* sound = nullptr;
+    FakeWebOpener* web = nullptr;
+    Form1* w = nullptr;
+    QTemporaryDir dir;
+    QString sample;
+
+    bool enabled(const char* name) { return w->menu(QString::fromLatin1(name))->isEnabled(); }
+
+    void openSample() {
+        dialogs->paths.enqueue(sample);
+        w->OpenCommand();
+        QCOMPARE(w->vocabulary().count(), 4);
+        dialogs->messages.clear();
+        dialogs->fileRequests.clear();
+    }
+
+private slots:
+    void init() {
+        dialogs = new FakeDialogs;
+        speech = new FakeSpeech;
+        sound = new FakeSound;
+        web = new FakeWebOpener;
+        w = new Form1(Services{*dialogs, *speech, *sound, *web});
+        w->show();
+        sample = dir.filePath(QStringLiteral("verbi.eng"));
+        writeFile(sample, {QStringLiteral("@@ 3 1=ita 2=fra 3=ger 4=spa 0=others"),
+                           QStringLiteral("## comment"), dataLine("03 c", "dog", "Hund"),
+                           dataLine("07  ", "cat", "Katze"), dataLine("3   ", "house", "Haus"),
+                           dataLine("07  ", "tree(oak,pine)", "Baum")});
+    }
+
+    void cleanup() {
+        delete w;
+        delete dialogs;
+        delete speech;
+        delete sound;
+        delete web;
+    }
+
+    void startsWithOnlyFileAndHelp() {
+        QCOMPARE(w->windowTitle(), QStringLiteral("   Quarvelo v.9.1"));
+        QVERIFY(enabled("menuFile") && enabled("menuNuovo") && enabled("menuApri"));
+        QVERIFY(enabled("menuFine") && enabled("menuHelp"));
+        for (const char* name : {"menuSalva", "menuView", "menuEdit", "menuTest", "menuOptions"})
+            QVERIFY2(!enabled(name), name);
+        QVERIFY(w->button(1)->isEnabled() && w->button(11)->isEnabled());
+        for (int i = 2; i <= 10; ++i)
+            QVERIFY(!w->button(i)->isEnabled());
+        QCOMPARE(w->button(9)->toolTip(), QStringLiteral("Dall' Inglese"));
+        QCOMPARE(w->menu(QStringLiteral("menuLezioni"))->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(w->menu(QStringLiteral("menuIstruzioni"))->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(w->sfondo()->isVisible());
+        QVERIFY(!w->optionsPanel()->isVisible() && !w->rulesFrame()->isVisible());
+        QCOMPARE(w->soundsOn, 0);
+        QCOMPARE(w->panelState, 0);
+    }
+
+    void openReadsTheFileAndEnablesTheVocabulary() {
+        dialogs->paths.enqueue(sample);
+        w->OpenCommand();
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        QCOMPARE(dialogs->fileRequests[0].title, QStringLiteral("Scegli il file da aprire"));
+        QCOMPARE(dialogs->fileRequests[0].filters,
+                 QStringList{QStringLiteral("Files eng (*.eng)")});
+        QVERIFY(dialogs->messages.isEmpty());
+
+        const VocabularyList& list = w->vocabulary();
+        QCOMPARE(list.count(), 4);
+        QCOMPARE(list.at(1).lesson, QStringLiteral("03"));
+        QVERIFY(list.at(1).isCritical());
+        QCOMPARE(list.at(3).lesson, QStringLiteral("03"));
+        QCOMPARE(list.at(4).english, QStringLiteral("tree (oak, pine)"));
+
+        QCOMPARE(w->countryCode, 3);
+        QCOMPARE(list.headerData(3, Qt::Horizontal).toString(), QStringLiteral("TEDESCO"));
+        QVERIFY(w->countryFrame()->option(QStringLiteral("opGer"))->isChecked());
+        QCOMPARE(w->vocabularyPath, sample);
+        QCOMPARE(w->lastFolder, QFileInfo(sample).absolutePath());
+
+        OptionsPanel* options = w->optionsPanel();
+        QVERIFY(options->ckles(0)->isChecked());
+        for (int i = 1; i <= 20; ++i) {
+            QCOMPARE(options->ckles(i)->text(), QStringLiteral("N.%1").arg(i));
+            QCOMPARE(options->ckles(i)->isEnabled(), i == 3 || i == 7);
+            QVERIFY(!options->ckles(i)->isChecked());
+        }
+        QCOMPARE(w->lessonState[3], 1);
+        QCOMPARE(w->lessonState[5], 0);
+        QCOMPARE(w->lessonClickLive, 1);
+
+        QVERIFY(!enabled("menuApri") && !w->button(1)->isEnabled());
+        for (const char* name : {"menuSalva", "menuView", "menuEdit", "menuTest", "menuOptions"})
+            QVERIFY2(enabled(name), name);
+        for (int i = 2; i <= 10; ++i)
+            QVERIFY(w->button(i)->isEnabled() && !w->button(i)->isChecked());
+        QCOMPARE(w->panelState, 0);
+    }
+
+    void openReportsEveryRefusedLineAndKeepsTheRest() {
+        writeFile(sample,
+                  {dataLine("01  ", "one", "uno"), dataLine("01  ", "house", "casa (abitazione"),
+                   dataLine("25  ", "two", "due"), dataLine("01  ", "three", "tre")});
+        dialogs->paths.enqueue(sample);
+        w->OpenCommand();
+        QCOMPARE(w->vocabulary().count(), 2);
+        QCOMPARE(dialogs->messages.size(), 2);
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral("Riga ignorata ..."));
+        QCOMPARE(dialogs->messages[0].icon, Dialogs::Icon::Error);
+        QCOMPARE(dialogs->messages[0].text,
+                 QStringLiteral("La riga nr. 2 usa male le parentesi o le virgole\r\n\r\n"
+                                "  Lezione = 01  \r\n  Inglese = house\r\n"
+                                "  Italiano= casa (abitazione"));
+        QVERIFY(dialogs->messages[1].text.startsWith(QStringLiteral("La riga nr. 3 ")));
+    }
+
+    void cancelledOrFailedOpenChangesNothing() {
+        w->OpenCommand(); // dialog cancelled
+        QCOMPARE(w->panelState, 1);
+        QVERIFY(enabled("menuApri") && !enabled("menuSalva"));
+
+        dialogs->paths.enqueue(dir.path()); // a folder, not a file
+        w->OpenCommand();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].icon, Dialogs::Icon::Error);
+        QVERIFY(dialogs->messages[0].text.contains(QDir::toNativeSeparators(dir.path())));
+        QVERIFY(enabled("menuApri") && !enabled("menuSalva") && !enabled("menuTest"));
+        QVERIFY(w->vocabularyPath.isEmpty());
+    }
+
+    void panelCommandsCloseThePanelThatIsOpen() {
+        openSample();
+        w->ReadingCommand();
+        QCOMPARE(w->panelState, 4);
+        QVERIFY(w->button(4)->isChecked());
+        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(), QStringLiteral("Chiudi lettura"));
+        QVERIFY(!enabled("menuTest") && !enabled("menuAscolta"));
+        QCOMPARE(w->label1()->text(), QStringLiteral("Totale voci = 4"));
+        QCOMPARE(w->label8()->text(), QStringLiteral("Solo i Critici (1)"));
+        QVERIFY(w->listaVoci()->isVisible() && !w->sfondo()->isVisible());
+
+        // The history button closes the reading list first.
+        w->button(3)->trigger();
+        QCOMPARE(w->panelState, 3);
+        QVERIFY(!w->button(4)->isChecked() && w->button(3)->isChecked());
+        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(),
+                 QStringLiteral("Mostra per lettura"));
+        QCOMPARE(w->menu(QStringLiteral("menuStoria"))->text(),
+                 QStringLiteral("Nascondi la storia delle prove"));
+        QVERIFY(w->laStoria()->isVisible() && !w->listaVoci()->isVisible());
+
+        // The same command again closes its own panel and restores the menus.
+        w->HistoryCommand();
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(!w->button(3)->isChecked());
+        for (const char* name : {"menuView", "menuEdit", "menuOptions", "menuToEng", "menuToMine"})
+            QVERIFY2(enabled(name), name);
+        QVERIFY(w->sfondo()->isVisible());
+
+        w->ListeningCommand();
+        QCOMPARE(w->label1()->text(), QStringLiteral("Totale voci =4"));
+        QCOMPARE(w->label8()->text(), QStringLiteral("Soli i Critici (1)"));
+        w->chkCri()->click();
+        QVERIFY(w->listaCri()->isVisible() && !w->listaVoci()->isVisible());
+        QCOMPARE(w->listaCri()->model()->rowCount(), 1);
+        w->EditorCommand();
+        QCOMPARE(w->panelState, 6);
+        QVERIFY(!w->button(5)->isChecked() && w->button(6)->isChecked());
+        QVERIFY(!w->chkCri()->isChecked());
+        QCOMPARE(w->menu(QStringLiteral("menuAggiorna"))->text(),
+                 QStringLiteral("Chiudi aggiornamento"));
+        w->LessonsCommand();
+        QCOMPARE(w->panelState, 7);
+        QVERIFY(!w->button(6)->isChecked() && w->button(7)->isChecked());
+        QVERIFY(!enabled("menuFile") && enabled("menuHelp"));
+        w->button(7)->trigger();
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(!w->button(7)->isChecked() && enabled("menuFile"));
+    }
+
+    void optionsPanelSortsTheListByLessonThenEnglish() {
+        openSample();
+        w->LessonsCommand();
+        QStringList order;
+        for (const VocabularyEntry& e : w->vocabulary().entries())
+            order << e.lesson + e.english;
+        QCOMPARE(order, (QStringList{"03dog", "03house", "07cat", "07tree (oak, pine)"}));
+    }
+
+    void lessonBoxesFollowTheUsersClicks() {
+        openSample();
+        w->LessonsCommand();
+        OptionsPanel* options = w->optionsPanel();
+        QTest::mouseClick(options->ckles(3), Qt::LeftButton);
+        QVERIFY(options->ckles(3)->isChecked() && !options->ckles(0)->isChecked());
+        QCOMPARE(w->lessonState[3], 2);
+        QTest::mouseClick(options->ckles(7), Qt::LeftButton);
+        QTest::mouseClick(options->ckles(0), Qt::LeftButton);
+        QVERIFY(options->ckles(0)->isChecked());
+        QVERIFY(!options->ckles(3)->isChecked() && !options->ckles(7)->isChecked());
+        QCOMPARE(w->lessonState[3], 1);
+        QCOMPARE(w->lessonState[7], 1);
+
+        // Nothing chosen: confirming asks, Cancel keeps the panel open.
+        QTest::mouseClick(options->ckles(0), Qt::LeftButton);
+        QVERIFY(!options->ckles(0)->isChecked());
+        dialogs->answers.enqueue(Dialogs::Button::Cancel);
+        options->command5()->click();
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Scelta vuota ... asunto 'Avanti'")});
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral("Rifare la scelta..."));
+        QCOMPARE(w->panelState, 7);
+        QVERIFY(options->isVisible());
+        options->command5()->click(); // OK falls back to forward order and closes
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(options->option(2)->isChecked());
+        QVERIFY(!options->isVisible());
+    }
+
+    void rulesAndCountryFrames() {
+        w->RulesCommand();
+        QCOMPARE(w->panelState, 11);
+        QVERIFY(w->rulesFrame()->isVisible());
+        const QStringList lines = w->rulesFrame()->label7()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines[10], QStringLiteral("  - da 2 a 3 volte il tempo limite: "));
+        QVERIFY(w->clientHeight() - 40 >= w->rulesFrame()->height());
+        w->rulesFrame()->command6()->click();
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(!w->rulesFrame()->isVisible());
+
+        openSample();
+        w->CountryCommand();
+        QVERIFY(w->countryFrame()->isVisible());
+        w->countryFrame()->option(QStringLiteral("opFra"))->click();
+        QCOMPARE(w->countryCode, 2);
+        QCOMPARE(w->panelState, 12);
+        QCOMPARE(w->vocabulary().headerData(3, Qt::Horizontal).toString(),
+                 QStringLiteral("FRANCESE"));
+        w->countryFrame()->command2()->click();
+        QCOMPARE(w->panelState, 0);
+    }
+
+    void instructionsOpenTheGuideAndSoundsToggle() {
+        QTest::keyClick(w, Qt::Key_F1);
+        QCOMPARE(web->opened.size(), 1);
+        QCOMPARE(w->panelState, 11);
+        w->SoundsCommand();
+        QCOMPARE(w->soundsOn, -1);
+        QCOMPARE(w->menu(QStringLiteral("menuSuoni"))->text(), QStringLiteral("SI suoni"));
+        w->SoundsCommand();
+        QCOMPARE(w->soundsOn, 0);
+        QCOMPARE(w->menu(QStringLiteral("menuSuoni"))->text(), QStringLiteral("NO suoni"));
+    }
+
+    void exitWithoutVocabularyAsksNothing() {
+        QSignalSpy ended(w, &Form1::programEnded);
+        w->SoundsCommand();
+        w->ExitCommand();
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(sound->played, QStringList{QStringLiteral("clap.wav")});
+        QCOMPARE(ended.count(), 1);
+    }
+
+    void closeAnsweredNoChangesNothing() {
+        openSample();
+        w->ReadingCommand();
+        QSignalSpy ended(w, &Form1::programEnded);
+        dialogs->answers.enqueue(Dialogs::Button::No);
+        QVERIFY(!w->close());
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].text, QStringLiteral("Finire davvero ?"));
+        QCOMPARE(dialogs->messages[0].title, w->windowTitle());
+        QCOMPARE(dialogs->messages[0].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(w->panelState, 4);
+        QVERIFY(enabled("menuSalva"));
+        QCOMPARE(w->vocabulary().count(), 4);
+        QCOMPARE(ended.count(), 0);
+    }
+
+    void exitAnsweringNoToSaveWritesNothing() {
+        openSample();
+        const QByteArray before = [&] {
+            QFile f(sample);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QSignalSpy ended(w, &Form1::programEnded);
+        dialogs->answers << Dialogs::Button::Yes << Dialogs::Button::No;
+        w->close();
+        QCOMPARE(dialogs->texts(),
+                 (QStringList{QStringLiteral("Finire davvero ?"),
+                              QStringLiteral("Salvare il file e l'esito delle prove ?")}));
+        QCOMPARE(dialogs->messages[1].title, QStringLiteral("Attenzione !"));
+        QCOMPARE(dialogs->messages[1].icon, Dialogs::Icon::None);
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QCOMPARE(ended.count(), 1);
+        QFile f(sample);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void exitSaveCancelledTwiceEndsWithoutWriting() {
+        openSample();
+        QSignalSpy ended(w, &Form1::programEnded);
+        dialogs->answers << Dialogs::Button::Yes;
+        w->ExitCommand();
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QCOMPARE(dialogs->fileRequests[0].title, QStringLiteral("Scegli il file da salvare"));
+        QCOMPARE(dialogs->fileRequests[0].defaultName, sample);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("verbi.eng")});
+    }
+
+    void exitSaveThatFailsKeepsTheProgramRunning() {
+        openSample();
+        QSignalSpy ended(w, &Form1::programEnded);
+        dialogs->answers << Dialogs::Button::Yes;
+        const QString folder = dir.filePath(QStringLiteral("cartella.eng"));
+        QVERIFY(QDir().mkdir(folder));
+        dialogs->paths.enqueue(folder);
+        w->ExitCommand();
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(enabled("menuSalva"));
+        QCOMPARE(dialogs->messages.last().icon, Dialogs::Icon::Error);
+        QCOMPARE(w->vocabularyPath, sample);
+    }
+
+    void exitSaveWritesTheChosenFile() {
+        openSample();
+        QSignalSpy ended(w, &Form1::programEnded);
+        dialogs->answers << Dialogs::Button::Yes;
+        dialogs->paths.enqueue(dir.filePath(QStringLiteral("copia")));
+        w->ExitCommand();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        EngReadResult read;
+        QString error;
+        QVERIFY(ReadEngFile(dir.filePath(QStringLiteral("copia.eng")), read, error));
+        QCOMPARE(read.entries, w->vocabulary().entries());
+        QCOMPARE(read.countryCode, std::optional<int>(3));
+        QVERIFY(!enabled("menuSalva"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
