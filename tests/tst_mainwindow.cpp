@@ -277,6 +277,8 @@ private slots:
     }
 
     void instructionsOpenTheGuideAndSoundsToggle() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_F1);
         QCOMPARE(web->opened.size(), 1);
         QCOMPARE(w->panelState, 11);

@@ -1,5 +1,6 @@
 #include "ui/form0.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
