@@ -6,6 +6,7 @@
 #include "platform/sound.h"
 #include "platform/webopener.h"
 #include "ui/backgroundpicture.h"
+#include "ui/browsepanel.h"
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form5.h"
@@ -28,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 const QString kCaption = QStringLiteral("   Quarvelo v.9.1");
@@ -36,8 +38,20 @@ const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
 const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
 const QString kHistoryOpen = QStringLiteral("Storia delle prove");
 const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
-// Where "Istruzioni generali" leads: the guide that ships with the program.
-const QString kInstructionsAddress = QStringLiteral("https://quarvelo.example.org/istruzioni.html");
+// Where "Istruzioni generali" leads: the guide that ships beside the program, or the one in
+// the installed data folder; QUARVELO_ISTRUZIONI names another page or address.
+QString instructionsAddress() {
+    const QString chosen = qEnvironmentVariable("QUARVELO_ISTRUZIONI");
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {here + QStringLiteral("/istruzioni.html"),
+                                     here + QStringLiteral("/../share/quarvelo/istruzioni.html")}) {
+        if (QFileInfo::exists(candidate))
+            return QUrl::fromLocalFile(QFileInfo(candidate).canonicalFilePath()).toString();
+    }
+    return QStringLiteral("istruzioni.html");
+}
 
 struct CountryLook {
     const char* flag;
@@ -78,10 +92,11 @@ QTableView* makeTable(QWidget* parent, const QString& name) {
 } // namespace
 
 Form1::Form1(Services services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_list(this), m_criticalList(this) {
+    : QMainWindow(parent), m_services(services), m_list(this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(Pictures::icon(QStringLiteral("quarvelo")));
+    m_browse = new BrowsePanel(*this);
     buildMenus();
     buildToolBar();
     buildCentralArea();
@@ -262,15 +277,9 @@ void Form1::buildCentralArea() {
     m_listaVoci = makeTable(m_area, QStringLiteral("ListaVoci"));
     m_listaVoci->setModel(&m_list);
     m_listaCri = makeTable(m_area, QStringLiteral("ListaCri"));
-    m_listaCri->setModel(&m_criticalList);
+    m_listaCri->setModel(&m_browse->criticalList());
     m_laStoria = makeTable(m_area, QStringLiteral("laStoria"));
-    m_historyModel = new QStandardItemModel(0, 9, this);
-    m_historyModel->setHorizontalHeaderLabels(
-        {QStringLiteral("Data"), QStringLiteral("Inizio"), QStringLiteral("Fine"),
-         QStringLiteral("Voci"), QStringLiteral("'Cs'"), QStringLiteral("Lez.Prova"),
-         QStringLiteral("Voci Prova"), QStringLiteral("Risult.Prova"),
-         QStringLiteral("'Cs' Prova")});
-    m_laStoria->setModel(m_historyModel);
+    m_laStoria->setModel(m_browse->historyModel());
 
     m_editor = new EditorPanel(m_area);
     connect(m_editor->command1(), &QPushButton::clicked, this, &Form1::EditorInstructionsOkClicked);
@@ -333,11 +342,10 @@ void Form1::processPendingEvents() {
 
 // ---- panel protocol ----
 
-bool Form1::beginPanelCommand(int ownState) {
+void Form1::beginPanelCommand(int ownState) {
     if (panelState != NoPanel && panelState != ownState)
         CloseCurrentPanel();
     hideRulesAndCountry();
-    return true;
 }
 
 void Form1::CloseCurrentPanel() {
@@ -459,7 +467,7 @@ void Form1::ApplyCountry() {
     button(9)->setIcon(Pictures::icon(QString::fromLatin1(look.flag)));
     m_country->showCountry(countryCode);
     m_list.setMyLanguageHeader(QString::fromLatin1(look.header));
-    m_criticalList.setMyLanguageHeader(m_list.myLanguageHeader());
+    m_browse->criticalList().setMyLanguageHeader(m_list.myLanguageHeader());
 }
 
 void Form1::BuildLessonBoxes() {
@@ -589,124 +597,19 @@ void Form1::ExitCommand() {
 // ---- panels ----
 
 void Form1::ReadingCommand() {
-    beginPanelCommand(Reading);
-    QAction* item = menu(QStringLiteral("menuLeggi"));
-    if (item->text() == kReadingOpen) {
-        panelState = Reading;
-        m_sfondo->hide();
-        m_label0->setText(kAllTitle);
-        setButtonPressed(4, true);
-        item->setText(QStringLiteral("Chiudi lettura"));
-        for (const char* name : {"menuAscolta", "menuEdit", "menuOptions", "menuTest"})
-            setMenuEnabled(QString::fromLatin1(name), false);
-        rebuildCriticalKeys();
-        m_label1->setText(QStringLiteral("Totale voci = %1").arg(m_list.count()));
-        m_label8->setText(QStringLiteral("Solo i Critici (%1)").arg(criticalKeyCount()));
-        showListWithCounts();
-        return;
-    }
-    panelState = NoPanel;
-    setButtonPressed(4, false);
-    item->setText(kReadingOpen);
-    setButtonPressed(5, false);
-    for (const char* name : {"menuEdit", "menuTest", "menuOptions", "menuAscolta"})
-        setMenuEnabled(QString::fromLatin1(name), true);
-    hideListWithCounts();
+    m_browse->ReadingCommand();
 }
 
 void Form1::ListeningCommand() {
-    beginPanelCommand(Listening);
-    QAction* item = menu(QStringLiteral("menuAscolta"));
-    if (item->text() == kListeningOpen) {
-        panelState = Listening;
-        m_sfondo->hide();
-        m_label0->setText(kAllTitle);
-        setButtonPressed(5, true);
-        item->setText(QStringLiteral("Chiudi ascolto"));
-        for (const char* name : {"menuLeggi", "menuEdit", "menuTest", "menuOptions"})
-            setMenuEnabled(QString::fromLatin1(name), false);
-        rebuildCriticalKeys();
-        m_label1->setText(QStringLiteral("Totale voci =%1").arg(m_list.count()));
-        m_label8->setText(QStringLiteral("Soli i Critici (%1)").arg(criticalKeyCount()));
-        showListWithCounts();
-        m_listaVoci->viewport()->setCursor(
-            QCursor(Pictures::pixmap(QStringLiteral("listen"), QSize(32, 32)), 4, 4));
-        return;
-    }
-    panelState = NoPanel;
-    setButtonPressed(5, false);
-    hideListWithCounts();
-    item->setText(kListeningOpen);
-    setMenuEnabled(QStringLiteral("menuLeggi"), true);
-    m_listaVoci->viewport()->unsetCursor();
-    for (const char* name : {"menuEdit", "menuTest", "menuOptions"})
-        setMenuEnabled(QString::fromLatin1(name), true);
-}
-
-void Form1::showListWithCounts() {
-    m_label1->move(m_listaVoci->x() + m_listaVoci->width() - m_label1->width(), m_label1->y());
-    m_label0->show();
-    m_label1->show();
-    m_listaVoci->show();
-    m_chkCri->show();
-    m_label8->show();
-}
-
-void Form1::hideListWithCounts() {
-    if (m_chkCri->isChecked()) {
-        m_chkCri->setChecked(false);
-        CriticalOnlyClicked();
-    }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_label0, m_label1, m_listaVoci, m_chkCri, m_label8})
-        w->hide();
-    m_sfondo->show();
+    m_browse->ListeningCommand();
 }
 
 void Form1::CriticalOnlyClicked() {
-    if (m_chkCri->isChecked()) {
-        m_label0->setText(QStringLiteral("Lista voci Critiche - Tutte le lezioni"));
-        m_listaVoci->hide();
-        QVector<VocabularyEntry> copies;
-        for (const VocabularyEntry& e : m_list.entries())
-            if (e.isCritical())
-                copies.append(e);
-        m_criticalList.setEntries(std::move(copies));
-        m_listaCri->show();
-    } else {
-        m_label0->setText(kAllTitle);
-        m_listaVoci->show();
-        m_listaCri->hide();
-    }
+    m_browse->CriticalOnlyClicked();
 }
 
 void Form1::HistoryCommand() {
-    beginPanelCommand(History);
-    QAction* item = menu(QStringLiteral("menuStoria"));
-    const char* const conflicting[] = {"menuAscolta", "menuEdit",  "menuOptions",
-                                       "menuView",    "menuToEng", "menuToMine"};
-    if (item->text() != kHistoryOpen) {
-        panelState = NoPanel;
-        setButtonPressed(3, false);
-        item->setText(kHistoryOpen);
-        m_label0->hide();
-        m_laStoria->hide();
-        for (const char* name : conflicting)
-            setMenuEnabled(QString::fromLatin1(name), true);
-        m_sfondo->show();
-        return;
-    }
-    panelState = History;
-    m_sfondo->hide();
-    setButtonPressed(3, true);
-    item->setText(QStringLiteral("Nascondi la storia delle prove"));
-    for (const char* name : conflicting)
-        setMenuEnabled(QString::fromLatin1(name), false);
-    m_label0->setText(kHistoryOpen);
-    m_label0->show();
-    m_historyModel->removeRows(0, m_historyModel->rowCount());
-    m_laStoria->show();
-    fillHistory();
+    m_browse->HistoryCommand();
 }
 
 void Form1::EditorCommand() {
@@ -793,7 +696,7 @@ void Form1::RulesCommand() {
 
 void Form1::InstructionsCommand() {
     panelState = Rules;
-    m_services.web.ShellOpen(kInstructionsAddress);
+    m_services.web.ShellOpen(instructionsAddress());
 }
 
 void Form1::AboutCommand() {
@@ -928,5 +831,3 @@ int Form1::criticalKeyCount() const {
         n += e.isCritical() ? 1 : 0;
     return n;
 }
-
-void Form1::fillHistory() {}

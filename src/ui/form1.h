@@ -24,6 +24,7 @@ class CountryFrame;
 class RulesFrame;
 class EditorPanel;
 class BackgroundPicture;
+class BrowsePanel;
 
 // The platform services the windows use; main() passes the real ones, tests fakes.
 struct Services {
@@ -111,6 +112,11 @@ public:
     void setButtonPressed(int index, bool pressed);
     void setMenuEnabled(const QString& name, bool enabled);
     void hideRulesAndCountry();
+    // What every panel command does first: close another open panel, hide the small frames.
+    void beginPanelCommand(int ownState);
+    // The critical keys of the whole vocabulary, as the lists show their number.
+    void rebuildCriticalKeys();
+    int criticalKeyCount() const;
     // The selection of test words follows the options panel; rebuilt after every change.
     void PrepareSelection();
     int testOrder() const;
@@ -156,21 +162,14 @@ private:
     void buildToolBar();
     void buildCentralArea();
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
-    bool beginPanelCommand(int ownState);
     void processPendingEvents();
-    void showListWithCounts();
-    void hideListWithCounts();
     void growToFit(QWidget* frame);
     void choiceTouched();
     void startPracticePeriod();
     void resetResults();
-    void rebuildCriticalKeys();
-    int criticalKeyCount() const;
-    void fillHistory();
 
     Services m_services;
     VocabularyList m_list;
-    VocabularyList m_criticalList;
     QHash<QString, QAction*> m_actions;
     QVector<QAction*> m_buttons; // index 0 unused
     QToolBar* m_bottBar = nullptr;
@@ -183,7 +182,7 @@ private:
     QTableView* m_listaVoci = nullptr;
     QTableView* m_listaCri = nullptr;
     QTableView* m_laStoria = nullptr;
-    QStandardItemModel* m_historyModel = nullptr;
+    BrowsePanel* m_browse = nullptr;
     OptionsPanel* m_options = nullptr;
     CountryFrame* m_country = nullptr;
     RulesFrame* m_rules = nullptr;

@@ -1,0 +1,156 @@
+#include "ui/browsepanel.h"
+
+#include "ui/form1.h"
+#include "ui/pictures.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+const QString kReadingOpen = QStringLiteral("Mostra per lettura");
+const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
+const QString kHistoryOpen = QStringLiteral("Storia delle prove");
+const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
+} // namespace
+
+BrowsePanel::BrowsePanel(Form1& shell) : QObject(&shell), m_shell(shell), m_criticalList(this) {
+    m_historyModel = new QStandardItemModel(0, 9, this);
+    m_historyModel->setHorizontalHeaderLabels(
+        {QStringLiteral("Data"), QStringLiteral("Inizio"), QStringLiteral("Fine"),
+         QStringLiteral("Voci"), QStringLiteral("'Cs'"), QStringLiteral("Lez.Prova"),
+         QStringLiteral("Voci Prova"), QStringLiteral("Risult.Prova"),
+         QStringLiteral("'Cs' Prova")});
+}
+
+void BrowsePanel::ReadingCommand() {
+    m_shell.beginPanelCommand(Form1::Reading);
+    QAction* item = m_shell.menu(QStringLiteral("menuLeggi"));
+    if (item->text() == kReadingOpen) {
+        m_shell.panelState = Form1::Reading;
+        m_shell.sfondo()->hide();
+        m_shell.label0()->setText(kAllTitle);
+        m_shell.setButtonPressed(4, true);
+        item->setText(QStringLiteral("Chiudi lettura"));
+        for (const char* name : {"menuAscolta", "menuEdit", "menuOptions", "menuTest"})
+            m_shell.setMenuEnabled(QString::fromLatin1(name), false);
+        m_shell.rebuildCriticalKeys();
+        m_shell.label1()->setText(
+            QStringLiteral("Totale voci = %1").arg(m_shell.vocabulary().count()));
+        m_shell.label8()->setText(
+            QStringLiteral("Solo i Critici (%1)").arg(m_shell.criticalKeyCount()));
+        showListWithCounts();
+        return;
+    }
+    m_shell.panelState = Form1::NoPanel;
+    m_shell.setButtonPressed(4, false);
+    item->setText(kReadingOpen);
+    m_shell.setButtonPressed(5, false);
+    for (const char* name : {"menuEdit", "menuTest", "menuOptions", "menuAscolta"})
+        m_shell.setMenuEnabled(QString::fromLatin1(name), true);
+    hideListWithCounts();
+}
+
+void BrowsePanel::ListeningCommand() {
+    m_shell.beginPanelCommand(Form1::Listening);
+    QAction* item = m_shell.menu(QStringLiteral("menuAscolta"));
+    if (item->text() == kListeningOpen) {
+        m_shell.panelState = Form1::Listening;
+        m_shell.sfondo()->hide();
+        m_shell.label0()->setText(kAllTitle);
+        m_shell.setButtonPressed(5, true);
+        item->setText(QStringLiteral("Chiudi ascolto"));
+        for (const char* name : {"menuLeggi", "menuEdit", "menuTest", "menuOptions"})
+            m_shell.setMenuEnabled(QString::fromLatin1(name), false);
+        m_shell.rebuildCriticalKeys();
+        m_shell.label1()->setText(
+            QStringLiteral("Totale voci =%1").arg(m_shell.vocabulary().count()));
+        m_shell.label8()->setText(
+            QStringLiteral("Soli i Critici (%1)").arg(m_shell.criticalKeyCount()));
+        showListWithCounts();
+        m_shell.listaVoci()->viewport()->setCursor(
+            QCursor(Pictures::pixmap(QStringLiteral("listen"), QSize(32, 32)), 4, 4));
+        return;
+    }
+    m_shell.panelState = Form1::NoPanel;
+    m_shell.setButtonPressed(5, false);
+    hideListWithCounts();
+    item->setText(kListeningOpen);
+    m_shell.setMenuEnabled(QStringLiteral("menuLeggi"), true);
+    m_shell.listaVoci()->viewport()->unsetCursor();
+    for (const char* name : {"menuEdit", "menuTest", "menuOptions"})
+        m_shell.setMenuEnabled(QString::fromLatin1(name), true);
+}
+
+void BrowsePanel::showListWithCounts() {
+    m_shell.label1()->move(m_shell.listaVoci()->x() + m_shell.listaVoci()->width() -
+                               m_shell.label1()->width(),
+                           m_shell.label1()->y());
+    m_shell.label0()->show();
+    m_shell.label1()->show();
+    m_shell.listaVoci()->show();
+    m_shell.chkCri()->show();
+    m_shell.label8()->show();
+}
+
+void BrowsePanel::hideListWithCounts() {
+    if (m_shell.chkCri()->isChecked()) {
+        m_shell.chkCri()->setChecked(false);
+        CriticalOnlyClicked();
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_shell.label0(), m_shell.label1(), m_shell.listaVoci(),
+                                         m_shell.chkCri(), m_shell.label8()})
+        w->hide();
+    m_shell.sfondo()->show();
+}
+
+void BrowsePanel::CriticalOnlyClicked() {
+    if (m_shell.chkCri()->isChecked()) {
+        m_shell.label0()->setText(QStringLiteral("Lista voci Critiche - Tutte le lezioni"));
+        m_shell.listaVoci()->hide();
+        QVector<VocabularyEntry> copies;
+        for (const VocabularyEntry& e : m_shell.vocabulary().entries())
+            if (e.isCritical())
+                copies.append(e);
+        m_criticalList.setEntries(std::move(copies));
+        m_shell.listaCri()->show();
+    } else {
+        m_shell.label0()->setText(kAllTitle);
+        m_shell.listaVoci()->show();
+        m_shell.listaCri()->hide();
+    }
+}
+
+void BrowsePanel::HistoryCommand() {
+    m_shell.beginPanelCommand(Form1::History);
+    QAction* item = m_shell.menu(QStringLiteral("menuStoria"));
+    const char* const conflicting[] = {"menuAscolta", "menuEdit",  "menuOptions",
+                                       "menuView",    "menuToEng", "menuToMine"};
+    if (item->text() != kHistoryOpen) {
+        m_shell.panelState = Form1::NoPanel;
+        m_shell.setButtonPressed(3, false);
+        item->setText(kHistoryOpen);
+        m_shell.label0()->hide();
+        m_shell.laStoria()->hide();
+        for (const char* name : conflicting)
+            m_shell.setMenuEnabled(QString::fromLatin1(name), true);
+        m_shell.sfondo()->show();
+        return;
+    }
+    m_shell.panelState = Form1::History;
+    m_shell.sfondo()->hide();
+    m_shell.setButtonPressed(3, true);
+    item->setText(QStringLiteral("Nascondi la storia delle prove"));
+    for (const char* name : conflicting)
+        m_shell.setMenuEnabled(QString::fromLatin1(name), false);
+    m_shell.label0()->setText(kHistoryOpen);
+    m_shell.label0()->show();
+    m_historyModel->removeRows(0, m_historyModel->rowCount());
+    m_shell.laStoria()->show();
+    fillHistory();
+}
+
+void BrowsePanel::fillHistory() {}
