@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/pcmplayback.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// The samples of a wave file holding plain PCM: 8, 16, 24 or 32-bit integers or 32-bit floats,
+// 1 to 8 channels (24-bit samples come back widened to 32 bits, which every output takes).
+// Anything else, or a file cut short before its samples begin, gives nothing. A file cut short
+// inside its samples keeps the whole frames it has, as other players do.
+std::optional<PcmAudio> ParseWav(const QByteArray& bytes);
