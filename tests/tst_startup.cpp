@@ -1,8 +1,11 @@
+#include "support/fakes.h"
 #include "ui/form0.h"
+#include "ui/form1.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -13,12 +16,19 @@ private slots:
     }
 
     void fadeShowsMainWindowOnceAndUnloadsOnce() {
-        int shownAt = -1;
+        FakeDialogs dialogs;
+        FakeSpeech speech;
+        FakeSound sound;
+        FakeWebOpener web;
         int shows = 0;
+        int shownAt = -1;
         Form0* splash = nullptr;
+        std::unique_ptr<Form1> main;
         splash = new Form0([&] {
             ++shows;
             shownAt = splash->fadeLevel();
+            main = std::make_unique<Form1>(Services{dialogs, speech, sound, web});
+            main->show();
         });
         QPointer<Form0> guard(splash);
         splash->timer1().stop();
@@ -28,17 +38,22 @@ private slots:
         QCOMPARE(splash->progresso()->text(), QStringLiteral("Attendere ancora pochi secondi ..."));
 
         double lowest = 1.0;
-        for (int tick = 0; tick < 300 && guard; ++tick) {
+        for (int tick = 0; tick < 300; ++tick) {
             splash->Timer1Tick();
-            if (guard) {
-                QVERIFY(splash->fadeLevel() >= 0);
-                lowest = std::min(lowest, splash->windowOpacity());
-            }
+            QVERIFY(splash->fadeLevel() >= 0);
+            lowest = std::min(lowest, splash->windowOpacity());
+            if (tick == 210) // level 44: the main window is up and the splash still there
+                QVERIFY(main && main->isVisible() && splash->isVisible());
         }
         QCOMPARE(shows, 1);
         QCOMPARE(shownAt, 50);
+        QCOMPARE(splash->progresso()->text(), QStringLiteral("... pronto ..."));
         QCOMPARE(unloaded.count(), 1);
+        QVERIFY(!splash->isVisible());
         QVERIFY(lowest >= 0.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard); // the splash deleted itself
+        QVERIFY(main->isVisible());
     }
 
     void oldSystemsKeepTheSplashOpaque() {
