@@ -1,0 +1,512 @@
+#include "core/testengine.h"
+
+#include "core/textrules.h"
+#include "core/vocabularylist.h"
+#include "platform/dialogs.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kStartPoints = 1000;
+constexpr int kSlowSeconds = 10; // past this the user is slow and may ask for help
+constexpr int kBeepsAtCompletion = 10;
+
+const QString kTranslate = QStringLiteral("Traduci...");
+const QString kSpell = QStringLiteral("Scrivi...");
+const QString kCritical = QStringLiteral("c");
+const QString kNotCritical = QStringLiteral(" ");
+
+QString trimTrailing(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
+bool expectsEnglish(Direction d) {
+    return d != Direction::ToMine;
+}
+
+const QString& expectedField(const VocabularyEntry& e, Direction d) {
+    return expectsEnglish(d) ? e.english : e.myLanguage;
+}
+
+const QString& shownField(const VocabularyEntry& e, Direction d) {
+    return expectsEnglish(d) ? e.myLanguage : e.english;
+}
+
+// The same entry, whatever its flag: a word moved by a sort or changed in the editor is not.
+bool sameWord(const VocabularyEntry& a, const VocabularyEntry& b) {
+    return a.lesson == b.lesson && a.english == b.english && a.myLanguage == b.myLanguage;
+}
+
+// Lessons are written "01" to "20"; reading them directly spares a copy per entry.
+int lessonOf(const VocabularyEntry& e) {
+    const QString& l = e.lesson;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (l.size() == 2 && digit(l[0]) && digit(l[1]))
+        return (l[0].unicode() - u'0') * 10 + (l[1].unicode() - u'0');
+    return e.lessonNumber();
+}
+
+// Zero-padded keys of up to four digits sort as text; longer ones come after them.
+bool keyBefore(const QString& a, const QString& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+TestEngine::RandomSource clockSeededRandom() {
+    auto generator =
+        std::make_shared<std::mt19937>(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    return [generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*generator); };
+}
+
+} // namespace
+
+TestEngine::TestEngine(VocabularyList& list, Dialogs& dialogs, RandomSource random)
+    : m_list(list), m_dialogs(dialogs), m_random(random ? std::move(random) : clockSeededRandom()) {
+    m_listConnection =
+        QObject::connect(&m_list, &VocabularyList::entriesChanged, [this] { listChanged(); });
+}
+
+TestEngine::~TestEngine() {
+    QObject::disconnect(m_listConnection);
+}
+
+QString TestEngine::CriticalKey(int position) {
+    return QStringLiteral("%1").arg(position, 4, 10, QLatin1Char('0'));
+}
+
+QString TestEngine::countsText() const {
+    return QLatin1String("Fatti =") + QString::number(st.wordsDone) + QLatin1String(" Critici =") +
+           QString::number(st.criticalCount - st.criticalDelta);
+}
+
+// ---- results ----
+
+void TestEngine::StartPracticePeriod() {
+    st.points = kStartPoints;
+}
+
+void TestEngine::ResetResults(const LessonChoice& choice) {
+    st.points = kStartPoints;
+    st.wordsDone = 0;
+    PrepareSelection(choice);
+}
+
+void TestEngine::addPoints(int delta) {
+    st.points = std::clamp(st.points + delta, -32768, 32767);
+}
+
+// ---- selection ----
+
+void TestEngine::PrepareSelection(const LessonChoice& choice) {
+    st.criticalDelta = 0;
+    st.criticalCount = 0;
+    if (choice.order >= 1 && choice.order <= 4)
+        st.testOrder = choice.order;
+    st.wordsExhausted = false;
+
+    // One pass gives both lists: the critical keys of the whole vocabulary, and the candidates
+    // (the critical ones only, for the critical order), both ascending.
+    st.memoC.clear();
+    QVector<int> candidates;
+    candidates.reserve(st.testOrder == 4 ? 0 : m_list.count());
+    for (int p = 1; p <= m_list.count(); ++p) {
+        const VocabularyEntry& e = m_list.at(p);
+        const bool critical = e.isCritical();
+        if (critical)
+            st.memoC.append(CriticalKey(p));
+        if ((critical || st.testOrder != 4) && choice.isSelected(lessonOf(e))) {
+            candidates.append(p);
+            if (critical)
+                ++st.criticalCount;
+        }
+    }
+    if (st.testOrder == 2 || st.testOrder == 4)
+        st.candidatePos = -1;
+    else if (st.testOrder == 3)
+        st.candidatePos = int(candidates.size());
+
+    // Preparing the same candidates again keeps the synonyms found for them.
+    if (!std::equal(candidates.cbegin(), candidates.cend(), st.VAlidi.cbegin(), st.VAlidi.cend())) {
+        st.VAlidi = std::move(candidates);
+        for (SynonymIndex& index : m_index)
+            index.clear();
+    }
+}
+
+void TestEngine::RebuildCriticalKeys() {
+    st.memoC.clear();
+    for (int p = 1; p <= m_list.count(); ++p)
+        if (m_list.at(p).isCritical())
+            st.memoC.append(CriticalKey(p));
+}
+
+void TestEngine::ChoiceTouched() {
+    st.pendingEntry = 0;
+}
+
+void TestEngine::ClearCandidates() {
+    st.VAlidi.clear();
+    for (SynonymIndex& index : m_index)
+        index.clear();
+}
+
+bool TestEngine::askRestart() {
+    st.wordsExhausted = true;
+    const auto answer = m_dialogs.Message(
+        QStringLiteral("Terminati i vocaboli scelti ... ripartenza?"),
+        QStringLiteral("Ripartenza..."), Dialogs::Icon::None, Dialogs::Buttons::OkCancel);
+    if (answer != Dialogs::Button::Ok)
+        return false;
+    st.wordsExhausted = false;
+    return true;
+}
+
+// Never the same entry twice in a row: the draw is among the other candidates, so one draw
+// always does. A single candidate that was asked last is asked again.
+int TestEngine::drawRandom(int n) {
+    const auto pick = [this](int count) { return std::clamp(m_random(count), 0, count - 1); };
+    const auto begin = st.VAlidi.cbegin();
+    const auto last = std::lower_bound(begin, begin + n, st.lastEntry);
+    if (n == 1 || last == begin + n || *last != st.lastEntry)
+        return pick(n);
+    const int skipped = int(last - begin);
+    const int r = pick(n - 1);
+    return r < skipped ? r : r + 1;
+}
+
+void TestEngine::DrawNextWord() {
+    // An unfinished word is asked again, in whichever window comes next.
+    if (st.pendingEntry != 0 && m_list.isValidPosition(st.pendingEntry))
+        return;
+    st.pendingEntry = 0;
+
+    // Candidates past the end of the list (deleted since the preparation) cannot be asked; the
+    // list is ascending, so they are its tail and the draw goes as if it ended before them.
+    const int n = int(std::upper_bound(st.VAlidi.cbegin(), st.VAlidi.cend(), m_list.count()) -
+                      st.VAlidi.cbegin());
+    if (n == 0) {
+        st.wordsExhausted = true;
+        return;
+    }
+
+    switch (st.testOrder) {
+    case 1:
+        st.candidatePos = drawRandom(n);
+        break;
+    case 2:
+        if (++st.candidatePos > n - 1) {
+            if (!askRestart())
+                return;
+            st.candidatePos = 0;
+        }
+        break;
+    case 3:
+        st.candidatePos = std::min(st.candidatePos, n);
+        if (--st.candidatePos < 0) {
+            if (!askRestart())
+                return;
+            st.candidatePos = n - 1;
+        }
+        break;
+    case 4:
+        if (++st.candidatePos > n - 1) {
+            m_dialogs.Message(QStringLiteral("Terminati i Critici ..."),
+                              QStringLiteral("Cambiare le lezioni dalle Opzioni ..."),
+                              Dialogs::Icon::None, Dialogs::Buttons::Ok);
+            st.wordsExhausted = true;
+            return;
+        }
+        break;
+    }
+    if (st.candidatePos < 0 || st.candidatePos >= n) {
+        st.wordsExhausted = true;
+        return;
+    }
+
+    st.curEntry = st.VAlidi.at(st.candidatePos);
+    m_drawn = m_list.at(st.curEntry);
+    st.lastEntry = st.curEntry;
+    st.pendingEntry = st.curEntry;
+}
+
+// Only the editor, a sort or a new file change the list while no word is being answered.
+// A word drawn before no longer stands where it did, so it is forgotten rather than asked at
+// a position that now holds another entry; the synonyms are found again for the new texts.
+void TestEngine::listChanged() {
+    if (m_writingFlag)
+        return;
+    for (SynonymIndex& index : m_index)
+        index.clear();
+    if (st.curEntry != 0 &&
+        (!m_list.isValidPosition(st.curEntry) || !sameWord(m_list.at(st.curEntry), m_drawn))) {
+        st.curEntry = 0;
+        st.pendingEntry = 0;
+    }
+}
+
+// ---- accepted answers ----
+
+void TestEngine::SplitAlternatives(const QString& splitText) {
+    const QStringList found = AlternativePieces(splitText);
+    st.pieceCount = int(found.size());
+    for (int i = 1; i <= st.pieceCount; ++i)
+        st.pieces[i] = found.at(i - 1);
+}
+
+void TestEngine::CollectOwnAlternatives(Direction direction) {
+    st.ownLine.clear();
+    if (!m_list.isValidPosition(st.curEntry))
+        return;
+    const VocabularyEntry& e = m_list.at(st.curEntry);
+    SplitAlternatives(expectedField(e, direction));
+    if (st.pieceCount > 1) {
+        st.ownLine = SynonymsLine(e);
+        st.synonymLines = st.ownLine;
+        for (int i = 1; i <= st.pieceCount; ++i)
+            st.acceptedAnswers[i] = st.pieces[i];
+        st.acceptedCount = st.pieceCount;
+    } else {
+        st.acceptedCount = -1;
+    }
+}
+
+SynonymIndex& TestEngine::indexFor(Direction direction) {
+    const bool englishShown = !expectsEnglish(direction);
+    SynonymIndex& index = m_index[englishShown ? 0 : 1];
+    if (!index.isBuilt())
+        index.build(m_list, st.VAlidi, englishShown);
+    return index;
+}
+
+void TestEngine::CollectSynonyms(Direction direction) {
+    if (!m_list.isValidPosition(st.curEntry))
+        return;
+    const QString key = SynonymKey(shownField(m_list.at(st.curEntry), direction));
+    (expectsEnglish(direction) ? st.mineKey : st.engKey) = key;
+
+    // The word itself is a candidate and is found too: with no alternatives of its own its
+    // answer lands in slot 0, never checked, and stays accepted as the fallback.
+    for (int q : indexFor(direction).positions(key)) {
+        const VocabularyEntry& synonym = m_list.at(q);
+        const QString line = SynonymsLine(synonym);
+        if (line == st.ownLine)
+            continue;
+        st.synonymLines += QLatin1Char('\r') + line;
+        SplitAlternatives(expectedField(synonym, direction));
+        for (int i = 1; i <= st.pieceCount && st.acceptedCount + i <= kLastSlot; ++i)
+            st.acceptedAnswers[st.acceptedCount + i] = st.pieces[i];
+        st.acceptedCount = std::min(st.acceptedCount + st.pieceCount, kLastSlot);
+    }
+}
+
+// ---- a test window ----
+
+void TestEngine::OpenTestWindow() {
+    st.lastPenalty = 0;
+    st.blinkTicks = 0;
+    st.blinking = false;
+    st.button = {QStringLiteral("Vai!"), Face::Neutral};
+}
+
+QString& TestEngine::expectedText() {
+    return expectsEnglish(st.direction) ? st.engText : st.mineText;
+}
+
+WordShown TestEngine::ShowWord(Direction direction) {
+    WordShown shown;
+    st.blinkTicks = 0;
+    if (!m_list.isValidPosition(st.curEntry))
+        return shown;
+    const VocabularyEntry& e = m_list.at(st.curEntry);
+    st.direction = direction;
+    st.blinking = e.isCritical();
+    shown.blink = st.blinking;
+    shown.lessonLabel =
+        QLatin1String("Lez/Num ") + e.lesson + QLatin1Char('/') + QString::number(st.curEntry);
+
+    if (expectsEnglish(direction)) {
+        st.engText = ExpectedAnswer(e.english);
+        st.engMatched = st.engText;
+        st.mineText = trimTrailing(e.myLanguage);
+        if (direction == Direction::ToEnglish)
+            shown.shownText = st.mineText;
+    } else {
+        st.mineText = ExpectedAnswer(e.myLanguage);
+        st.mineMatched = st.mineText;
+        st.engText = trimTrailing(e.english);
+        shown.shownText = st.engText;
+    }
+
+    st.acceptedAnswers.fill(QString());
+    st.acceptedCount = 0;
+    // The listening test accepts only the spoken word.
+    if (direction != Direction::Listening) {
+        st.synonymLines.clear();
+        CollectOwnAlternatives(direction);
+        CollectSynonyms(direction);
+    }
+
+    // The answer box is empty for a new word.
+    st.testOld.clear();
+    st.typedLength = 0;
+    st.answerWrong = 0;
+    st.answerSeconds = 0;
+    st.button = {direction == Direction::Listening ? kSpell : kTranslate, Face::Neutral};
+    shown.button = st.button;
+    return shown;
+}
+
+AnswerChecked TestEngine::CheckAnswer(const QString& typed) {
+    AnswerChecked result;
+    QString& expected = expectedText();
+    QString& matched = expectsEnglish(st.direction) ? st.engMatched : st.mineMatched;
+    st.typedLength = int(typed.size());
+    st.answerWrong = 0;
+
+    // Follow the first accepted answer the typed text starts; failing all, the last one it did.
+    if (st.acceptedCount >= 1) {
+        expected = matched;
+        for (int k = 1; k <= st.acceptedCount; ++k)
+            if (st.acceptedAnswers[k].startsWith(typed)) {
+                matched = st.acceptedAnswers[k];
+                expected = matched;
+                break;
+            }
+    }
+
+    if (!expected.startsWith(typed)) {
+        result.wrong = true;
+        st.answerWrong = 1;
+        result.playAlert = st.soundsOn && typed.size() > st.testOld.size();
+    }
+    st.testOld = typed;
+
+    // The window empties the box before every word; that never completes one.
+    if (!typed.isEmpty() && trimTrailing(typed) == expected)
+        complete(result);
+    return result;
+}
+
+void TestEngine::complete(AnswerChecked& result) {
+    result.completed = true;
+    result.beeps = st.soundsOn ? kBeepsAtCompletion : 0;
+    st.pendingEntry = 0;
+    st.wordsDone = std::min(st.wordsDone + 1, 32767);
+    st.button = {QStringLiteral("Un altro?"), Face::Laughing};
+    result.button = st.button;
+    st.waitSeconds = 0;
+
+    // Late or helped, a word becomes critical; in time and unhelped, it stops being critical.
+    if (m_list.isValidPosition(st.curEntry)) {
+        const QString& flag = m_list.at(st.curEntry).criticalFlag;
+        if (TrimBlanks(flag).isEmpty() && !st.blinking && st.lastPenalty > 0)
+            MarkCritical();
+        if (m_list.at(st.curEntry).isCritical() && st.lastPenalty == 0)
+            ClearCritical();
+    }
+
+    addPoints(int(expectedText().size()));
+    st.lastPenalty = 0;
+    result.points = st.points;
+    result.counts = countsText();
+
+    if (st.acceptedCount >= 2) {
+        result.showSynonyms = true;
+        result.synonymsText = st.synonymLines;
+        result.synonymsTitle = QLatin1String("Sinonimi di:  ") +
+                               (expectsEnglish(st.direction) ? st.mineKey : st.engKey) +
+                               QLatin1String(" (entro le Lezioni scelte)");
+    }
+}
+
+void TestEngine::writeFlag(const QString& flag) {
+    // Only a flag changes: the word stays where it is and its synonyms stay the same.
+    m_writingFlag = true;
+    m_list.setCriticalFlag(st.curEntry, flag);
+    m_writingFlag = false;
+    m_drawn.criticalFlag = flag;
+}
+
+void TestEngine::MarkCritical() {
+    if (!m_list.isValidPosition(st.curEntry))
+        return;
+    const QString key = CriticalKey(st.curEntry);
+    const auto at = std::lower_bound(st.memoC.begin(), st.memoC.end(), key, keyBefore);
+    if (at == st.memoC.end() || *at != key)
+        st.memoC.insert(at, key);
+    writeFlag(kCritical);
+    --st.criticalDelta;
+}
+
+void TestEngine::ClearCritical() {
+    if (!m_list.isValidPosition(st.curEntry))
+        return;
+    const qsizetype at = st.memoC.indexOf(CriticalKey(st.curEntry));
+    if (at < 0)
+        return;
+    st.memoC.removeAt(at);
+    writeFlag(kNotCritical);
+    ++st.criticalDelta;
+}
+
+HelpShown TestEngine::HelpClick() {
+    const QString& expected = expectedText();
+    const int length = int(expected.size());
+    const int shown = std::min(st.typedLength, length);
+    st.helpMask.clear();
+    for (qsizetype i = shown; i < length; ++i) {
+        const QChar c = expected.at(i);
+        st.helpMask += c == QLatin1Char(' ') || c == QLatin1Char('?') ? c : QLatin1Char('#');
+    }
+    st.lastPenalty = length / 2;
+    addPoints(-st.lastPenalty);
+    return {expected.left(shown) + st.helpMask, st.points};
+}
+
+AnswerTick TestEngine::AnswerTimerTick() {
+    AnswerTick tick;
+    st.answerSeconds = std::min(st.answerSeconds + 1, 32767);
+    // Only the translation tests tell the user he is slow, and whatever the limit.
+    if (st.button.caption == kTranslate && st.answerSeconds > kSlowSeconds) {
+        st.button = {QStringLiteral("Sei lento!"), Face::Sad};
+        tick.button = st.button;
+    }
+    tick.showHelpButton = st.answerWrong == 1 && st.answerSeconds > kSlowSeconds;
+
+    // The limit follows the answer being typed, so it can change between ticks.
+    st.timeLimit = std::max(kSlowSeconds, int(expectedText().size()));
+    static const QString prefixes[] = {QStringLiteral("    Prova dall'Inglese"),
+                                       QStringLiteral("    Prova all'Inglese"),
+                                       QStringLiteral("    Comprensione Orale")};
+    tick.windowCaption = prefixes[int(st.direction)] + QLatin1String(" ... (Tempo Limite = ") +
+                         QString::number(st.timeLimit) + QLatin1Char(')');
+
+    st.lastPenalty = st.answerSeconds / st.timeLimit;
+    addPoints(-st.lastPenalty);
+    tick.points = st.points;
+    tick.beeps = st.soundsOn && st.answerSeconds > st.timeLimit ? 1 : 0;
+    return tick;
+}
+
+WaitTick TestEngine::WaitTimerTick() {
+    WaitTick tick;
+    ++st.waitSeconds;
+    if (st.waitSeconds > 5) {
+        st.button = {QStringLiteral("Allora?"), Face::Smiling};
+        tick.button = st.button;
+        tick.stopTimer = true;
+    }
+    return tick;
+}
+
+BlinkPicture TestEngine::BlinkTimerTick() {
+    // Wraps to an even count so the pictures keep alternating however long the word waits.
+    st.blinkTicks = st.blinkTicks == 32767 ? 0 : st.blinkTicks + 1;
+    return st.blinkTicks % 2 == 0 ? BlinkPicture::Hai : BlinkPicture::Ohi;
+}
