@@ -2,6 +2,7 @@
 
 #include "core/engreader.h"
 #include "core/engwriter.h"
+#include "core/testengine.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "platform/webopener.h"
@@ -14,6 +15,8 @@
 #include "ui/pictures.h"
 #include "ui/rulesframe.h"
 #include "ui/units.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +95,8 @@ QTableView* makeTable(QWidget* parent, const QString& name) {
 } // namespace
 
 Form1::Form1(Services services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_list(this) {
+    : QMainWindow(parent), m_services(services), m_list(this),
+      m_engine(std::make_unique<TestEngine>(m_list, services.dialogs)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(Pictures::icon(QStringLiteral("quarvelo")));
@@ -257,7 +261,10 @@ void Form1::buildCentralArea() {
     m_label1 = new QLabel(m_area);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_label1->resize(Units::fromPoints(66.75), Units::fromPoints(12.75));
+    // Wide enough for "Totale voci = 32767" in the user's font; the text keeps to the right edge.
+    const int totalWidth =
+        m_label1->fontMetrics().horizontalAdvance(QStringLiteral("Totale voci = 32767")) + 8;
+    m_label1->resize(std::max(Units::fromPoints(66.75), totalWidth), Units::fromPoints(12.75));
     m_label1->hide();
 
     m_chkCri = new QCheckBox(m_area);
@@ -269,7 +276,9 @@ void Form1::buildCentralArea() {
     m_label8 = new QLabel(m_area);
     m_label8->setObjectName(QStringLiteral("Label8"));
     m_label8->setBuddy(m_chkCri);
-    m_label8->resize(Units::fromPoints(70), Units::fromPoints(12.75));
+    m_label8->resize(
+        m_label8->fontMetrics().horizontalAdvance(QStringLiteral("Solo i Critici (32767)")) + 8,
+        Units::fromPoints(12.75));
     m_label8->hide();
     m_chkCri->move(Units::fromPoints(5), 0);
     m_label8->move(Units::fromPoints(21), 0);
@@ -678,9 +687,11 @@ void Form1::SoundsCommand() {
     if (item->text() == QLatin1String("SI suoni")) {
         soundsOn = 0;
         item->setText(QStringLiteral("NO suoni"));
+        m_engine->setSoundsOn(false);
     } else {
         soundsOn = -1;
         item->setText(QStringLiteral("SI suoni"));
+        m_engine->setSoundsOn(true);
     }
 }
 
@@ -705,8 +716,7 @@ void Form1::AboutCommand() {
 }
 
 void Form1::ResetResultsCommand() {
-    resetResults();
-    PrepareSelection();
+    m_engine->ResetResults(m_options->choice());
 }
 
 void Form1::StartTest(int kind) {
@@ -794,40 +804,34 @@ void Form1::LayoutMainWindow() {
 
 // ---- test engine ----
 
-int Form1::testOrder() const {
-    return m_testOrder;
+TestEngine& Form1::engine() {
+    return *m_engine;
 }
 
-void Form1::setTestOrder(int order) {
-    if (order >= 1 && order <= 4)
-        m_testOrder = order;
+int Form1::testOrder() const {
+    return m_engine->state().testOrder;
 }
 
 void Form1::PrepareSelection() {
-    LessonChoice choice = m_options->choice();
-    if (choice.order >= 1 && choice.order <= 4)
-        m_testOrder = choice.order;
-    m_candidates = 0;
-    for (const VocabularyEntry& e : m_list.entries())
-        if (choice.isSelected(e.lessonNumber()) && (m_testOrder != 4 || e.isCritical()))
-            ++m_candidates;
+    m_engine->PrepareSelection(m_options->choice());
 }
 
 int Form1::candidateCount() const {
-    return m_candidates;
+    return int(m_engine->state().VAlidi.size());
 }
 
-void Form1::choiceTouched() {}
+void Form1::choiceTouched() {
+    m_engine->ChoiceTouched();
+}
 
-void Form1::startPracticePeriod() {}
+void Form1::startPracticePeriod() {
+    m_engine->StartPracticePeriod();
+}
 
-void Form1::resetResults() {}
-
-void Form1::rebuildCriticalKeys() {}
+void Form1::rebuildCriticalKeys() {
+    m_engine->RebuildCriticalKeys();
+}
 
 int Form1::criticalKeyCount() const {
-    int n = 0;
-    for (const VocabularyEntry& e : m_list.entries())
-        n += e.isCritical() ? 1 : 0;
-    return n;
+    return int(m_engine->state().memoC.size());
 }

@@ -8,6 +8,7 @@
 #include <QTime>
 #include <array>
 #include <functional>
+#include <memory>
 
 class Dialogs;
 class Speech;
@@ -25,6 +26,7 @@ class RulesFrame;
 class EditorPanel;
 class BackgroundPicture;
 class BrowsePanel;
+class TestEngine;
 
 // The platform services the windows use; main() passes the real ones, tests fakes.
 struct Services {
@@ -120,8 +122,9 @@ public:
     // The selection of test words follows the options panel; rebuilt after every change.
     void PrepareSelection();
     int testOrder() const;
-    void setTestOrder(int order);
     int candidateCount() const;
+    // The one test engine of the run, shared by the three test windows.
+    TestEngine& engine();
     // Inner size in pixels, the toolbar included.
     int clientHeight() const;
     int clientWidth() const;
@@ -166,10 +169,10 @@ private:
     void growToFit(QWidget* frame);
     void choiceTouched();
     void startPracticePeriod();
-    void resetResults();
 
     Services m_services;
     VocabularyList m_list;
+    std::unique_ptr<TestEngine> m_engine;
     QHash<QString, QAction*> m_actions;
     QVector<QAction*> m_buttons; // index 0 unused
     QToolBar* m_bottBar = nullptr;
@@ -188,8 +191,6 @@ private:
     RulesFrame* m_rules = nullptr;
     EditorPanel* m_editor = nullptr;
     std::function<QWidget*(int)> m_testWindowFactory;
-    int m_testOrder = 2;
-    int m_candidates = 0;
     bool m_busy = false;  // a file is being read or written
     bool m_ended = false; // the exit sequence has run to its end
 };

@@ -190,15 +190,13 @@ void OptionsPanel::Open() {
 }
 
 bool OptionsPanel::Confirm() {
-    m_shell.setTestOrder(selectedOrder());
-    m_shell.PrepareSelection();
+    m_shell.PrepareSelection(); // takes the order from the selected button
     if (m_shell.candidateCount() == 0) {
         const auto answer = m_shell.services().dialogs.Message(
             QStringLiteral("Scelta vuota ... asunto 'Avanti'"),
             QStringLiteral("Rifare la scelta..."), Dialogs::Icon::None, Dialogs::Buttons::OkCancel);
         if (answer != Dialogs::Button::Ok)
             return false;
-        m_shell.setTestOrder(2);
         selectOrder(2);
         m_shell.PrepareSelection();
     }
