@@ -1,9 +1,16 @@
 #include "core/engformat.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <cstring>
 
 namespace {
+// Windows-1252 bytes 0x80 to 0x9F; the rest of its bytes are the Latin-1 characters of the same
+// value. The five bytes the code page leaves undefined map to the control characters of the
+// same value, as the system converters do, so every byte reads and writes back unchanged.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 // Valid UTF-8 and at least one byte above 0x7F: a plain ASCII file is read as Windows-1252,
 // which gives the same characters.
 bool looksLikeUtf8(const QByteArray& bytes) {
@@ -11,6 +18,15 @@ bool looksLikeUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
+        // Most of a file is ASCII: skip eight such bytes at a time.
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -61,16 +77,49 @@ QString DecodeEng(const QByteArray& bytes, EngEncoding encoding) {
             view = view.sliced(3);
         return QString::fromUtf8(view);
     }
-    QStringDecoder decoder("windows-1252");
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
+    // Every byte has a character, so decoding never fails. Apart from 0x80 to 0x9F each byte
+    // is the Latin-1 character of its value, which Qt converts quickly; those few are then
+    // put right.
+    QString text = QString::fromLatin1(bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QChar* out = nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+        // Most of a file is ASCII: skip eight such bytes at a time.
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, in + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 7;
+                continue;
+            }
+        }
+        if ((in[i] & 0xE0) == 0x80) {
+            if (!out)
+                out = text.data();
+            out[i] = QChar(kWindows1252High[in[i] - 0x80]);
+        }
+    }
+    return text;
+}
+
+int Windows1252Byte(QChar c) {
+    const char16_t ch = c.unicode();
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return ch;
+    for (int i = 0; i < 32; ++i) {
+        if (kWindows1252High[i] == ch)
+            return 0x80 + i;
+    }
+    return -1;
 }
 
 bool FitsWindows1252(const QString& text) {
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    (void)QByteArray(encoder.encode(text));
-    return !encoder.hasError();
+    for (const QChar c : text) {
+        if (Windows1252Byte(c) < 0)
+            return false;
+    }
+    return true;
 }
 
 bool EncodeEng(const QString& text, EngEncoding encoding, QByteArray& out) {
@@ -78,9 +127,32 @@ bool EncodeEng(const QString& text, EngEncoding encoding, QByteArray& out) {
         out = text.toUtf8();
         return true;
     }
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    out = encoder.encode(text);
-    return !encoder.hasError();
+    // Latin-1, which Qt writes quickly, is right for every character up to U+00FF outside
+    // 0x80 to 0x9F; the others are then put right.
+    out = text.toLatin1();
+    const QChar* in = text.constData();
+    const qsizetype n = text.size();
+    bool complete = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        // Most of a file is ASCII: skip four such characters at a time.
+        if (i + 4 <= n) {
+            quint64 word;
+            std::memcpy(&word, in + i, 8);
+            if ((word & 0xFF80FF80FF80FF80ULL) == 0) {
+                i += 3;
+                continue;
+            }
+        }
+        const char16_t c = in[i].unicode();
+        if (c >= 0x80 && (c < 0xA0 || c > 0xFF)) {
+            const int b = Windows1252Byte(in[i]);
+            // A character it lacks becomes SUB, as the system converters write it.
+            if (b < 0)
+                complete = false;
+            out[i] = char(b < 0 ? 0x1A : b);
+        }
+    }
+    return complete;
 }
 
 QStringList SplitLines(const QString& text) {

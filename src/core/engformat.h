@@ -16,6 +16,8 @@ QString DecodeEng(const QByteArray& bytes, EngEncoding encoding);
 bool EncodeEng(const QString& text, EngEncoding encoding, QByteArray& out);
 // True when Windows-1252 can hold every character of the text.
 bool FitsWindows1252(const QString& text);
+// The Windows-1252 byte of one character, or -1 when the code page has none.
+int Windows1252Byte(QChar c);
 
 // Splits at CR LF, LF or a lone CR. A line end at the very end adds no empty line.
 QStringList SplitLines(const QString& text);

@@ -5,19 +5,90 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 constexpr int kYieldEvery = 4096;
 
-bool isValidLesson(const QString& lesson) {
-    if (lesson.size() != 2 || !lesson.at(0).isDigit() || !lesson.at(1).isDigit())
-        return false;
-    const int n = lesson.toInt();
-    return n >= 1 && n <= 20;
+// The lesson 1 to 20 that two characters denote, or 0 when they denote none.
+int lessonNumberOf(QChar tens, QChar units) {
+    if (tens < u'0' || tens > u'9' || units < u'0' || units > u'9')
+        return 0;
+    const int n = (tens.unicode() - '0') * 10 + (units.unicode() - '0');
+    return n >= 1 && n <= 20 ? n : 0;
+}
+
+// Four UTF-16 units at a time: most of a line is letters and the blanks that fill its columns.
+constexpr quint64 kLanes = 0x0001000100010001ULL;
+constexpr quint64 kHighBits = 0x8000800080008000ULL;
+
+quint64 fourUnits(const QChar* p) {
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// True when a unit of word is below n (n at most 0x8000).
+constexpr bool anyBelow(quint64 word, quint64 n) {
+    return ((word - kLanes * n) & ~word & kHighBits) != 0;
+}
+
+// Where the next CR or LF is, or size when there is none.
+qsizetype findLineEnd(const QChar* data, qsizetype from, qsizetype size) {
+    qsizetype i = from;
+    // Only the two line ends and a few control characters are below 0x0E.
+    for (; i + 4 <= size; i += 4) {
+        if (anyBelow(fourUnits(data + i), 0x0E))
+            break;
+    }
+    for (; i < size; ++i) {
+        if (data[i] == u'\n' || data[i] == u'\r')
+            return i;
+    }
+    return size;
+}
+
+// TrimBlanks without making a copy.
+QStringView trimBlanks(QStringView text) {
+    const QChar* begin = text.data();
+    const QChar* end = begin + text.size();
+    constexpr quint64 kFourBlanks = kLanes * ' ';
+    while (begin < end && *begin == u' ')
+        ++begin;
+    while (end - begin >= 4 && fourUnits(end - 4) == kFourBlanks)
+        end -= 4;
+    while (end > begin && end[-1] == u' ')
+        --end;
+    return QStringView(begin, end);
+}
+
+// What the text rules will find in a text, seen in one pass.
+struct Brackets {
+    bool any = false;       // any bracket: CheckBrackets has something to look at
+    bool normalise = false; // an opening bracket after the first character: the only case
+                            // in which NormaliseText changes the text
+};
+
+Brackets bracketsOf(const QString& text) {
+    Brackets found;
+    qsizetype round = -1;
+    qsizetype square = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'(' && round < 0)
+            round = i;
+        if (c == u'[' && square < 0)
+            square = i;
+        if (c == u'(' || c == u')' || c == u'[' || c == u']')
+            found.any = true;
+    }
+    // NormaliseText works on the first "(", or on the first "[" when there is no "(".
+    found.normalise = round > 0 || (round < 0 && square > 0);
+    return found;
 }
 
 // The country digit of a settings line, if it has one where the writer puts it.
-std::optional<int> countryOf(const QString& line) {
+std::optional<int> countryOf(QStringView line) {
     if (line.size() < 4)
         return std::nullopt;
     const QChar c = line.at(3);
@@ -40,51 +111,86 @@ QString EngLineProblem::messageText() const {
 
 EngReadResult ParseEngText(const QString& text, const std::function<void()>& yield) {
     EngReadResult result;
-    const QStringList lines = SplitLines(text);
-    result.lineCount = int(lines.size());
+    // Lessons and flags repeat on every line: sharing one string for each saves two
+    // allocations per entry on a long file.
+    QString lessons[21];
+    for (int i = 1; i <= 20; ++i)
+        lessons[i] = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString blankFlag = QStringLiteral(" ");
+    const QString criticalFlag = QStringLiteral("c");
+
+    // Most lines of a long file are data lines of 105 characters.
+    result.entries.reserve(qMin<qsizetype>(text.size() / 100 + 1, kMaxEntries));
+
     int n = 0;
-    for (const QString& line : lines) {
+    const auto readLine = [&](QStringView line) {
         ++n;
         if (yield && n % kYieldEvery == 0)
             yield();
         if (line.size() < 3 || line.startsWith(QLatin1String("##")))
-            continue;
+            return;
         if (line.startsWith(QLatin1String("@@"))) {
             if (const auto code = countryOf(line))
                 result.countryCode = code;
-            continue;
+            return;
         }
 
         // Lesson, blank, flag; a short line has no flag column, which reads as a blank.
-        QString lessonField = line.left(4);
-        lessonField.resize(4, QLatin1Char(' '));
-        QString lesson = TrimBlanks(lessonField.left(2));
-        if (lesson.size() == 1) {
-            lesson.prepend(QLatin1Char('0'));
-            lessonField = lesson + lessonField.mid(2);
-        } else {
-            lesson = lessonField.left(2);
+        QChar field[4] = {u' ', u' ', u' ', u' '};
+        for (qsizetype i = 0; i < 4 && i < line.size(); ++i)
+            field[i] = line[i];
+        // A one-digit lesson, written with a blank before or after it, gets its leading "0".
+        if ((field[0] == u' ') != (field[1] == u' ')) {
+            field[1] = field[0] == u' ' ? field[1] : field[0];
+            field[0] = u'0';
         }
 
-        QString linin = TrimBlanks(line.mid(5, 50));
-        QString linit = TrimBlanks(line.mid(55, 50));
-        NormaliseTexts(linin, linit);
+        QString linin = trimBlanks(line.mid(5, 50)).toString();
+        QString linit = trimBlanks(line.mid(55, 50)).toString();
+        // Without any bracket both rules leave the texts as they are and find nothing wrong.
+        const Brackets english = bracketsOf(linin);
+        const Brackets mine = bracketsOf(linit);
+        if (english.normalise)
+            linin = NormaliseText(linin);
+        if (mine.normalise)
+            linit = NormaliseText(linit);
+        const bool brackets = english.any || mine.any;
 
         EngLineProblem::Kind problem;
-        if (CheckBrackets(linin, linit) >= 1)
+        const int lessonNumber = lessonNumberOf(field[0], field[1]);
+        if (brackets && CheckBrackets(linin, linit) >= 1)
             problem = EngLineProblem::Kind::Brackets;
-        else if (!isValidLesson(lesson))
+        else if (lessonNumber == 0)
             problem = EngLineProblem::Kind::Lesson;
         else {
             if (result.entries.size() >= kMaxEntries) {
                 result.tooManyEntries = true;
-                continue;
+                return;
             }
-            result.entries.append({lesson, lessonField.right(1), linin, linit});
-            continue;
+            const QString flag = field[3] == u' '   ? blankFlag
+                                 : field[3] == u'c' ? criticalFlag
+                                                    : QString(field[3]);
+            result.entries.append(
+                VocabularyEntry{lessons[lessonNumber], flag, std::move(linin), std::move(linit)});
+            return;
         }
-        result.problems.append({problem, n, lessonField, linin, linit});
+        result.problems.append({problem, n, QString(field, 4), linin, linit});
+    };
+
+    // The lines SplitLines gives (CR LF, LF or a lone CR ends one), found without making a
+    // string of every line.
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const qsizetype end = findLineEnd(data, start, size);
+        readLine(QStringView(data + start, end - start));
+        start = end + 1;
+        if (end + 1 < size && data[end] == u'\r' && data[end + 1] == u'\n')
+            ++start;
     }
+    result.lineCount = n;
+
     if (result.tooManyEntries)
         result.entries.clear();
     return result;

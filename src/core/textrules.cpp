@@ -1,5 +1,7 @@
 #include "core/textrules.h"
 
+#include <initializer_list>
+
 QString TrimBlanks(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -12,6 +14,29 @@ QString TrimBlanks(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+namespace {
+// Narrows [begin, end) of text to leave out its leading and trailing blanks.
+void trimRange(QStringView text, qsizetype& begin, qsizetype& end) {
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+}
+
+QString joined(std::initializer_list<QStringView> parts) {
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (const QStringView part : parts)
+        text.append(part);
+    return text;
+}
+} // namespace
+
+// Each step rebuilds the text only when it would change it, so a text already in this form
+// (every text of a file this program wrote) costs no copy.
 QString NormaliseText(const QString& text) {
     qsizetype open = text.indexOf(QLatin1Char('('));
     if (open < 0)
@@ -20,20 +45,47 @@ QString NormaliseText(const QString& text) {
     if (open <= 0)
         return text;
 
-    QString t = TrimBlanks(text.left(open)) + QLatin1Char(' ') + text.at(open) +
-                TrimBlanks(text.mid(open + 1));
+    QString t = text;
+    {
+        qsizetype headBegin = 0, headEnd = open;
+        trimRange(t, headBegin, headEnd);
+        qsizetype tailBegin = open + 1, tailEnd = t.size();
+        trimRange(t, tailBegin, tailEnd);
+        const bool tidy =
+            headBegin == 0 && headEnd == open - 1 && tailBegin == open + 1 && tailEnd == t.size();
+        if (!tidy) {
+            const QStringView v(t);
+            t = joined({v.sliced(headBegin, headEnd - headBegin), u" ", v.sliced(open, 1),
+                        v.sliced(tailBegin, tailEnd - tailBegin)});
+        }
+    }
 
     qsizetype close = t.indexOf(QLatin1Char(')'));
     if (close < 0)
         close = t.indexOf(QLatin1Char(']'));
-    if (close >= 1)
-        t = TrimBlanks(t.left(close)) + t.at(close);
+    if (close >= 1) {
+        qsizetype begin = 0, end = close;
+        trimRange(t, begin, end);
+        if (!(begin == 0 && end == close && close == t.size() - 1)) {
+            const QStringView v(t);
+            t = joined({v.sliced(begin, end - begin), v.sliced(close, 1)});
+        }
+    }
 
     qsizetype comma = t.indexOf(QLatin1Char(','));
     while (comma > 0) {
-        const QString before = TrimBlanks(t.left(comma));
-        t = before + QLatin1String(", ") + TrimBlanks(t.mid(comma + 1));
-        comma = t.indexOf(QLatin1Char(','), before.size() + 1);
+        qsizetype headBegin = 0, headEnd = comma;
+        trimRange(t, headBegin, headEnd);
+        qsizetype tailBegin = comma + 1, tailEnd = t.size();
+        trimRange(t, tailBegin, tailEnd);
+        const qsizetype headSize = headEnd - headBegin;
+        if (!(headBegin == 0 && headEnd == comma && tailBegin == comma + 2 &&
+              tailEnd == t.size())) {
+            const QStringView v(t);
+            t = joined(
+                {v.sliced(headBegin, headSize), u", ", v.sliced(tailBegin, tailEnd - tailBegin)});
+        }
+        comma = t.indexOf(QLatin1Char(','), headSize + 1);
     }
     return t;
 }

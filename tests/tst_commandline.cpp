@@ -1,0 +1,321 @@
+// The program run from the command line, as a student would: --check and --normalise, their
+// outputs and exit status, and a save killed halfway through.
+
+#include "core/engwriter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <csignal>
+#include <unistd.h>
+
+using Entries = QVector<VocabularyEntry>;
+
+namespace {
+QString dataLine(const QString& lessonField, const QString& english, const QString& mine) {
+    return lessonField + QLatin1Char(' ') + english.leftJustified(50) + mine.leftJustified(50);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Run {
+    int exitCode = -1; // -1 when the program crashed or did not finish
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runProgram(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(QUARVELO_BINARY), arguments);
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+const QByteArray kOldBytes = "@@ 4 1=ita 2=fra 3=ger 4=spa 0=others\r\n01   old\r\n";
+} // namespace
+
+class TstCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void check_data();
+    void check();
+    void wrongUsage_data();
+    void wrongUsage();
+    void normalise_data();
+    void normalise();
+    void killedSaveLeavesOldOrNewFile();
+
+private:
+    QString fixture(const QString& name) const { return m_dir.filePath(name); }
+    // %DIR% in expected texts stands for the fixture folder.
+    QByteArray placed(QByteArray text) const {
+        return text.replace("%DIR%", m_dir.path().toUtf8());
+    }
+
+    QTemporaryDir m_dir;
+};
+
+void TstCommandLine::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    const QByteArray ruler = "## c #.............................................#   "
+                             "#................................................#\r\n";
+    // Written by hand, in Windows-1252, as a student's file is.
+    QVERIFY(
+        writeFile(fixture("clean.eng"), "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n" + ruler +
+                                            dataLine("03 c", "dog", "cane").toLatin1() + "\r\n" +
+                                            dataLine("11  ", "city", "città").toLatin1() + "\r\n"));
+    QVERIFY(writeFile(fixture("refused.eng"),
+                      "## prova\r\n" + dataLine("05  ", "house", "casa").toLatin1() + "\r\n" +
+                          dataLine("05  ", "word (a", "parola").toLatin1() + "\r\n01\r\n" +
+                          dataLine("25  ", "x", "y").toLatin1() + "\r\n"));
+    // Hand-edited: line ends of another system, two settings lines, untidy brackets, a
+    // one-digit lesson.
+    QVERIFY(writeFile(fixture("messy.eng"),
+                      "## mia lista\n@@ 4\n@@ 3\n" +
+                          dataLine("1  c", "to go(went,gone)", "gehen").toLatin1() + "\n" +
+                          dataLine("2   ", "dog", "Hund").toLatin1() + "\n"));
+    QVERIFY(writeFile(fixture("utf8.eng"),
+                      dataLine("01  ", QStringLiteral("Łódź"), QStringLiteral("città")).toUtf8() +
+                          "\r\n"));
+    // Tidying adds two blanks to an English text that filled its 50 columns.
+    QVERIFY(writeFile(fixture("grows.eng"),
+                      dataLine("02  ", QString(45, u'a') + "(b,c)", "x").toLatin1() + "\r\n"));
+    QByteArray many;
+    const QByteArray line = dataLine("05  ", "dog", "cane").toLatin1() + "\r\n";
+    for (int i = 0; i <= kMaxEntries; ++i)
+        many += line;
+    QVERIFY(writeFile(fixture("toomany.eng"), many));
+    QVERIFY(QDir(m_dir.path()).mkdir("folder.eng"));
+}
+
+void TstCommandLine::check_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::addRow("every line accepted")
+        << "clean.eng" << 0 << QByteArray("03\tc\tdog\tcane\n11\t \tcity\tcittà\n")
+        << QByteArray("Voci lette: 2; righe rifiutate: 0; nazione: 1 (Italia)\n");
+    QTest::addRow("refused lines listed with their numbers")
+        << "refused.eng" << 1 << QByteArray("05\t \thouse\tcasa\n")
+        << QByteArray("riga 3: usa male le parentesi o le virgole\n"
+                      "riga 5: ha un numero di lezione non valido\n"
+                      "Voci lette: 1; righe rifiutate: 2; nazione: non indicata\n");
+    QTest::addRow("tidied texts, last settings line")
+        << "messy.eng" << 0 << QByteArray("01\tc\tto go (went, gone)\tgehen\n02\t \tdog\tHund\n")
+        << QByteArray("Voci lette: 2; righe rifiutate: 0; nazione: 3 (Germania)\n");
+    QTest::addRow("missing file") << "missing.eng" << 2 << QByteArray()
+                                  << QByteArray("Impossibile aprire il file\n%DIR%/missing.eng\n"
+                                                "il file non esiste.\n");
+    QTest::addRow("a folder") << "folder.eng" << 2 << QByteArray()
+                              << QByteArray("Impossibile aprire il file\n%DIR%/folder.eng\n"
+                                            "è una cartella, non un file.\n");
+    QTest::addRow("too many entries")
+        << "toomany.eng" << 2 << QByteArray()
+        << QByteArray("Il file\n%DIR%/toomany.eng\ncontiene più di 32767 voci, il massimo che il "
+                      "programma può tenere.\nIl file non è stato aperto.\n");
+}
+
+void TstCommandLine::check() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, err);
+    const Run run = runProgram({"--check", fixture(file)});
+    QTEST(run.exitCode, "exitCode");
+    QTEST(run.out, "out");
+    QCOMPARE(run.err, placed(err));
+}
+
+void TstCommandLine::wrongUsage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("check without a file") << QStringList{"--check"};
+    QTest::addRow("check with two files") << QStringList{"--check", "a.eng", "b.eng"};
+    QTest::addRow("normalise without an output") << QStringList{"--normalise", "a.eng"};
+    QTest::addRow("normalise with an empty output") << QStringList{"--normalise", "a.eng", ""};
+}
+
+void TstCommandLine::wrongUsage() {
+    QFETCH(QStringList, arguments);
+    const Run run = runProgram(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("Uso:\n"), run.err.constData());
+}
+
+void TstCommandLine::normalise_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("written"); // empty: OUT keeps its old bytes
+    QTest::addColumn<QByteArray>("err");
+
+    const auto w1252 = EngEncoding::Windows1252;
+    QTest::addRow("tidied, country kept, name used as given")
+        << "messy.eng"
+        << "pulito" << 0
+        << FormatEngFile({{"01", "c", "to go (went, gone)", "gehen"}, {"02", " ", "dog", "Hund"}},
+                         3, w1252)
+        << QByteArray("Voci scritte in %DIR%/out/pulito: 2; righe rifiutate: 0; nazione: 3 "
+                      "(Germania)\n");
+    QTest::addRow("refused lines reported and left out")
+        << "refused.eng"
+        << "lista.eng" << 1 << FormatEngFile({{"05", " ", "house", "casa"}}, 0, w1252)
+        << QByteArray("riga 3: usa male le parentesi o le virgole\n"
+                      "riga 5: ha un numero di lezione non valido\n"
+                      "Voci scritte in %DIR%/out/lista.eng: 1; righe rifiutate: 2; nazione: 0 "
+                      "(altre), non indicata in %DIR%/refused.eng\n");
+    QTest::addRow("utf-8 stays utf-8")
+        << "utf8.eng"
+        << "lista.eng" << 0
+        << FormatEngFile({{"01", " ", QStringLiteral("Łódź"), QStringLiteral("città")}}, 0,
+                         EngEncoding::Utf8)
+        << QByteArray("Voci scritte in %DIR%/out/lista.eng: 1; righe rifiutate: 0; nazione: 0 "
+                      "(altre), non indicata in %DIR%/utf8.eng\n");
+    QTest::addRow("unreadable input: output untouched")
+        << "missing.eng"
+        << "lista.eng" << 2 << QByteArray()
+        << QByteArray("Impossibile aprire il file\n%DIR%/missing.eng\nil file non esiste.\n");
+    QTest::addRow("text too long to write: output untouched")
+        << "grows.eng"
+        << "lista.eng" << 2 << QByteArray()
+        << QByteArray("Impossibile salvare il file\n%DIR%/out/lista.eng\nLa voce della lezione "
+                      "02 «aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa (b, c)» ha il testo "
+                      "inglese di 52 caratteri, più dei 50 che il file può contenere.\nNon è "
+                      "stato scritto nulla.\nIl file già presente non è stato modificato.\n");
+    QTest::addRow("output folder missing")
+        << "clean.eng"
+        << "nowhere/lista.eng" << 2 << QByteArray()
+        << QByteArray("Impossibile salvare il file\n%DIR%/out/nowhere/lista.eng\nla cartella "
+                      "%DIR%/out/nowhere non esiste.\n");
+}
+
+void TstCommandLine::normalise() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, err);
+
+    QDir outDir(fixture("out"));
+    QVERIFY(outDir.removeRecursively());
+    QVERIFY(outDir.mkpath("."));
+    const QString outPath = outDir.filePath(out);
+    // An earlier version of the output, which a failure must leave alone.
+    const bool hasOld = QFileInfo(outPath).absoluteDir().exists();
+    if (hasOld)
+        QVERIFY(writeFile(outPath, kOldBytes));
+
+    const Run run = runProgram({"--normalise", fixture(in), outPath});
+    QTEST(run.exitCode, "exitCode");
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err, placed(err));
+    if (hasOld)
+        QCOMPARE(readFile(outPath), written.isEmpty() ? kOldBytes : written);
+    else
+        QVERIFY(!QFileInfo::exists(outPath));
+    // Nothing else appears beside it: no ".eng" added, no temporary file left.
+    QCOMPARE(outDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             hasOld ? QStringList{out} : QStringList{});
+}
+
+// The program is stopped at random moments while it reads a full-size list and saves it over
+// an older file (or where there is none yet), and then killed. The file must then be either the
+// old one or the complete new one, never a mix or a truncated file. The moments close in on the
+// save, and the test wants to have caught the program in the middle of it at least once.
+void TstCommandLine::killedSaveLeavesOldOrNewFile() {
+    QTemporaryDir inDir;
+    QTemporaryDir outDir;
+    Entries entries;
+    for (int i = 0; i < kMaxEntries; ++i)
+        entries.append({QStringLiteral("%1").arg(i % 20 + 1, 2, 10, QLatin1Char('0')), " ",
+                        QStringLiteral("word %1").arg(i), QStringLiteral("parola è %1").arg(i)});
+    const QString in = inDir.filePath("big.eng");
+    QVERIFY(writeFile(in, FormatEngFile(entries, 1, EngEncoding::Windows1252)));
+    const QString out = outDir.filePath("lista.eng");
+
+    // One full run gives the new bytes and how long a run takes.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runProgram({"--normalise", in, out}).exitCode, 0);
+    const double fullRunMs = clock.nsecsElapsed() / 1e6;
+    const QByteArray newBytes = readFile(out);
+    QCOMPARE(newBytes, FormatEngFile(entries, 1, EngEncoding::Windows1252));
+
+    // The moment of the stop closes in on the save, which comes at the end of a run.
+    double low = 0, high = fullRunMs * 1.2;
+    int caughtSaving = 0;
+    for (int attempt = 0; attempt < 100 && caughtSaving < 5; ++attempt) {
+        const bool oldExists = attempt % 4 != 3; // now and then the save creates the file
+        QDir(outDir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(outDir.path()));
+        if (oldExists)
+            QVERIFY(writeFile(out, kOldBytes));
+
+        const double delayMs = low + (high - low) * QRandomGenerator::global()->generateDouble();
+        QProcess process;
+        process.start(QStringLiteral(QUARVELO_BINARY), {"--normalise", in, out});
+        QVERIFY(process.waitForStarted());
+        const pid_t pid = pid_t(process.processId());
+        QThread::usleep(qulonglong(delayMs * 1000));
+
+        // Frozen, the program shows whether it holds a file in the output folder.
+        bool saving = false;
+        if (::kill(pid, SIGSTOP) == 0) {
+            QThread::usleep(2000); // let the stop take effect before looking
+            const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+            for (const QFileInfo& fd :
+                 QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                if (fd.symLinkTarget().startsWith(outDir.path() + QLatin1Char('/')))
+                    saving = true;
+            }
+        }
+        ::kill(pid, SIGKILL);
+        process.waitForFinished();
+
+        const bool present = QFileInfo::exists(out);
+        const QByteArray now = readFile(out);
+        const bool finished = present && now == newBytes;
+        // The temporary file stays open until just after it has replaced the old one, so a
+        // stop with it open but the old file still there is one in the middle of the save.
+        if (saving && !finished)
+            ++caughtSaving;
+        else if (finished)
+            high = delayMs + (high - low) * 0.1; // too late: the save had finished
+        else
+            low = qMax(0.0, delayMs - (high - low) * 0.1); // too early: still reading
+        if (high - low < 2)
+            low = qMax(0.0, low - 1), high += 1;
+
+        if (oldExists)
+            QVERIFY2(now == kOldBytes || now == newBytes, "damaged file after a kill");
+        else
+            QVERIFY2(!present || now == newBytes, "damaged new file after a kill");
+    }
+    qInfo("run %.0f ms; caught in the middle of a save %d times", fullRunMs, caughtSaving);
+    QVERIFY2(caughtSaving > 0, "never caught the program while saving");
+}
+
+QTEST_GUILESS_MAIN(TstCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,526 @@
+// The .eng file: what the reader keeps and refuses, and what the writer puts on disk.
+
+#include "core/engreader.h"
+#include "core/engwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+using Entries = QVector<VocabularyEntry>;
+Q_DECLARE_METATYPE(EngEncoding)
+
+// Found by QCOMPARE, so that a differing entry is shown.
+char* toString(const VocabularyEntry& e) {
+    return QTest::toString(
+        QStringLiteral("[%1|%2|%3|%4]").arg(e.lesson, e.criticalFlag, e.english, e.myLanguage));
+}
+
+namespace {
+const QByteArray kRuler = "## c #.............................................#   "
+                          "#................................................#";
+
+// A data line as the writer lays it out: lesson field, English and my language in their
+// columns.
+QString dataLine(const QString& lessonField, const QString& english, const QString& mine) {
+    return lessonField + QLatin1Char(' ') + english.leftJustified(50) + mine.leftJustified(50);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool runningAsRoot() {
+    return geteuid() == 0;
+}
+
+// Entries covering every lesson and both flags, with accented texts, texts of exactly 50
+// characters, empty texts and texts with a bracket group, all already in normal form.
+Entries generatedEntries() {
+    Entries entries;
+    const QString fifty = QString(48, u'x') + QStringLiteral("èà");
+    for (int lesson = 1; lesson <= 20; ++lesson) {
+        for (const QString& flag : {QStringLiteral("c"), QStringLiteral(" ")}) {
+            VocabularyEntry e;
+            e.lesson = QStringLiteral("%1").arg(lesson, 2, 10, QLatin1Char('0'));
+            e.criticalFlag = flag;
+            switch (lesson % 5) {
+            case 0:
+                e.english = fifty;
+                e.myLanguage = QStringLiteral("perché (poiché, giacché)");
+                break;
+            case 1:
+                e.english = QStringLiteral("city");
+                e.myLanguage = fifty;
+                break;
+            case 2:
+                e.english = QStringLiteral("to go (went, gone)");
+                e.myLanguage = QString();
+                break;
+            case 3:
+                e.english = QString();
+                e.myLanguage = QStringLiteral("€ più [nota]");
+                break;
+            default:
+                e.english = QStringLiteral("house %1").arg(lesson);
+                e.myLanguage = QStringLiteral("casa (abitazione, dimora)");
+            }
+            entries.append(e);
+        }
+    }
+    return entries;
+}
+} // namespace
+
+class TstEngFile : public QObject {
+    Q_OBJECT
+private slots:
+    // Reader.
+    void readsEveryKindOfLine();
+    void decodesBytes_data();
+    void decodesBytes();
+    void windows1252BytesMatchTheSystemConverter();
+    void refusesTooManyEntries_data();
+    void refusesTooManyEntries();
+    void reportsUnreadableFile_data();
+    void reportsUnreadableFile();
+
+    // Writer.
+    void writesExactLines();
+    void appendsEngExtension_data();
+    void appendsEngExtension();
+    void choosesWriteEncoding_data();
+    void choosesWriteEncoding();
+    void findsOverlongText_data();
+    void findsOverlongText();
+    void roundTrips_data();
+    void roundTrips();
+    void refusesToWriteAndKeepsOldFile_data();
+    void refusesToWriteAndKeepsOldFile();
+    void keepsPermissions();
+    void replacesSymlinkTarget();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstEngFile::readsEveryKindOfLine() {
+    // Line number, text, line end: every kind of line, and all three line ends.
+    const QList<std::pair<QString, QByteArray>> lines = {
+        {QStringLiteral("## a comment"), "\r\n"},                              // 1
+        {QStringLiteral("@@ 3 1=ita 2=fra 3=ger 4=spa 0=others"), "\r\n"},     // 2
+        {QStringLiteral("01"), "\n"},                                          // 3 short
+        {QString(), "\r\n"},                                                   // 4 empty
+        {dataLine("03 c", "dog", "cane"), "\r\n"},                             // 5
+        {dataLine("1  c", "cat", "gatto"), "\r"},                              // 6 one digit
+        {QStringLiteral("01 c"), "\r\n"},                                      // 7 no texts
+        {dataLine("02  ", "to go(went,gone)", "andare"), "\n"},                // 8 tidied
+        {dataLine("02  ", "house", "casa (abitazione"), "\r\n"},               // 9 brackets
+        {dataLine("00  ", "zero", "zero"), "\r\n"},                            // 10 lesson
+        {dataLine("25  ", "twenty-five", "venticinque"), "\r\n"},              // 11 lesson
+        {dataLine("1A  ", "one", "uno"), "\r\n"},                              // 12 lesson
+        {dataLine("    ", "blank", "vuoto"), "\r\n"},                          // 13 lesson
+        {dataLine(" 7  ", "seven", "sette") + QStringLiteral("beyond"), "\r"}, // 14
+        {QStringLiteral("@@ 2"), "\n"},                                        // 15 country
+        {QStringLiteral("@@ x 1=ita"), "\r\n"},                                // 16 ignored
+        {dataLine("20 x", "last", "ultimo"), ""},                              // 17 no end
+    };
+    QByteArray bytes;
+    for (const auto& [text, end] : lines)
+        bytes += text.toLatin1() + end;
+    const QString path = m_dir.filePath(QStringLiteral("kinds.eng"));
+    QVERIFY(writeFile(path, bytes));
+
+    EngReadResult result;
+    QString error;
+    QVERIFY(ReadEngFile(path, result, error));
+    QCOMPARE(result.lineCount, 17);
+    QCOMPARE(result.countryCode, std::optional<int>(2));
+    QCOMPARE(result.encoding, EngEncoding::Windows1252);
+    QVERIFY(!result.tooManyEntries);
+
+    const Entries expected = {
+        {"03", "c", "dog", "cane"},    {"01", "c", "cat", "gatto"},
+        {"01", "c", "", ""},           {"02", " ", "to go (went, gone)", "andare"},
+        {"07", " ", "seven", "sette"}, {"20", "x", "last", "ultimo"},
+    };
+    QCOMPARE(result.entries, expected);
+
+    using Kind = EngLineProblem::Kind;
+    const QList<std::pair<int, Kind>> problems = {
+        {9, Kind::Brackets}, {10, Kind::Lesson}, {11, Kind::Lesson},
+        {12, Kind::Lesson},  {13, Kind::Lesson},
+    };
+    QCOMPARE(result.problems.size(), problems.size());
+    for (int i = 0; i < problems.size(); ++i) {
+        QCOMPARE(result.problems[i].lineNumber, problems[i].first);
+        QCOMPARE(result.problems[i].kind, problems[i].second);
+    }
+    QCOMPARE(
+        result.problems[0].messageText(),
+        QStringLiteral("La riga nr. 9 usa male le parentesi o le virgole\r\n\r\n"
+                       "  Lezione = 02  \r\n  Inglese = house\r\n  Italiano= casa (abitazione"));
+    QCOMPARE(result.problems[1].messageText(),
+             QStringLiteral("La riga nr. 10 ha un numero di lezione non valido\r\n\r\n"
+                            "  Lezione = 00  \r\n  Inglese = zero\r\n  Italiano= zero"));
+}
+
+void TstEngFile::decodesBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<EngEncoding>("encoding");
+
+    const QByteArray word = "01   word" + QByteArray(46, ' ');
+    QTest::addRow("windows-1252 accents")
+        << word + "perch\xE9 citt\xE0 \x80"
+        << "word" << QStringLiteral("perché città €") << EngEncoding::Windows1252;
+    QTest::addRow("utf-8 counts columns in characters")
+        << dataLine("01  ", QStringLiteral("città"), QStringLiteral("city")).toUtf8()
+        << QStringLiteral("città") << "city" << EngEncoding::Utf8;
+    QTest::addRow("utf-8 byte-order mark dropped")
+        << "\xEF\xBB\xBF" + word + "perch\xC3\xA9"
+        << "word" << QStringLiteral("perché") << EngEncoding::Utf8;
+    QTest::addRow("invalid utf-8 sequence: windows-1252")
+        << word + "\xC3\xA9 \xC3\x41"
+        << "word" << QStringLiteral("Ã© ÃA") << EngEncoding::Windows1252;
+    QTest::addRow("lone windows-1252 byte among utf-8")
+        << word + "perch\xC3\xA9 \xE9"
+        << "word" << QStringLiteral("perchÃ© é") << EngEncoding::Windows1252;
+    QTest::addRow("truncated utf-8 at the end")
+        << word + "ok \xC3"
+        << "word" << QStringLiteral("ok Ã") << EngEncoding::Windows1252;
+    QTest::addRow("NUL byte kept as a character")
+        << word + QByteArray("a\0b", 3) << "word" << QStringView(u"a\0b", 3).toString()
+        << EngEncoding::Windows1252;
+    QTest::addRow("plain ascii") << word + "cane"
+                                 << "word"
+                                 << "cane" << EngEncoding::Windows1252;
+}
+
+void TstEngFile::decodesBytes() {
+    QFETCH(QByteArray, bytes);
+    const EngReadResult result = ParseEngBytes(bytes);
+    QTEST(result.encoding, "encoding");
+    QVERIFY(result.problems.isEmpty());
+    QCOMPARE(result.entries.size(), 1);
+    QTEST(result.entries[0].english, "english");
+    QTEST(result.entries[0].myLanguage, "mine");
+}
+
+void TstEngFile::windows1252BytesMatchTheSystemConverter() {
+    QByteArray all(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    QStringDecoder system("windows-1252");
+    QVERIFY(system.isValid());
+    const QString decoded = DecodeEng(all, EngEncoding::Windows1252);
+    QCOMPARE(decoded, QString(system.decode(all)));
+    // Every byte comes back as it was, so a file that is only read and saved keeps its bytes.
+    QByteArray encoded;
+    QVERIFY(EncodeEng(decoded, EngEncoding::Windows1252, encoded));
+    QCOMPARE(encoded, all);
+    QVERIFY(FitsWindows1252(decoded));
+    QVERIFY(!FitsWindows1252(QStringLiteral("Łódź")));
+    QVERIFY(!EncodeEng(QStringLiteral("a日b"), EngEncoding::Windows1252, encoded));
+}
+
+void TstEngFile::refusesTooManyEntries_data() {
+    QTest::addColumn<int>("dataLines");
+    QTest::addColumn<bool>("refused");
+    QTest::addRow("as many as the list holds") << kMaxEntries << false;
+    QTest::addRow("one more") << kMaxEntries + 1 << true;
+}
+
+void TstEngFile::refusesTooManyEntries() {
+    QFETCH(int, dataLines);
+    QFETCH(bool, refused);
+    const QByteArray line = dataLine("05 c", "dog", "cane").toLatin1() + "\r\n";
+    QByteArray bytes = "@@ 1\r\n";
+    bytes.reserve(bytes.size() + line.size() * dataLines);
+    for (int i = 0; i < dataLines; ++i)
+        bytes += line;
+    const EngReadResult result = ParseEngBytes(bytes);
+    QCOMPARE(result.tooManyEntries, refused);
+    // Nothing is half-loaded.
+    QCOMPARE(result.entries.size(), refused ? 0 : dataLines);
+}
+
+void TstEngFile::reportsUnreadableFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("missing") << "missing.eng"
+                             << "il file non esiste.";
+    QTest::addRow("folder") << "folder.eng"
+                            << "è una cartella, non un file.";
+    QTest::addRow("no permission") << "secret.eng"
+                                   << "non si hanno i permessi per leggerlo.";
+}
+
+void TstEngFile::reportsUnreadableFile() {
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(name);
+    if (name == QLatin1String("folder.eng")) {
+        QVERIFY(QDir(m_dir.path()).mkpath(name));
+    } else if (name == QLatin1String("secret.eng")) {
+        if (runningAsRoot())
+            QSKIP("root can read every file");
+        QVERIFY(writeFile(path, "01   dog\r\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+    EngReadResult result;
+    result.countryCode = 4; // must survive a failed read
+    QString error;
+    QVERIFY(!ReadEngFile(path, result, error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QFETCH(QString, reason);
+    QVERIFY2(error.endsWith(reason), qPrintable(error));
+    QCOMPARE(result.countryCode, std::optional<int>(4));
+}
+
+void TstEngFile::writesExactLines() {
+    const Entries entries = {{"03", "c", "dog", "cane"},
+                             {"11", " ", "to go (went, gone)", QStringLiteral("città")}};
+    const QByteArray expected = "@@ 2 1=ita 2=fra 3=ger 4=spa 0=others\r\n" + kRuler + "\r\n" +
+                                "03 c dog" + QByteArray(47, ' ') + "cane" + QByteArray(46, ' ') +
+                                "\r\n" + "11   to go (went, gone)" + QByteArray(32, ' ') +
+                                "citt\xE0" + QByteArray(45, ' ') + "\r\n";
+    QCOMPARE(FormatEngFile(entries, 2, EngEncoding::Windows1252), expected);
+
+    const QString path = m_dir.filePath(QStringLiteral("two.eng"));
+    QString error;
+    QVERIFY2(WriteEngFile(path, entries, 2, EngEncoding::Windows1252, error), qPrintable(error));
+    const QByteArray written = readFile(path);
+    QCOMPARE(written, expected);
+    const QList<QByteArray> lines = written.split('\n');
+    QCOMPARE(lines.size(), 5); // four lines and nothing after the last line end
+    QCOMPARE(lines[2].size(), 105 + 1);
+    QCOMPARE(lines[3].size(), 105 + 1);
+}
+
+void TstEngFile::appendsEngExtension_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::addRow("no extension") << "lista"
+                                  << "lista.eng";
+    QTest::addRow("upper case kept") << "LISTA.ENG"
+                                     << "LISTA.ENG";
+    QTest::addRow("mixed case kept") << "/home/a/Lista.Eng"
+                                     << "/home/a/Lista.Eng";
+    QTest::addRow("other extension") << "notes.txt"
+                                     << "notes.txt.eng";
+    QTest::addRow("folder named .eng") << "/tmp/x.eng/lista"
+                                       << "/tmp/x.eng/lista.eng";
+    QTest::addRow("ends in eng without the dot") << "/tmp/meng"
+                                                 << "/tmp/meng.eng";
+}
+
+void TstEngFile::appendsEngExtension() {
+    QFETCH(QString, chosen);
+    QTEST(AppendEngExtension(chosen), "saved");
+}
+
+void TstEngFile::choosesWriteEncoding_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<EngEncoding>("readAs");
+    QTest::addColumn<EngEncoding>("written");
+    const auto w1252 = EngEncoding::Windows1252;
+    const auto utf8 = EngEncoding::Utf8;
+    QTest::addRow("ascii") << "dog" << w1252 << w1252;
+    QTest::addRow("windows-1252 accents and euro") << QStringLiteral("città €") << w1252 << w1252;
+    QTest::addRow("read as utf-8 stays utf-8") << "dog" << utf8 << utf8;
+    QTest::addRow("character windows-1252 lacks") << QStringLiteral("Łódź") << w1252 << utf8;
+    QTest::addRow("outside the basic plane") << QStringLiteral("🐶") << w1252 << utf8;
+    // These two characters are written as C3 A8, the UTF-8 form of "è": in Windows-1252 they
+    // would come back as "è".
+    QTest::addRow("windows-1252 bytes that read as utf-8") << QStringLiteral("Ã¨") << w1252 << utf8;
+}
+
+void TstEngFile::choosesWriteEncoding() {
+    QFETCH(QString, text);
+    QFETCH(EngEncoding, readAs);
+    QFETCH(EngEncoding, written);
+    const Entries entries = {{"01", " ", "dog", "cane"}, {"02", " ", "x", text}};
+    QCOMPARE(ChooseWriteEncoding(entries, readAs), written);
+    // Whatever was asked for, the bytes read back as the same texts.
+    const EngReadResult back = ParseEngBytes(FormatEngFile(entries, 0, readAs));
+    QCOMPARE(back.entries, entries);
+}
+
+void TstEngFile::findsOverlongText_data() {
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("message");
+    const QString fifty(50, u'a');
+    const QString long51(51, u'b');
+    QTest::addRow("exactly 50 characters fit") << Entries{{"01", " ", fifty, fifty}} << QString();
+    QTest::addRow("51 in English")
+        << Entries{{"01", " ", "ok", "ok"}, {"07", "c", long51, "x"}}
+        << QStringLiteral("La voce della lezione 07 «%1» ha il testo inglese di 51 caratteri, "
+                          "più dei 50 che il file può contenere.")
+               .arg(long51);
+    QTest::addRow("51 in my language")
+        << Entries{{"03", " ", "dog", long51}}
+        << QStringLiteral("La voce della lezione 03 «dog» ha il testo in mia lingua di 51 "
+                          "caratteri, più dei 50 che il file può contenere.");
+    QTest::addRow("line break would split the line")
+        << Entries{{"04", " ", "two\nlines", "x"}}
+        << QStringLiteral("La voce della lezione 04 «two lines» contiene un a capo, che "
+                          "spezzerebbe la sua riga nel file.");
+    QTest::addRow("carriage return in my language")
+        << Entries{{"04", " ", "dog", "ca\rne"}}
+        << QStringLiteral("La voce della lezione 04 «dog» contiene un a capo, che "
+                          "spezzerebbe la sua riga nel file.");
+}
+
+void TstEngFile::findsOverlongText() {
+    QFETCH(Entries, entries);
+    QTEST(FindOverlongText(entries), "message");
+}
+
+void TstEngFile::roundTrips_data() {
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<int>("country");
+    QTest::addColumn<EngEncoding>("readAs");
+    QTest::addColumn<EngEncoding>("written");
+
+    const Entries generated = generatedEntries();
+    Entries outside = generated;
+    outside.append({"09", "c", QStringLiteral("Łódź"), QStringLiteral("città polacca")});
+    QTest::addRow("windows-1252") << generated << 1 << EngEncoding::Windows1252
+                                  << EngEncoding::Windows1252;
+    QTest::addRow("read as utf-8") << generated << 4 << EngEncoding::Utf8 << EngEncoding::Utf8;
+    QTest::addRow("a character windows-1252 lacks")
+        << outside << 3 << EngEncoding::Windows1252 << EngEncoding::Utf8;
+    QTest::addRow("empty list, country others")
+        << Entries{} << 0 << EngEncoding::Windows1252 << EngEncoding::Windows1252;
+}
+
+void TstEngFile::roundTrips() {
+    QFETCH(Entries, entries);
+    QFETCH(int, country);
+    QFETCH(EngEncoding, readAs);
+    QFETCH(EngEncoding, written);
+
+    const EngEncoding chosen = ChooseWriteEncoding(entries, readAs);
+    QCOMPARE(chosen, written);
+    const QString path = m_dir.filePath(QStringLiteral("roundtrip.eng"));
+    QString error;
+    QVERIFY2(WriteEngFile(path, entries, country, chosen, error), qPrintable(error));
+
+    EngReadResult back;
+    QVERIFY(ReadEngFile(path, back, error));
+    QCOMPARE(back.entries, entries);
+    QCOMPARE(back.countryCode, std::optional<int>(country));
+    QVERIFY(back.problems.isEmpty());
+    if (!entries.isEmpty())
+        QCOMPARE(back.encoding, written);
+    // Every line has its fixed width, whatever the encoding.
+    const QStringList lines = DecodeEng(readFile(path), back.encoding).split(QLatin1String("\r\n"));
+    QCOMPARE(lines.size(), entries.size() + 3);
+    for (int i = 2; i < lines.size() - 1; ++i)
+        QCOMPARE(lines[i].size(), 105);
+}
+
+void TstEngFile::refusesToWriteAndKeepsOldFile_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("overlong text") << "overlong"
+                                   << "Non è stato scritto nulla.";
+    QTest::addRow("read-only folder") << "read-only folder"
+                                      << "non si hanno i permessi per scrivere nella cartella";
+    QTest::addRow("read-only file") << "read-only file"
+                                    << "il file è di sola lettura.";
+    QTest::addRow("path is a folder") << "folder"
+                                      << "è una cartella, non un file.";
+    QTest::addRow("folder does not exist") << "no folder"
+                                           << "non esiste.";
+}
+
+void TstEngFile::refusesToWriteAndKeepsOldFile() {
+    QFETCH(QString, situation);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("lista.eng"));
+    const QByteArray oldBytes = "@@ 1\r\n01   old entry\r\n";
+    QVERIFY(writeFile(old, oldBytes));
+
+    Entries entries = generatedEntries();
+    QString path = old;
+    if (situation == QLatin1String("overlong")) {
+        entries.append({"05", " ", QString(51, u'z'), "x"});
+    } else if (situation == QLatin1String("read-only folder")) {
+        if (runningAsRoot())
+            QSKIP("root can write into every folder");
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (situation == QLatin1String("read-only file")) {
+        if (runningAsRoot())
+            QSKIP("root can write every file");
+        QVERIFY(QFile::setPermissions(old, QFileDevice::ReadOwner));
+    } else if (situation == QLatin1String("folder")) {
+        path = dir.filePath(QStringLiteral("cartella.eng"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cartella.eng")));
+    } else {
+        path = dir.filePath(QStringLiteral("missing/lista.eng"));
+    }
+
+    QString error;
+    const bool written = WriteEngFile(path, entries, 1, EngEncoding::Windows1252, error);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith(QStringLiteral("Impossibile salvare il file\r\n%1\r\n")
+                                  .arg(QDir::toNativeSeparators(path))),
+             qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(readFile(old), oldBytes);
+    // No temporary file is left behind, and nothing was created.
+    QStringList expected = {QStringLiteral("lista.eng")};
+    if (situation == QLatin1String("folder"))
+        expected.prepend(QStringLiteral("cartella.eng"));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             expected);
+    QVERIFY(QDir(path).isEmpty() || !QFileInfo(path).isDir());
+}
+
+void TstEngFile::keepsPermissions() {
+    const QString path = m_dir.filePath(QStringLiteral("private.eng"));
+    QVERIFY(writeFile(path, "old"));
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, mode));
+    QString error;
+    QVERIFY2(WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, error),
+             qPrintable(error));
+    QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
+    const auto ownerGroupOther =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(path).permissions() & ownerGroupOther, mode);
+}
+
+void TstEngFile::replacesSymlinkTarget() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.eng"));
+    const QString link = dir.filePath(QStringLiteral("link.eng"));
+    QVERIFY(writeFile(target, "old"));
+    QVERIFY(QFile::link(target, link));
+    const Entries entries = {{"01", " ", "dog", "cane"}};
+    QString error;
+    QVERIFY2(WriteEngFile(link, entries, 1, EngEncoding::Windows1252, error), qPrintable(error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(readFile(target), FormatEngFile(entries, 1, EngEncoding::Windows1252));
+}
+
+QTEST_APPLESS_MAIN(TstEngFile)
+#include "tst_core_engfile.moc"
