@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 namespace {
 QString dataLine(const QString& lessonAndFlag, const QString& english, const QString& mine) {
@@ -38,7 +39,7 @@ private:
     FakeSound* sound = nullptr;
     FakeWebOpener* web = nullptr;
     Form1* w = nullptr;
-    QTemporaryDir dir;
+    std::unique_ptr<QTemporaryDir> tmp; // a fresh folder for every test
     QString sample;
 
     bool enabled(const char* name) { return w->menu(QString::fromLatin1(name))->isEnabled(); }
@@ -59,7 +60,8 @@ private slots:
         web = new FakeWebOpener;
         w = new Form1(Services{*dialogs, *speech, *sound, *web});
         w->show();
-        sample = dir.filePath(QStringLiteral("verbi.eng"));
+        tmp = std::make_unique<QTemporaryDir>();
+        sample = tmp->filePath(QStringLiteral("verbi.eng"));
         writeFile(sample, {QStringLiteral("@@ 3 1=ita 2=fra 3=ger 4=spa 0=others"),
                            QStringLiteral("## comment"), dataLine("03 c", "dog", "Hund"),
                            dataLine("07  ", "cat", "Katze"), dataLine("3   ", "house", "Haus"),
@@ -155,11 +157,11 @@ private slots:
         QCOMPARE(w->panelState, 1);
         QVERIFY(enabled("menuApri") && !enabled("menuSalva"));
 
-        dialogs->paths.enqueue(dir.path()); // a folder, not a file
+        dialogs->paths.enqueue(tmp->path()); // a folder, not a file
         w->OpenCommand();
         QCOMPARE(dialogs->messages.size(), 1);
         QCOMPARE(dialogs->messages[0].icon, Dialogs::Icon::Error);
-        QVERIFY(dialogs->messages[0].text.contains(QDir::toNativeSeparators(dir.path())));
+        QVERIFY(dialogs->messages[0].text.contains(QDir::toNativeSeparators(tmp->path())));
         QVERIFY(enabled("menuApri") && !enabled("menuSalva") && !enabled("menuTest"));
         QVERIFY(w->vocabularyPath.isEmpty());
     }
@@ -290,6 +292,36 @@ private slots:
         QCOMPARE(w->menu(QStringLiteral("menuSuoni"))->text(), QStringLiteral("NO suoni"));
     }
 
+    void saveWritesOnceAndNeverOnTheReturnFromATest() {
+        openSample();
+        // The return from a test passes through Save without writing.
+        w->returnFlag = 1;
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::NotNeeded);
+        QCOMPARE(w->returnFlag, 0);
+        QCOMPARE(w->panelState, 2);
+        QVERIFY(dialogs->fileRequests.isEmpty() && enabled("menuSalva"));
+
+        dialogs->paths.enqueue(tmp->filePath(QStringLiteral("LISTA.ENG")));
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QCOMPARE(dialogs->fileRequests[0].filters,
+                 (QStringList{QStringLiteral("Files eng (*.eng)"),
+                              QStringLiteral("Tutti i file (*.*)")}));
+        QCOMPARE(w->vocabularyPath, tmp->filePath(QStringLiteral("LISTA.ENG")));
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(!enabled("menuSalva") && !w->button(2)->isEnabled());
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::NotNeeded); // nothing left to save
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+    }
+
+    void saveDialogCancelledKeepsEverything() {
+        openSample();
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Cancelled);
+        QCOMPARE(dialogs->fileRequests.size(), 1);
+        QCOMPARE(dialogs->fileRequests[0].defaultName, sample);
+        QCOMPARE(w->panelState, 2);
+        QVERIFY(enabled("menuSalva"));
+    }
+
     void exitWithoutVocabularyAsksNothing() {
         QSignalSpy ended(w, &Form1::programEnded);
         w->SoundsCommand();
@@ -346,14 +378,14 @@ private slots:
         QCOMPARE(dialogs->fileRequests[0].title, QStringLiteral("Scegli il file da salvare"));
         QCOMPARE(dialogs->fileRequests[0].defaultName, sample);
         QCOMPARE(ended.count(), 1);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("verbi.eng")});
+        QCOMPARE(QDir(tmp->path()).entryList(QDir::Files), QStringList{QStringLiteral("verbi.eng")});
     }
 
     void exitSaveThatFailsKeepsTheProgramRunning() {
         openSample();
         QSignalSpy ended(w, &Form1::programEnded);
         dialogs->answers << Dialogs::Button::Yes;
-        const QString folder = dir.filePath(QStringLiteral("cartella.eng"));
+        const QString folder = tmp->filePath(QStringLiteral("cartella.eng"));
         QVERIFY(QDir().mkdir(folder));
         dialogs->paths.enqueue(folder);
         w->ExitCommand();
@@ -367,13 +399,13 @@ private slots:
         openSample();
         QSignalSpy ended(w, &Form1::programEnded);
         dialogs->answers << Dialogs::Button::Yes;
-        dialogs->paths.enqueue(dir.filePath(QStringLiteral("copia")));
+        dialogs->paths.enqueue(tmp->filePath(QStringLiteral("copia")));
         w->ExitCommand();
         QCOMPARE(ended.count(), 1);
         QCOMPARE(dialogs->fileRequests.size(), 1);
         EngReadResult read;
         QString error;
-        QVERIFY(ReadEngFile(dir.filePath(QStringLiteral("copia.eng")), read, error));
+        QVERIFY(ReadEngFile(tmp->filePath(QStringLiteral("copia.eng")), read, error));
         QCOMPARE(read.entries, w->vocabulary().entries());
         QCOMPARE(read.countryCode, std::optional<int>(3));
         QVERIFY(!enabled("menuSalva"));
