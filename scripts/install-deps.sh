@@ -7,7 +7,6 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libespeak-ng-dev espeak-ng-data
     libbenchmark-dev fonts-dejavu-core
-    xvfb xauth
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "core/engformat.h"
 
+#include <QStringDecoder>
 #include <cstring>
 
 namespace {
@@ -77,13 +78,18 @@ QString DecodeEng(const QByteArray& bytes, EngEncoding encoding) {
             view = view.sliced(3);
         return QString::fromUtf8(view);
     }
-    // Every byte has a character, so decoding never fails. Apart from 0x80 to 0x9F each byte
-    // is the Latin-1 character of its value, which Qt converts quickly; those few are then
-    // put right.
-    QString text = QString::fromLatin1(bytes);
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    QString text(bytes.size(), Qt::Uninitialized);
+    DecodeWindows1252(bytes, text.data());
+    return text;
+}
+
+QChar* DecodeWindows1252(QByteArrayView bytes, QChar* out) {
+    // Apart from 0x80 to 0x9F each byte is the Latin-1 character of its value, which Qt
+    // converts quickly; those few are then put right.
+    QStringDecoder latin1(QStringConverter::Latin1);
+    QChar* const end = latin1.appendToBuffer(out, bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    QChar* out = nullptr;
     for (qsizetype i = 0; i < n; ++i) {
         // Most of a file is ASCII: skip eight such bytes at a time.
         if (i + 8 <= n) {
@@ -94,13 +100,10 @@ QString DecodeEng(const QByteArray& bytes, EngEncoding encoding) {
                 continue;
             }
         }
-        if ((in[i] & 0xE0) == 0x80) {
-            if (!out)
-                out = text.data();
+        if ((in[i] & 0xE0) == 0x80)
             out[i] = QChar(kWindows1252High[in[i] - 0x80]);
-        }
     }
-    return text;
+    return end;
 }
 
 int Windows1252Byte(QChar c) {

@@ -11,6 +11,9 @@ enum class EngEncoding { Windows1252, Utf8 };
 // (or start with a UTF-8 byte-order mark, which is dropped).
 EngEncoding DetectEncoding(const QByteArray& bytes);
 QString DecodeEng(const QByteArray& bytes, EngEncoding encoding);
+// Writes the characters of Windows-1252 bytes to out, which has room for one per byte; returns
+// the end. Every byte has a character, so this never fails.
+QChar* DecodeWindows1252(QByteArrayView bytes, QChar* out);
 
 // Encodes text; returns false when the encoding cannot represent every character.
 bool EncodeEng(const QString& text, EngEncoding encoding, QByteArray& out);

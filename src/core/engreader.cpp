@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cstring>
 
 namespace {
@@ -109,98 +110,169 @@ QString EngLineProblem::messageText() const {
         .arg(QString::number(lineNumber), reason(), lessonField, english, myLanguage);
 }
 
-EngReadResult ParseEngText(const QString& text, const std::function<void()>& yield) {
-    EngReadResult result;
+namespace {
+// Reads a file line by line, in the order they come, into an EngReadResult.
+class LineParser {
+public:
+    LineParser(const std::function<void()>& yield, qsizetype expectedLines) : m_yield(yield) {
+        for (int i = 1; i <= 20; ++i)
+            m_lessons[i] = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        m_result.entries.reserve(qMin<qsizetype>(expectedLines, kMaxEntries));
+    }
+
+    void read(QStringView line);
+
+    EngReadResult finish(EngEncoding encoding) {
+        m_result.lineCount = m_lineNumber;
+        m_result.encoding = encoding;
+        if (m_result.tooManyEntries)
+            m_result.entries.clear();
+        return std::move(m_result);
+    }
+
+private:
+    const std::function<void()>& m_yield;
+    EngReadResult m_result;
+    int m_lineNumber = 0;
     // Lessons and flags repeat on every line: sharing one string for each saves two
     // allocations per entry on a long file.
-    QString lessons[21];
-    for (int i = 1; i <= 20; ++i)
-        lessons[i] = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-    const QString blankFlag = QStringLiteral(" ");
-    const QString criticalFlag = QStringLiteral("c");
+    QString m_lessons[21];
+    const QString m_blankFlag = QStringLiteral(" ");
+    const QString m_criticalFlag = QStringLiteral("c");
+};
 
-    // Most lines of a long file are data lines of 105 characters.
-    result.entries.reserve(qMin<qsizetype>(text.size() / 100 + 1, kMaxEntries));
-
-    int n = 0;
-    const auto readLine = [&](QStringView line) {
-        ++n;
-        if (yield && n % kYieldEvery == 0)
-            yield();
-        if (line.size() < 3 || line.startsWith(QLatin1String("##")))
-            return;
-        if (line.startsWith(QLatin1String("@@"))) {
-            if (const auto code = countryOf(line))
-                result.countryCode = code;
-            return;
-        }
-
-        // Lesson, blank, flag; a short line has no flag column, which reads as a blank.
-        QChar field[4] = {u' ', u' ', u' ', u' '};
-        for (qsizetype i = 0; i < 4 && i < line.size(); ++i)
-            field[i] = line[i];
-        // A one-digit lesson, written with a blank before or after it, gets its leading "0".
-        if ((field[0] == u' ') != (field[1] == u' ')) {
-            field[1] = field[0] == u' ' ? field[1] : field[0];
-            field[0] = u'0';
-        }
-
-        QString linin = trimBlanks(line.mid(5, 50)).toString();
-        QString linit = trimBlanks(line.mid(55, 50)).toString();
-        // Without any bracket both rules leave the texts as they are and find nothing wrong.
-        const Brackets english = bracketsOf(linin);
-        const Brackets mine = bracketsOf(linit);
-        if (english.normalise)
-            linin = NormaliseText(linin);
-        if (mine.normalise)
-            linit = NormaliseText(linit);
-        const bool brackets = english.any || mine.any;
-
-        EngLineProblem::Kind problem;
-        const int lessonNumber = lessonNumberOf(field[0], field[1]);
-        if (brackets && CheckBrackets(linin, linit) >= 1)
-            problem = EngLineProblem::Kind::Brackets;
-        else if (lessonNumber == 0)
-            problem = EngLineProblem::Kind::Lesson;
-        else {
-            if (result.entries.size() >= kMaxEntries) {
-                result.tooManyEntries = true;
-                return;
-            }
-            const QString flag = field[3] == u' '   ? blankFlag
-                                 : field[3] == u'c' ? criticalFlag
-                                                    : QString(field[3]);
-            result.entries.append(
-                VocabularyEntry{lessons[lessonNumber], flag, std::move(linin), std::move(linit)});
-            return;
-        }
-        result.problems.append({problem, n, QString(field, 4), linin, linit});
-    };
-
-    // The lines SplitLines gives (CR LF, LF or a lone CR ends one), found without making a
-    // string of every line.
-    const QChar* data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        const qsizetype end = findLineEnd(data, start, size);
-        readLine(QStringView(data + start, end - start));
-        start = end + 1;
-        if (end + 1 < size && data[end] == u'\r' && data[end + 1] == u'\n')
-            ++start;
+void LineParser::read(QStringView line) {
+    const int n = ++m_lineNumber;
+    if (m_yield && n % kYieldEvery == 0)
+        m_yield();
+    if (line.size() < 3 || line.startsWith(QLatin1String("##")))
+        return;
+    if (line.startsWith(QLatin1String("@@"))) {
+        if (const auto code = countryOf(line))
+            m_result.countryCode = code;
+        return;
     }
-    result.lineCount = n;
 
-    if (result.tooManyEntries)
-        result.entries.clear();
-    return result;
+    // Lesson, blank, flag; a short line has no flag column, which reads as a blank.
+    QChar field[4] = {u' ', u' ', u' ', u' '};
+    for (qsizetype i = 0; i < 4 && i < line.size(); ++i)
+        field[i] = line[i];
+    // A one-digit lesson, written with a blank before or after it, gets its leading "0".
+    if ((field[0] == u' ') != (field[1] == u' ')) {
+        field[1] = field[0] == u' ' ? field[1] : field[0];
+        field[0] = u'0';
+    }
+
+    QString linin = trimBlanks(line.mid(5, 50)).toString();
+    QString linit = trimBlanks(line.mid(55, 50)).toString();
+    // Without any bracket both rules leave the texts as they are and find nothing wrong.
+    const Brackets english = bracketsOf(linin);
+    const Brackets mine = bracketsOf(linit);
+    if (english.normalise)
+        linin = NormaliseText(linin);
+    if (mine.normalise)
+        linit = NormaliseText(linit);
+    const bool brackets = english.any || mine.any;
+
+    EngLineProblem::Kind problem;
+    const int lessonNumber = lessonNumberOf(field[0], field[1]);
+    if (brackets && CheckBrackets(linin, linit) >= 1)
+        problem = EngLineProblem::Kind::Brackets;
+    else if (lessonNumber == 0)
+        problem = EngLineProblem::Kind::Lesson;
+    else {
+        if (m_result.entries.size() >= kMaxEntries) {
+            m_result.tooManyEntries = true;
+            return;
+        }
+        const QString flag = field[3] == u' '   ? m_blankFlag
+                             : field[3] == u'c' ? m_criticalFlag
+                                                : QString(field[3]);
+        m_result.entries.append(
+            VocabularyEntry{m_lessons[lessonNumber], flag, std::move(linin), std::move(linit)});
+        return;
+    }
+    m_result.problems.append({problem, n, QString(field, 4), linin, linit});
 }
 
+// Calls read(begin, end) for each line as SplitLines finds them: CR LF, LF or a lone CR ends
+// one, and a line end at the very end adds no empty line. Unit is QChar or char, and
+// findEnd(from) gives the next CR or LF at or after from, or size.
+template <typename Unit, typename FindEnd, typename Read>
+void forEachLine(const Unit* data, qsizetype size, FindEnd findEnd, Read read) {
+    qsizetype start = 0;
+    while (start < size) {
+        const qsizetype end = findEnd(start);
+        read(start, end);
+        start = end + 1;
+        if (end + 1 < size && data[end] == Unit('\r') && data[end + 1] == Unit('\n'))
+            ++start;
+    }
+}
+
+// Where the next CR or LF byte is, or size when there is none.
+qsizetype findLineEndByte(const char* data, qsizetype from, qsizetype size) {
+    qsizetype i = from;
+    // Eight bytes at a time: only the two line ends and a few control characters are below
+    // 0x0E. (These bytes are never part of a longer UTF-8 sequence.)
+    constexpr quint64 kBytes = 0x0101010101010101ULL;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (((word - kBytes * 0x0E) & ~word & (kBytes * 0x80)) != 0)
+            break;
+    }
+    for (; i < size; ++i) {
+        if (data[i] == '\n' || data[i] == '\r')
+            return i;
+    }
+    return size;
+}
+} // namespace
+
+EngReadResult ParseEngText(const QString& text, const std::function<void()>& yield) {
+    // Most lines of a long file are data lines of 105 characters.
+    LineParser parser(yield, text.size() / 100 + 1);
+    const QChar* data = text.constData();
+    forEachLine(
+        data, text.size(), [&](qsizetype from) { return findLineEnd(data, from, text.size()); },
+        [&](qsizetype begin, qsizetype end) {
+            parser.read(QStringView(data + begin, end - begin));
+        });
+    return parser.finish(EngEncoding::Windows1252);
+}
+
+// Decodes one line at a time into the same buffer rather than the whole file at once: a long
+// file then needs no second copy of itself in memory. Gives the lines DecodeEng and SplitLines
+// would give.
 EngReadResult ParseEngBytes(const QByteArray& bytes, const std::function<void()>& yield) {
     const EngEncoding encoding = DetectEncoding(bytes);
-    EngReadResult result = ParseEngText(DecodeEng(bytes, encoding), yield);
-    result.encoding = encoding;
-    return result;
+    QByteArrayView all(bytes);
+    // DecodeEng drops the byte-order mark, and Qt's UTF-8 decoding one more right after it.
+    for (int i = 0; i < 2 && encoding == EngEncoding::Utf8 && all.startsWith("\xEF\xBB\xBF"); ++i)
+        all = all.sliced(3);
+
+    // Each line on its own, as if it were the whole file: a byte-order mark inside the text is
+    // kept as a character, and a broken sequence is replaced where it stands.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                    QStringConverter::Flag::ConvertInitialBom);
+    QString line;
+    LineParser parser(yield, all.size() / 100 + 1);
+    const char* data = all.data();
+    forEachLine(
+        data, all.size(), [&](qsizetype from) { return findLineEndByte(data, from, all.size()); },
+        [&](qsizetype begin, qsizetype end) {
+            const QByteArrayView bytesOfLine = all.sliced(begin, end - begin);
+            line.resize(encoding == EngEncoding::Utf8 ? utf8.requiredSpace(bytesOfLine.size())
+                                                      : bytesOfLine.size());
+            QChar* out = line.data();
+            if (encoding == EngEncoding::Utf8)
+                line.truncate(utf8.appendToBuffer(out, bytesOfLine) - out);
+            else
+                line.truncate(DecodeWindows1252(bytesOfLine, out) - out);
+            parser.read(line);
+        });
+    return parser.finish(encoding);
 }
 
 bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
