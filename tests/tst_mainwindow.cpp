@@ -322,6 +322,101 @@ private slots:
         QVERIFY(enabled("menuSalva"));
     }
 
+    void testStartClosesThePanelAndHidesTheMainWindow_data() {
+        // From the history only the toolbar starts the translation tests (their menu items are
+        // off there), so the buttons are what a user would press.
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("state");
+        QTest::addRow("my language to English") << 8 << 9;
+        QTest::addRow("English to my language") << 9 << 8;
+        QTest::addRow("listening") << 10 << 10;
+    }
+
+    void testStartClosesThePanelAndHidesTheMainWindow() {
+        QFETCH(int, button);
+        QFETCH(int, state);
+        openSample();
+        dialogs->paths.enqueue(tmp->filePath(QStringLiteral("salvato.eng")));
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVector<int> asked;
+        std::unique_ptr<QWidget> testWindow;
+        w->setTestWindowFactory([&](int kind) {
+            asked << kind;
+            testWindow = std::make_unique<QWidget>();
+            return testWindow.get();
+        });
+        w->HistoryCommand();
+        w->button(button)->trigger();
+        QCOMPARE(asked, QVector<int>{state});
+        QCOMPARE(w->panelState, state);
+        QVERIFY(!w->isVisible() && testWindow->isVisible());
+        QVERIFY(!w->laStoria()->isVisible() && !w->button(3)->isChecked());
+        // A test is unsaved work again, on the menu and on the toolbar alike.
+        QVERIFY(enabled("menuSalva") && w->button(2)->isEnabled());
+    }
+
+    void newStartsAnEmptyVocabularyInTheEditor() {
+        w->NewCommand();
+        QCOMPARE(w->panelState, 6);
+        QVERIFY(w->button(6)->isChecked());
+        QCOMPARE(w->menu(QStringLiteral("menuAggiorna"))->text(),
+                 QStringLiteral("Chiudi aggiornamento"));
+        QVERIFY(w->countryFrame()->isVisible());
+        QVERIFY(w->vocabularyPath.isEmpty());
+        QVERIFY(!enabled("menuApri") && enabled("menuSalva"));
+        for (int i = 1; i <= 20; ++i)
+            QVERIFY(!w->optionsPanel()->ckles(i)->isEnabled() &&
+                    !w->optionsPanel()->ckles(i)->isChecked());
+    }
+
+    void exitRunsItsStepsInOrder() {
+        // One log for questions, dialogs and sounds, to see the order they come in.
+        struct Logged : FakeDialogs {
+            QStringList* log;
+            Button Message(const QString& t, const QString& ti, Icon i, Buttons b) override {
+                *log << t;
+                return FakeDialogs::Message(t, ti, i, b);
+            }
+            QString SaveFile(const QString& t, const QString& f, const QString& d,
+                             const QStringList& fl) override {
+                *log << t;
+                return FakeDialogs::SaveFile(t, f, d, fl);
+            }
+        };
+        struct LoggedSound : FakeSound {
+            QStringList* log;
+            void PlaySoundFile(const QString& name) override { *log << name; }
+        };
+        QStringList log;
+        Logged logged;
+        logged.log = &log;
+        LoggedSound clap;
+        clap.log = &log;
+        Form1 window(Services{logged, *speech, clap, *web});
+        logged.paths.enqueue(sample);
+        dialogs->paths.clear();
+        window.OpenVocabularyFile(sample);
+        window.SoundsCommand();
+        QSignalSpy ended(&window, &Form1::programEnded);
+        logged.answers << Dialogs::Button::Yes << Dialogs::Button::Yes;
+        logged.paths.clear();
+        window.close();
+        QCOMPARE(log, (QStringList{"Finire davvero ?", "Salvare il file e l'esito delle prove ?",
+                                   "Scegli il file da salvare", "clap.wav",
+                                   "Scegli il file da salvare"}));
+        QCOMPARE(ended.count(), 1);
+    }
+
+    void exitQuestionDismissedGoesBackToWork() {
+        openSample();
+        QSignalSpy ended(w, &Form1::programEnded);
+        dialogs->answers << Dialogs::Button::Cancel; // Escape at "save first?"
+        w->ExitCommand();
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(enabled("menuSalva"));
+        QVERIFY(dialogs->fileRequests.isEmpty());
+    }
+
     void exitWithoutVocabularyAsksNothing() {
         QSignalSpy ended(w, &Form1::programEnded);
         w->SoundsCommand();
@@ -378,7 +473,8 @@ private slots:
         QCOMPARE(dialogs->fileRequests[0].title, QStringLiteral("Scegli il file da salvare"));
         QCOMPARE(dialogs->fileRequests[0].defaultName, sample);
         QCOMPARE(ended.count(), 1);
-        QCOMPARE(QDir(tmp->path()).entryList(QDir::Files), QStringList{QStringLiteral("verbi.eng")});
+        QCOMPARE(QDir(tmp->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("verbi.eng")});
     }
 
     void exitSaveThatFailsKeepsTheProgramRunning() {

@@ -13,7 +13,9 @@ public:
 
     virtual ~Dialogs() = default;
 
-    // A modal message box. An empty title shows the program's name.
+    // A modal message box. An empty title shows the program's name. A box closed without an
+    // answer (Escape, the close box) gives Cancel, whatever its buttons; for a box with only
+    // OK it gives Ok.
     virtual Button Message(const QString& text, const QString& title, Icon icon,
                            Buttons buttons) = 0;
 

@@ -1,5 +1,6 @@
 #include "platform/qtdialogs.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -41,10 +42,16 @@ Dialogs::Button QtDialogs::Message(const QString& text, const QString& title, Ic
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
         break;
-    case Buttons::YesNo:
+    case Buttons::YesNo: {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        // Escape or the close box is no answer: an unseen Cancel takes it, so that a question
+        // such as "save first?" is not taken as a No.
+        QAbstractButton* dismissed = box.addButton(QMessageBox::Cancel);
+        dismissed->hide();
+        box.setEscapeButton(dismissed);
         break;
+    }
     }
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -56,10 +63,8 @@ Dialogs::Button QtDialogs::Message(const QString& text, const QString& title, Ic
     case QMessageBox::Ok:
         return Button::Ok;
     default:
-        // Closed with Escape or the close box: the box's answer that changes nothing.
-        return buttons == Buttons::Ok      ? Button::Ok
-               : buttons == Buttons::YesNo ? Button::No
-                                           : Button::Cancel;
+        // Closed with Escape or the close box.
+        return buttons == Buttons::Ok ? Button::Ok : Button::Cancel;
     }
 }
 
@@ -73,8 +78,8 @@ QString QtDialogs::OpenFile(const QString& title, const QString& folder, const Q
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtDialogs::SaveFile(const QString& title, const QString& folder,
-                            const QString& defaultName, const QStringList& filters) {
+QString QtDialogs::SaveFile(const QString& title, const QString& folder, const QString& defaultName,
+                            const QStringList& filters) {
     QFileDialog dialog(owner(), title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

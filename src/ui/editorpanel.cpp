@@ -28,19 +28,20 @@ EditorPanel::EditorPanel(QWidget* area) : QObject(area) {
     m_frame->hide();
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    auto makeField = [&](const char* name, double widthPt, double heightPt) {
+    auto makeField = [&](const char* name, const char* spokenName, double widthPt,
+                         double heightPt) {
         auto* field = new QLineEdit(area);
         field->setObjectName(QString::fromLatin1(name));
-        field->setAccessibleName(QString::fromLatin1(name));
+        field->setAccessibleName(QString::fromLatin1(spokenName));
         field->setFont(fixed);
         field->resize(Units::fromPoints(widthPt), Units::fromPoints(heightPt));
         field->hide();
         return field;
     };
-    m_lez = makeField("LEZ", 20.25, 15);
-    m_cri = makeField("CRI", 12.75, 15);
-    m_ingl = makeField("INGL", 189, 15);
-    m_ital = makeField("ITAL", 230.25, 15);
+    m_lez = makeField("LEZ", "Lezione", 20.25, 15);
+    m_cri = makeField("CRI", "Critico", 12.75, 15);
+    m_ingl = makeField("INGL", "Inglese", 189, 15);
+    m_ital = makeField("ITAL", "Mia lingua", 230.25, 15);
 
     auto makeButton = [&](const char* name, const char* caption, const char* tip, double widthPt) {
         auto* button = new QPushButton(QString::fromUtf8(caption), area);

@@ -75,10 +75,10 @@ CountryLook lookOf(int code) {
     }
 }
 
-QTableView* makeTable(QWidget* parent, const QString& name) {
+QTableView* makeTable(QWidget* parent, const QString& name, const QString& spokenName) {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
-    view->setAccessibleName(name);
+    view->setAccessibleName(spokenName);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -283,11 +283,13 @@ void Form1::buildCentralArea() {
     m_chkCri->move(Units::fromPoints(5), 0);
     m_label8->move(Units::fromPoints(21), 0);
 
-    m_listaVoci = makeTable(m_area, QStringLiteral("ListaVoci"));
+    m_listaVoci = makeTable(m_area, QStringLiteral("ListaVoci"), QStringLiteral("Lista vocaboli"));
     m_listaVoci->setModel(&m_list);
-    m_listaCri = makeTable(m_area, QStringLiteral("ListaCri"));
+    m_listaCri =
+        makeTable(m_area, QStringLiteral("ListaCri"), QStringLiteral("Lista voci Critiche"));
     m_listaCri->setModel(&m_browse->criticalList());
-    m_laStoria = makeTable(m_area, QStringLiteral("laStoria"));
+    m_laStoria =
+        makeTable(m_area, QStringLiteral("laStoria"), QStringLiteral("Storia delle prove"));
     m_laStoria->setModel(m_browse->historyModel());
 
     m_editor = new EditorPanel(m_area);
@@ -316,6 +318,11 @@ QAction* Form1::button(int index) const {
 
 QWidget* Form1::sfondo() const {
     return m_sfondo;
+}
+
+void Form1::setSaveEnabled(bool enabled) {
+    setMenuEnabled(QStringLiteral("menuSalva"), enabled);
+    button(2)->setEnabled(enabled);
 }
 
 bool Form1::isSaveEnabled() const {
@@ -390,7 +397,8 @@ void Form1::ResetCommands() {
     panelState = NoPanel;
     for (int i = 2; i <= 10; ++i)
         setButtonPressed(i, false);
-    for (const char* name : {"menuSalva", "menuStoria", "menuLeggi", "menuAscolta", "menuAggiorna",
+    setSaveEnabled(true);
+    for (const char* name : {"menuStoria", "menuLeggi", "menuAscolta", "menuAggiorna",
                              "menuLezioni", "menuToEng", "menuToMine", "menuVoce"})
         setMenuEnabled(QString::fromLatin1(name), true);
 }
@@ -539,13 +547,14 @@ Form1::SaveOutcome Form1::SaveCommand() {
     }
     vocabularyPath = path;
     fileEncoding = encoding;
-    setMenuEnabled(QStringLiteral("menuSalva"), false);
-    button(2)->setEnabled(false);
+    setSaveEnabled(false);
     panelState = NoPanel;
     return SaveOutcome::Saved;
 }
 
 void Form1::NewCommand() {
+    if (m_busy)
+        return;
     panelState = Opening;
     hideRulesAndCountry();
     if (lastFolder.isEmpty())
@@ -572,6 +581,9 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
+    // While a file is being read or written the program cannot end; the request is dropped.
+    if (m_busy)
+        return;
     const auto answer =
         m_services.dialogs.Message(QStringLiteral("Finire davvero ?"), windowTitle(),
                                    Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
@@ -591,8 +603,10 @@ void Form1::ExitCommand() {
             // A save that went wrong keeps the student in the program with the work unsaved.
             if (SaveCommand() == SaveOutcome::Failed)
                 return;
+        } else if (answer == Dialogs::Button::No) {
+            setSaveEnabled(false);
         } else {
-            setMenuEnabled(QStringLiteral("menuSalva"), false);
+            return; // the question was dismissed, not answered: back to work
         }
     }
     if (soundsOn == -1)
@@ -640,8 +654,7 @@ void Form1::EditorCommand() {
         item->setText(QStringLiteral("Chiudi aggiornamento"));
         for (const char* name : {"menuView", "menuTest", "menuOptions"})
             setMenuEnabled(QString::fromLatin1(name), false);
-        setMenuEnabled(QStringLiteral("menuSalva"), true);
-        button(2)->setEnabled(true);
+        setSaveEnabled(true);
         m_editor->showWorkArea(true);
         return;
     }
@@ -651,9 +664,9 @@ void Form1::EditorCommand() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_listaVoci, m_label0, m_label1})
         w->hide();
     item->setText(kEditorOpen);
-    for (const char* name : {"menuSalva", "menuView", "menuTest", "menuOptions"})
+    setSaveEnabled(true);
+    for (const char* name : {"menuView", "menuTest", "menuOptions"})
         setMenuEnabled(QString::fromLatin1(name), true);
-    button(2)->setEnabled(true);
     m_editor->frameAggiorna()->hide();
     m_editor->showWorkArea(false);
     TallyLessons();

@@ -80,7 +80,9 @@ public:
     // Menu items by object name ("menuSalva"), toolbar buttons by 1-based index.
     QAction* menu(const QString& name) const { return m_actions.value(name); }
     QAction* button(int index) const;
+    // "Salva" on the menu and on the toolbar: the one mark of unsaved work.
     bool isSaveEnabled() const;
+    void setSaveEnabled(bool enabled);
 
     OptionsPanel* optionsPanel() const { return m_options; }
     CountryFrame* countryFrame() const { return m_country; }

@@ -43,7 +43,7 @@ OptionsPanel::OptionsPanel(Form1& shell, QWidget* parent) : QFrame(parent), m_sh
     auto* all = new QCheckBox(QStringLiteral("Tutte"), m_lessons);
     all->setObjectName(QStringLiteral("Ckles0"));
     all->setChecked(true);
-    all->setGeometry(twips(120, 250, 1150, 250));
+    all->setGeometry(twips(120, kBoxStep, 1150, kBoxStep));
     all->installEventFilter(this);
     connect(all, &QCheckBox::toggled, this, [this](bool on) { lessonBoxChanged(0, on); });
     m_ckles[0] = all;
@@ -98,14 +98,21 @@ void OptionsPanel::BuildLessonBoxes() {
     for (int i = 1; i <= 20; ++i) {
         auto* box = new QCheckBox(QStringLiteral("N.%1").arg(i), m_lessons);
         box->setObjectName(QStringLiteral("Ckles%1").arg(i));
-        box->setGeometry(previous->geometry().translated(0, Units::fromTwips(kBoxStep)));
+        box->setGeometry(twips(120, kBoxStep * (i + 1), 1150, kBoxStep));
         box->setEnabled(false);
         box->installEventFilter(this);
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) { lessonBoxChanged(i, on); });
         box->show();
+        // Tab goes down the lessons before it reaches the order buttons.
+        setTabOrder(previous, box);
         m_ckles[i] = box;
         previous = box;
     }
+    for (int order = 1; order <= 4; ++order) {
+        setTabOrder(previous, m_options[order]);
+        previous = m_options[order];
+    }
+    setTabOrder(previous, m_ok);
 }
 
 void OptionsPanel::tallyBoxes(const std::array<int, 21>& lessonState) {

@@ -1,0 +1,67 @@
+#include "platform/qtdialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// The real message boxes, answered by a key press as a user would.
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void answersFromTheKeyboard_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        using B = Dialogs::Buttons;
+        using A = Dialogs::Button;
+        QTest::addRow("yes/no, Enter takes Yes")
+            << int(B::YesNo) << int(Qt::Key_Return) << int(A::Yes);
+        QTest::addRow("yes/no, Escape is no answer")
+            << int(B::YesNo) << int(Qt::Key_Escape) << int(A::Cancel);
+        QTest::addRow("ok/cancel, Escape cancels")
+            << int(B::OkCancel) << int(Qt::Key_Escape) << int(A::Cancel);
+        QTest::addRow("ok/cancel, Enter is OK")
+            << int(B::OkCancel) << int(Qt::Key_Return) << int(A::Ok);
+        QTest::addRow("ok alone, Escape is OK") << int(B::Ok) << int(Qt::Key_Escape) << int(A::Ok);
+    }
+
+    void answersFromTheKeyboard() {
+        QFETCH(int, buttons);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        QtDialogs dialogs;
+        const auto answer = dialogs.Message(QStringLiteral("Finire davvero ?"), QString(),
+                                            Dialogs::Icon::Question, Dialogs::Buttons(buttons));
+        QCOMPARE(int(answer), expected);
+        QCOMPARE(title, QStringLiteral("Quarvelo")); // no title of its own: the program's name
+    }
+
+    void yesNoBoxShowsOnlyYesAndNo() {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                if (b->isVisible())
+                    shown << b->text();
+            box->button(QMessageBox::No)->click();
+        });
+        QtDialogs dialogs;
+        QCOMPARE(dialogs.Message(QStringLiteral("?"), QStringLiteral("Attenzione !"),
+                                 Dialogs::Icon::None, Dialogs::Buttons::YesNo),
+                 Dialogs::Button::No);
+        QCOMPARE(shown.size(), 2);
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "tst_platform_dialogs.moc"
