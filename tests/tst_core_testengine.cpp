@@ -75,6 +75,8 @@ private slots:
     void helpRevealsTypedLength();
     void helpButtonShownToSlowWrongAnswers();
     void pointsStayWithinTheirRange();
+    void blinkingWordIsNotMarkedAgainAfterHelp();
+    void criticalKeysFollowASort();
     void resultsStartAfresh();
 };
 
@@ -94,6 +96,8 @@ void TestTestEngine::checksEachKeystroke_data() {
     QTest::addRow("wrong letter, then mended")
         << dog << M << true << QStringList{"d", "dx", "dxy", "dx", "d", "do", "dog"} << ".aar..c";
     QTest::addRow("sounds off") << dog << M << false << QStringList{"d", "dx", "dog"} << ".rc";
+    QTest::addRow("same length, replaced")
+        << dog << M << true << QStringList{"d", "dx", "dy"} << ".ar";
     QTest::addRow("trailing blank") << dog << M << true << QStringList{"dog "} << "x";
     QTest::addRow("case counts") << QStringList{"01|cane|Dog"} << M << true
                                  << QStringList{"d", "D", "Do", "Dog"} << "a..c";
@@ -148,7 +152,7 @@ void TestTestEngine::completionScoresAndReports() {
     const AnswerChecked r = t.engine.CheckAnswer(QStringLiteral("dog"));
     QVERIFY(r.completed);
     QCOMPARE(r.beeps, 10);
-    QCOMPARE(r.button, (ButtonLook{"Un altro?", Face::Laughing}));
+    QCOMPARE(r.button, (ButtonLook{"Un altro?", Face::Laughing, "Cliccami per un nuovo giro ..."}));
     QCOMPARE(r.points, 1003);
     QCOMPARE(r.counts, QStringLiteral("Fatti =1 Critici =0"));
     QVERIFY(!r.showSynonyms);
@@ -217,7 +221,7 @@ void TestTestEngine::listeningExpectsTheSpokenWordOnly() {
     t.engine.DrawNextWord();
     const WordShown shown = t.engine.ShowWord(Direction::Listening);
     QCOMPARE(shown.shownText, QString());
-    QCOMPARE(shown.button, (ButtonLook{"Scrivi...", Face::Neutral}));
+    QCOMPARE(shown.button, (ButtonLook{"Scrivi...", Face::Neutral, "Cliccami per iniziare ..."}));
     QCOMPARE(t.s().engText, QStringLiteral("to go"));
     QCOMPARE(t.s().mineText, QStringLiteral("andare"));
     QCOMPARE(t.s().acceptedCount, 0);
@@ -388,7 +392,8 @@ void TestTestEngine::waitAndBlinkTimers() {
         QVERIFY(!tick.button && !tick.stopTimer);
     }
     const WaitTick sixth = t.engine.WaitTimerTick();
-    QCOMPARE(sixth.button, (ButtonLook{"Allora?", Face::Smiling}));
+    QCOMPARE(sixth.button,
+             (ButtonLook{"Allora?", Face::Smiling, "Cliccami per un nuovo giro ..."}));
     QVERIFY(sixth.stopTimer);
 
     // A new word starts the blink count again; a word that is not critical does not blink.
@@ -397,7 +402,8 @@ void TestTestEngine::waitAndBlinkTimers() {
     QVERIFY(!next.blink);
     QCOMPARE(next.lessonLabel, QStringLiteral("Lez/Num 01/2"));
     QCOMPARE(next.shownText, QStringLiteral("gatto"));
-    QCOMPARE(next.button, (ButtonLook{"Traduci...", Face::Neutral}));
+    QCOMPARE(next.button,
+             (ButtonLook{"Traduci...", Face::Neutral, "Cliccami per un nuovo giro ..."}));
     QCOMPARE(t.s().blinkTicks, 0);
 }
 
@@ -483,3 +489,37 @@ void TestTestEngine::resultsStartAfresh() {
 
 QTEST_GUILESS_MAIN(TestTestEngine)
 #include "tst_core_testengine.moc"
+
+void TestTestEngine::blinkingWordIsNotMarkedAgainAfterHelp() {
+    // A critical word answered in time loses its mark; help asked after that, with the box
+    // still editable, must not mark it again while it still blinks as the critical word it was.
+    Test t({"01|c|cavallo|horse"}, Direction::ToMine);
+    QVERIFY(t.s().blinking);
+    QVERIFY(t.type("horse").completed);
+    QVERIFY(!t.list.at(1).isCritical());
+    t.engine.HelpClick();
+    QVERIFY(t.engine.CheckAnswer(QStringLiteral("hors")).wrong == false);
+    QVERIFY(t.engine.CheckAnswer(QStringLiteral("horse")).completed);
+    QVERIFY(!t.list.at(1).isCritical());
+    QVERIFY(t.s().memoC.isEmpty());
+}
+
+void TestTestEngine::criticalKeysFollowASort() {
+    Test t({"01|zebra|zebra", "01|c|asino|donkey", "01|mucca|cow"}, Direction::ToMine);
+    QCOMPARE(t.s().memoC, QStringList{"0002"});
+    t.list.sortByColumn(VocabularyList::EnglishColumn, Qt::AscendingOrder); // asino, mucca, zebra
+    QCOMPARE(t.s().memoC, QStringList{"0001"});
+    LessonChoice choice;
+    choice.order = 2;
+    t.engine.PrepareSelection(choice);
+    t.engine.DrawNextWord(); // asino, critical, answered in time
+    t.engine.ShowWord(Direction::ToMine);
+    QVERIFY(t.type("donkey").completed);
+    QVERIFY(!t.list.at(1).isCritical());
+    t.engine.DrawNextWord(); // mucca, answered late
+    t.engine.ShowWord(Direction::ToMine);
+    t.ticks(12);
+    QVERIFY(t.type("cow").completed);
+    QVERIFY(t.list.at(2).isCritical());
+    QCOMPARE(t.s().memoC, QStringList{"0002"});
+}

@@ -67,7 +67,8 @@ TestEngine::RandomSource clockSeededRandom() {
 } // namespace
 
 TestEngine::TestEngine(VocabularyList& list, Dialogs& dialogs, RandomSource random)
-    : m_list(list), m_dialogs(dialogs), m_random(random ? std::move(random) : clockSeededRandom()) {
+    : m_list(list), m_dialogs(dialogs), m_ownRandom(!random),
+      m_random(m_ownRandom ? clockSeededRandom() : std::move(random)) {
     m_listConnection =
         QObject::connect(&m_list, &VocabularyList::entriesChanged, [this] { listChanged(); });
 }
@@ -241,6 +242,9 @@ void TestEngine::DrawNextWord() {
 void TestEngine::listChanged() {
     if (m_writingFlag)
         return;
+    // The critical keys name positions, so they follow every change of the list; they then
+    // always match the entries marked critical.
+    RebuildCriticalKeys();
     for (SynonymIndex& index : m_index)
         index.clear();
     if (st.curEntry != 0 &&
@@ -311,7 +315,20 @@ void TestEngine::OpenTestWindow() {
     st.lastPenalty = 0;
     st.blinkTicks = 0;
     st.blinking = false;
-    st.button = {QStringLiteral("Vai!"), Face::Neutral};
+    setButton(QStringLiteral("Vai!"), Face::Neutral, QStringLiteral("Cliccami per iniziare ..."));
+    reseed();
+}
+
+void TestEngine::reseed() {
+    if (m_ownRandom)
+        m_random = clockSeededRandom();
+}
+
+void TestEngine::setButton(const QString& caption, Face face, const QString& toolTip) {
+    st.button.caption = caption;
+    st.button.face = face;
+    if (!toolTip.isEmpty())
+        st.button.toolTip = toolTip;
 }
 
 QString& TestEngine::expectedText() {
@@ -357,7 +374,7 @@ WordShown TestEngine::ShowWord(Direction direction) {
     st.typedLength = 0;
     st.answerWrong = 0;
     st.answerSeconds = 0;
-    st.button = {direction == Direction::Listening ? kSpell : kTranslate, Face::Neutral};
+    setButton(direction == Direction::Listening ? kSpell : kTranslate, Face::Neutral);
     shown.button = st.button;
     return shown;
 }
@@ -398,7 +415,8 @@ void TestEngine::complete(AnswerChecked& result) {
     result.beeps = st.soundsOn ? kBeepsAtCompletion : 0;
     st.pendingEntry = 0;
     st.wordsDone = std::min(st.wordsDone + 1, 32767);
-    st.button = {QStringLiteral("Un altro?"), Face::Laughing};
+    setButton(QStringLiteral("Un altro?"), Face::Laughing,
+              QStringLiteral("Cliccami per un nuovo giro ..."));
     result.button = st.button;
     st.waitSeconds = 0;
 
@@ -437,9 +455,7 @@ void TestEngine::MarkCritical() {
     if (!m_list.isValidPosition(st.curEntry))
         return;
     const QString key = CriticalKey(st.curEntry);
-    const auto at = std::lower_bound(st.memoC.begin(), st.memoC.end(), key, keyBefore);
-    if (at == st.memoC.end() || *at != key)
-        st.memoC.insert(at, key);
+    st.memoC.insert(std::lower_bound(st.memoC.begin(), st.memoC.end(), key, keyBefore), key);
     writeFlag(kCritical);
     --st.criticalDelta;
 }
@@ -474,7 +490,7 @@ AnswerTick TestEngine::AnswerTimerTick() {
     st.answerSeconds = std::min(st.answerSeconds + 1, 32767);
     // Only the translation tests tell the user he is slow, and whatever the limit.
     if (st.button.caption == kTranslate && st.answerSeconds > kSlowSeconds) {
-        st.button = {QStringLiteral("Sei lento!"), Face::Sad};
+        setButton(QStringLiteral("Sei lento!"), Face::Sad);
         tick.button = st.button;
     }
     tick.showHelpButton = st.answerWrong == 1 && st.answerSeconds > kSlowSeconds;
@@ -498,7 +514,7 @@ WaitTick TestEngine::WaitTimerTick() {
     WaitTick tick;
     ++st.waitSeconds;
     if (st.waitSeconds > 5) {
-        st.button = {QStringLiteral("Allora?"), Face::Smiling};
+        setButton(QStringLiteral("Allora?"), Face::Smiling);
         tick.button = st.button;
         tick.stopTimer = true;
     }

@@ -25,6 +25,7 @@ enum class Face { Neutral, Smiling, Laughing, Sad };
 struct ButtonLook {
     QString caption;
     Face face = Face::Neutral;
+    QString toolTip; // kept from one look to the next until a new one is set
     friend bool operator==(const ButtonLook&, const ButtonLook&) = default;
 };
 
@@ -166,6 +167,8 @@ public:
 
 private:
     bool askRestart();
+    void setButton(const QString& caption, Face face, const QString& toolTip = {});
+    void reseed();
     int drawRandom(int n);
     void complete(AnswerChecked& result);
     void addPoints(int delta);
@@ -176,6 +179,7 @@ private:
 
     VocabularyList& m_list;
     Dialogs& m_dialogs;
+    bool m_ownRandom = false; // the clock-seeded generator, reseeded when a window opens
     RandomSource m_random;
     TestState st;            // named short: every procedure reads and writes it
     VocabularyEntry m_drawn; // the word at curEntry when it was drawn, to notice it has moved
