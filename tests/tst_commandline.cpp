@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using Entries = QVector<VocabularyEntry>;
@@ -66,6 +67,7 @@ private slots:
     void wrongUsage();
     void normalise_data();
     void normalise();
+    void failedWriteLeavesOldFile();
     void killedSaveLeavesOldOrNewFile();
 
 private:
@@ -238,6 +240,39 @@ void TstCommandLine::normalise() {
     // Nothing else appears beside it: no ".eng" added, no temporary file left.
     QCOMPARE(outDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              hasOld ? QStringList{out} : QStringList{});
+}
+
+// A write that fails halfway, as on a full disk: the program may write no more than 64 KiB to
+// any file, and gets an error instead of being stopped when it tries.
+void TstCommandLine::failedWriteLeavesOldFile() {
+    QTemporaryDir dir;
+    Entries entries;
+    for (int i = 0; i < 5000; ++i)
+        entries.append({"01", " ", QStringLiteral("word %1").arg(i), "parola"});
+    const QString in = dir.filePath("big.eng");
+    const QString out = dir.filePath("lista.eng");
+    QVERIFY(writeFile(in, FormatEngFile(entries, 1, EngEncoding::Windows1252)));
+    QVERIFY(writeFile(out, kOldBytes));
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    process.start(QStringLiteral(QUARVELO_BINARY), {"--normalise", in, out});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith(
+                 QStringLiteral("Impossibile salvare il file\n%1\nerrore di scrittura (").arg(out)),
+             qPrintable(err));
+    QVERIFY2(err.endsWith(QStringLiteral("Il file già presente non è stato modificato.\n")),
+             qPrintable(err));
+    QCOMPARE(readFile(out), kOldBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"big.eng", "lista.eng"}));
 }
 
 // The program is stopped at random moments while it reads a full-size list and saves it over

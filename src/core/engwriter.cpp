@@ -205,10 +205,21 @@ bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, 
                             .arg(folder));
         return fail(QStringLiteral("non è stato possibile crearlo (%1).").arg(file.errorString()));
     }
-    if (file.write(bytes) != bytes.size()) {
+    // A short write is tried again, so that a full disk gives the system's reason; flushing here
+    // rather than in commit keeps that reason too.
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size() || !file.flush()) {
+        const bool full = file.error() == QFileDevice::ResourceError;
         const QString detail = file.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("errore di scrittura (%1).").arg(detail));
+        return fail(full ? QStringLiteral("il disco è pieno.")
+                         : QStringLiteral("errore di scrittura (%1).").arg(detail));
     }
     if (!file.commit())
         return fail(QStringLiteral("errore di scrittura (%1).").arg(file.errorString()));
