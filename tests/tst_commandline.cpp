@@ -2,6 +2,7 @@
 // outputs and exit status, and a save killed halfway through.
 
 #include "core/engwriter.h"
+#include "support/fixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,20 +19,6 @@
 using Entries = QVector<VocabularyEntry>;
 
 namespace {
-QString dataLine(const QString& lessonField, const QString& english, const QString& mine) {
-    return lessonField + QLatin1Char(' ') + english.leftJustified(50) + mine.leftJustified(50);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct Run {
     int exitCode = -1; // -1 when the program crashed or did not finish
     QByteArray out;

@@ -5,24 +5,12 @@
 #include "core/testengine.h"
 #include "core/vocabularylist.h"
 #include "support/fakes.h"
+#include "support/fixtures.h"
 
 #include <QtTest>
 #include <random>
 
 namespace {
-
-// "lesson|english|mine", or "lesson|c|english|mine" for a critical entry.
-QVector<VocabularyEntry> entriesOf(const QStringList& rows) {
-    QVector<VocabularyEntry> entries;
-    for (const QString& row : rows) {
-        const QStringList f = row.split(QLatin1Char('|'));
-        if (f.size() == 4)
-            entries.append({f[0], f[1], f[2], f[3]});
-        else
-            entries.append({f[0], QStringLiteral(" "), f[1], f[2]});
-    }
-    return entries;
-}
 
 LessonChoice forwardOver(const QList<int>& lessons) {
     LessonChoice c;

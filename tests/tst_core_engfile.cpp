@@ -2,6 +2,7 @@
 
 #include "core/engreader.h"
 #include "core/engwriter.h"
+#include "support/fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,22 +23,6 @@ char* toString(const VocabularyEntry& e) {
 namespace {
 const QByteArray kRuler = "## c #.............................................#   "
                           "#................................................#";
-
-// A data line as the writer lays it out: lesson field, English and my language in their
-// columns.
-QString dataLine(const QString& lessonField, const QString& english, const QString& mine) {
-    return lessonField + QLatin1Char(' ') + english.leftJustified(50) + mine.leftJustified(50);
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool runningAsRoot() {
     return geteuid() == 0;

@@ -1,5 +1,6 @@
 #include "core/engreader.h"
 #include "support/fakes.h"
+#include "support/fixtures.h"
 #include "ui/countryframe.h"
 #include "ui/form1.h"
 #include "ui/optionspanel.h"
@@ -17,17 +18,11 @@
 #include <memory>
 
 namespace {
-QString dataLine(const QString& lessonAndFlag, const QString& english, const QString& mine) {
-    return (lessonAndFlag + QLatin1Char(' ') + english.leftJustified(50) + mine.leftJustified(50));
-}
-
-void writeFile(const QString& path, const QStringList& lines) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+void writeLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& l : lines)
         bytes += l.toLatin1() + "\r\n";
-    f.write(bytes);
+    QVERIFY(writeFile(path, bytes));
 }
 } // namespace
 
@@ -62,10 +57,10 @@ private slots:
         w->show();
         tmp = std::make_unique<QTemporaryDir>();
         sample = tmp->filePath(QStringLiteral("verbi.eng"));
-        writeFile(sample, {QStringLiteral("@@ 3 1=ita 2=fra 3=ger 4=spa 0=others"),
-                           QStringLiteral("## comment"), dataLine("03 c", "dog", "Hund"),
-                           dataLine("07  ", "cat", "Katze"), dataLine("3   ", "house", "Haus"),
-                           dataLine("07  ", "tree(oak,pine)", "Baum")});
+        writeLines(sample, {QStringLiteral("@@ 3 1=ita 2=fra 3=ger 4=spa 0=others"),
+                            QStringLiteral("## comment"), dataLine("03 c", "dog", "Hund"),
+                            dataLine("07  ", "cat", "Katze"), dataLine("3   ", "house", "Haus"),
+                            dataLine("07  ", "tree(oak,pine)", "Baum")});
     }
 
     void cleanup() {
@@ -136,9 +131,9 @@ private slots:
     }
 
     void openReportsEveryRefusedLineAndKeepsTheRest() {
-        writeFile(sample,
-                  {dataLine("01  ", "one", "uno"), dataLine("01  ", "house", "casa (abitazione"),
-                   dataLine("25  ", "two", "due"), dataLine("01  ", "three", "tre")});
+        writeLines(sample,
+                   {dataLine("01  ", "one", "uno"), dataLine("01  ", "house", "casa (abitazione"),
+                    dataLine("25  ", "two", "due"), dataLine("01  ", "three", "tre")});
         dialogs->paths.enqueue(sample);
         w->OpenCommand();
         QCOMPARE(w->vocabulary().count(), 2);
@@ -444,11 +439,7 @@ private slots:
 
     void exitAnsweringNoToSaveWritesNothing() {
         openSample();
-        const QByteArray before = [&] {
-            QFile f(sample);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }();
+        const QByteArray before = readFile(sample);
         QSignalSpy ended(w, &Form1::programEnded);
         dialogs->answers << Dialogs::Button::Yes << Dialogs::Button::No;
         w->close();
@@ -459,9 +450,7 @@ private slots:
         QCOMPARE(dialogs->messages[1].icon, Dialogs::Icon::None);
         QVERIFY(dialogs->fileRequests.isEmpty());
         QCOMPARE(ended.count(), 1);
-        QFile f(sample);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        QCOMPARE(readFile(sample), before);
     }
 
     void exitSaveCancelledTwiceEndsWithoutWriting() {

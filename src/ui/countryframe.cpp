@@ -1,5 +1,6 @@
 #include "ui/countryframe.h"
 
+#include "ui/framelook.h"
 #include "ui/pictures.h"
 #include "ui/units.h"
 
@@ -25,18 +26,8 @@ constexpr CountryOption kCountries[] = {
 } // namespace
 
 CountryFrame::CountryFrame(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("FrameNazione"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setAccessibleName(QStringLiteral("SCELTA NAZIONE"));
-    resize(Units::fromPoints(150.75), Units::fromPoints(180));
-
-    auto* title = new QLabel(QStringLiteral("SCELTA NAZIONE"), this);
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setGeometry(0, 4, width(), 20);
+    FrameLook::SetUp(this, QStringLiteral("FrameNazione"), QStringLiteral("SCELTA NAZIONE"), 150.75,
+                     180);
 
     auto* group = new QButtonGroup(this);
     const int rowHeight = (height() - 24 - 34) / 5;
@@ -62,10 +53,7 @@ CountryFrame::CountryFrame(QWidget* parent) : QFrame(parent) {
         m_options.value(QStringLiteral("opOth"))->setChecked(true);
     }
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("Command2"));
-    m_ok->setToolTip(QStringLiteral("Opzioni impostate"));
-    m_ok->setGeometry(width() - 80, height() - 32, 68, 26);
+    m_ok = FrameLook::AddOkButton(this, QStringLiteral("Command2"));
 }
 
 QString CountryFrame::optionNameFor(int countryCode) {

@@ -1,5 +1,6 @@
 #include "ui/editorpanel.h"
 
+#include "ui/framelook.h"
 #include "ui/units.h"
 
 #include <QFontDatabase>
@@ -10,21 +11,9 @@
 
 EditorPanel::EditorPanel(QWidget* area) : QObject(area) {
     m_frame = new QFrame(area);
-    m_frame->setObjectName(QStringLiteral("FrameAggiorna"));
-    m_frame->setFrameShape(QFrame::StyledPanel);
-    m_frame->setAutoFillBackground(true);
-    m_frame->setAccessibleName(QStringLiteral("ISTRUZIONI PER L'AGGIORNAMENTO"));
-    m_frame->resize(Units::fromPoints(354.75), Units::fromPoints(174));
-    auto* title = new QLabel(QStringLiteral("ISTRUZIONI PER L'AGGIORNAMENTO"), m_frame);
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setGeometry(0, 6, m_frame->width(), 20);
-    m_frameOk = new QPushButton(QStringLiteral("OK"), m_frame);
-    m_frameOk->setObjectName(QStringLiteral("Command1"));
-    m_frameOk->setToolTip(QStringLiteral("Opzioni impostate"));
-    m_frameOk->setGeometry(m_frame->width() - 80, m_frame->height() - 34, 68, 26);
+    FrameLook::SetUp(m_frame, QStringLiteral("FrameAggiorna"),
+                     QStringLiteral("ISTRUZIONI PER L'AGGIORNAMENTO"), 354.75, 174);
+    m_frameOk = FrameLook::AddOkButton(m_frame, QStringLiteral("Command1"));
     m_frame->hide();
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);

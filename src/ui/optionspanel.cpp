@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "ui/form1.h"
+#include "ui/framelook.h"
 #include "ui/units.h"
 
 #include <QButtonGroup>
@@ -23,18 +24,8 @@ constexpr int kBoxStep = 250; // twips between one lesson box and the next
 } // namespace
 
 OptionsPanel::OptionsPanel(Form1& shell, QWidget* parent) : QFrame(parent), m_shell(shell) {
-    setObjectName(QStringLiteral("FrameOpzioni"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setAccessibleName(QStringLiteral("OPZIONI"));
-    resize(Units::fromPoints(150.75), Units::fromPoints(312.75));
-
-    auto* title = new QLabel(QStringLiteral("OPZIONI"), this);
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setGeometry(twips(0, 60, 3015, 300));
+    FrameLook::SetUp(this, QStringLiteral("FrameOpzioni"), QStringLiteral("OPZIONI"), 150.75,
+                     312.75);
 
     m_lessons = new QGroupBox(QStringLiteral("Lezioni"), this);
     m_lessons->setObjectName(QStringLiteral("FrameLezioni"));
@@ -68,9 +59,7 @@ OptionsPanel::OptionsPanel(Form1& shell, QWidget* parent) : QFrame(parent), m_sh
     }
     m_options[2]->setChecked(true);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("Command5"));
-    m_ok->setToolTip(QStringLiteral("Opzioni impostate"));
+    m_ok = FrameLook::AddOkButton(this, QStringLiteral("Command5"));
     m_ok->setGeometry(twips(1700, 4800, 1100, 420));
     connect(m_ok, &QPushButton::clicked, this, [this] { Confirm(); });
 

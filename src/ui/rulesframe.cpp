@@ -1,5 +1,6 @@
 #include "ui/rulesframe.h"
 
+#include "ui/framelook.h"
 #include "ui/units.h"
 
 #include <QFontDatabase>
@@ -7,18 +8,8 @@
 #include <QPushButton>
 
 RulesFrame::RulesFrame(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("FrameRegole"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setAccessibleName(QStringLiteral("REGOLE  DELLA  PROVA"));
-    resize(Units::fromPoints(228.75), Units::fromPoints(246));
-
-    auto* title = new QLabel(QStringLiteral("REGOLE  DELLA  PROVA"), this);
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    title->setGeometry(0, 6, width(), 20);
+    FrameLook::SetUp(this, QStringLiteral("FrameRegole"), QStringLiteral("REGOLE  DELLA  PROVA"),
+                     228.75, 246);
 
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("Label7"));
@@ -27,10 +18,7 @@ RulesFrame::RulesFrame(QWidget* parent) : QFrame(parent) {
     m_text->setTextFormat(Qt::PlainText);
     m_text->setGeometry(10, 30, width() - 20, height() - 72);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("Command6"));
-    m_ok->setToolTip(QStringLiteral("Opzioni impostate"));
-    m_ok->setGeometry(width() - 80, height() - 36, 68, 26);
+    m_ok = FrameLook::AddOkButton(this, QStringLiteral("Command6"));
 }
 
 QString RulesFrame::rulesText() {

@@ -31,11 +31,10 @@ public:
 
     QVector<Shown> messages;
     QVector<FileRequest> fileRequests;
-    QQueue<Button> answers;  // answers to message boxes; when empty: Ok / Yes / Ok
-    QQueue<QString> paths;   // answers to file dialogs; when empty: cancel
+    QQueue<Button> answers; // answers to message boxes; when empty: Ok / Yes / Ok
+    QQueue<QString> paths;  // answers to file dialogs; when empty: cancel
 
-    Button Message(const QString& text, const QString& title, Icon icon,
-                   Buttons buttons) override {
+    Button Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
         messages.append({text, title, icon, buttons});
         if (!answers.isEmpty())
             return answers.dequeue();
