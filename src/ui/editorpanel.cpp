@@ -1,15 +1,25 @@
 #include "ui/editorpanel.h"
 
+#include "ui/form1.h"
+
 #include "ui/framelook.h"
 #include "ui/units.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
-EditorPanel::EditorPanel(QWidget* area) : QObject(area) {
+namespace {
+const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
+const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
+} // namespace
+
+EditorPanel::EditorPanel(Form1& shell, QWidget* area) : QObject(area), m_shell(shell) {
     m_frame = new QFrame(area);
     FrameLook::SetUp(m_frame, QStringLiteral("FrameAggiorna"),
                      QStringLiteral("ISTRUZIONI PER L'AGGIORNAMENTO"), 354.75, 174);
@@ -97,4 +107,46 @@ void EditorPanel::layoutWorkArea(int clientHeight, int areaTop) {
     m_cpul->move(Units::fromPoints(60), buttonTop);
     m_ccome->move(m_cpul->x() + m_cpul->width() + Units::fromPoints(5), buttonTop);
     m_label2->move(m_ccome->x() + m_ccome->width() + Units::fromPoints(5), buttonTop);
+}
+
+void EditorPanel::Command() {
+    m_shell.beginPanelCommand(Form1::Editor);
+    QAction* item = m_shell.menu(QStringLiteral("menuAggiorna"));
+    if (item->text() == kEditorOpen) {
+        m_shell.panelState = Form1::Editor;
+        m_shell.sfondo()->hide();
+        m_shell.setButtonPressed(6, true);
+        m_shell.label0()->setText(kAllTitle);
+        m_shell.label0()->show();
+        m_shell.label1()->setText(
+            QStringLiteral("Totale voci = %1").arg(m_shell.vocabulary().count()));
+        m_shell.label1()->move(m_shell.listaVoci()->x() + m_shell.listaVoci()->width() -
+                                   m_shell.label1()->width(),
+                               m_shell.label1()->y());
+        m_shell.label1()->show();
+        m_shell.LayoutMainWindow();
+        m_shell.listaVoci()->show();
+        m_shell.chkCri()->hide();
+        m_shell.label8()->hide();
+        item->setText(QStringLiteral("Chiudi aggiornamento"));
+        for (const char* name : {"menuView", "menuTest", "menuOptions"})
+            m_shell.setMenuEnabled(QString::fromLatin1(name), false);
+        m_shell.setSaveEnabled(true);
+        showWorkArea(true);
+        return;
+    }
+    m_shell.panelState = Form1::NoPanel;
+    m_shell.setButtonPressed(6, false);
+    m_shell.LayoutMainWindow();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_shell.listaVoci(), m_shell.label0(), m_shell.label1()})
+        w->hide();
+    item->setText(kEditorOpen);
+    m_shell.setSaveEnabled(true);
+    for (const char* name : {"menuView", "menuTest", "menuOptions"})
+        m_shell.setMenuEnabled(QString::fromLatin1(name), true);
+    m_frame->hide();
+    showWorkArea(false);
+    m_shell.TallyLessons();
+    m_shell.sfondo()->show();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class Form1;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -12,7 +13,10 @@ class QWidget;
 class EditorPanel : public QObject {
     Q_OBJECT
 public:
-    explicit EditorPanel(QWidget* area);
+    EditorPanel(Form1& shell, QWidget* area);
+
+    // "Aggiorna vocaboli" / "Chiudi aggiornamento": opens the editor, or closes it.
+    void Command();
 
     QFrame* frameAggiorna() const { return m_frame; }
     QPushButton* command1() const { return m_frameOk; }
@@ -28,6 +32,7 @@ public:
     void layoutWorkArea(int clientHeight, int areaTop);
 
 private:
+    Form1& m_shell;
     QFrame* m_frame = nullptr;
     QPushButton* m_frameOk = nullptr;
     QLineEdit* m_lez = nullptr;

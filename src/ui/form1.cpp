@@ -40,7 +40,6 @@ const QString kReadingOpen = QStringLiteral("Mostra per lettura");
 const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
 const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
 const QString kHistoryOpen = QStringLiteral("Storia delle prove");
-const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
 // Where "Istruzioni generali" leads: the guide that ships beside the program, or the one in
 // the installed data folder; QUARVELO_ISTRUZIONI names another page or address.
 QString instructionsAddress() {
@@ -292,7 +291,7 @@ void Form1::buildCentralArea() {
         makeTable(m_area, QStringLiteral("laStoria"), QStringLiteral("Storia delle prove"));
     m_laStoria->setModel(m_browse->historyModel());
 
-    m_editor = new EditorPanel(m_area);
+    m_editor = new EditorPanel(*this, m_area);
     connect(m_editor->command1(), &QPushButton::clicked, this, &Form1::EditorInstructionsOkClicked);
 
     m_options = new OptionsPanel(*this, m_area);
@@ -636,41 +635,7 @@ void Form1::HistoryCommand() {
 }
 
 void Form1::EditorCommand() {
-    beginPanelCommand(Editor);
-    QAction* item = menu(QStringLiteral("menuAggiorna"));
-    if (item->text() == kEditorOpen) {
-        panelState = Editor;
-        m_sfondo->hide();
-        setButtonPressed(6, true);
-        m_label0->setText(kAllTitle);
-        m_label0->show();
-        m_label1->setText(QStringLiteral("Totale voci = %1").arg(m_list.count()));
-        m_label1->move(m_listaVoci->x() + m_listaVoci->width() - m_label1->width(), m_label1->y());
-        m_label1->show();
-        LayoutMainWindow();
-        m_listaVoci->show();
-        m_chkCri->hide();
-        m_label8->hide();
-        item->setText(QStringLiteral("Chiudi aggiornamento"));
-        for (const char* name : {"menuView", "menuTest", "menuOptions"})
-            setMenuEnabled(QString::fromLatin1(name), false);
-        setSaveEnabled(true);
-        m_editor->showWorkArea(true);
-        return;
-    }
-    panelState = NoPanel;
-    setButtonPressed(6, false);
-    LayoutMainWindow();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_listaVoci, m_label0, m_label1})
-        w->hide();
-    item->setText(kEditorOpen);
-    setSaveEnabled(true);
-    for (const char* name : {"menuView", "menuTest", "menuOptions"})
-        setMenuEnabled(QString::fromLatin1(name), true);
-    m_editor->frameAggiorna()->hide();
-    m_editor->showWorkArea(false);
-    TallyLessons();
-    m_sfondo->show();
+    m_editor->Command();
 }
 
 void Form1::LessonsCommand() {
