@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" --target quarvelo
 if [ $# -eq 0 ]; then
     set -- "$root/examples/esempio.eng"
 fi
