@@ -1,9 +1,9 @@
 #include "platform/qtdialogs.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 QWidget* QtDialogs::owner() const {
     if (m_owner && m_owner->isVisible())

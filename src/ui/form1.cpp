@@ -199,12 +199,12 @@ void Form1::buildToolBar() {
     m_bottBar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_bottBar->toggleViewAction()->setVisible(false);
 
-    struct ButtonSpec {
+    struct ToolButton {
         const char* icon;
         const char* tip;
         std::function<void()> run;
     };
-    const ButtonSpec specs[] = {
+    const ToolButton tools[] = {
         {"open", "Apri", [this] { OpenCommand(); }},
         {"save", "Salva", [this] { SaveCommand(); }},
         {"history", "Storia prove", [this] { HistoryCommand(); }},
@@ -219,16 +219,16 @@ void Form1::buildToolBar() {
     };
     m_buttons.append(nullptr);
     int index = 1;
-    for (const ButtonSpec& spec : specs) {
-        QAction* button = m_bottBar->addAction(Pictures::icon(QString::fromLatin1(spec.icon)),
-                                               QString::fromUtf8(spec.tip));
+    for (const ToolButton& tool : tools) {
+        QAction* button = m_bottBar->addAction(Pictures::icon(QString::fromLatin1(tool.icon)),
+                                               QString::fromUtf8(tool.tip));
         button->setObjectName(QStringLiteral("BottBar%1").arg(index));
-        button->setToolTip(QString::fromUtf8(spec.tip));
+        button->setToolTip(QString::fromUtf8(tool.tip));
         button->setCheckable(index >= 2 && index <= 10);
         button->setEnabled(index == 1 || index == 11);
         // The command decides whether its button stays pressed, not the click: undo the
         // toggle the click made before running it.
-        auto run = spec.run;
+        auto run = tool.run;
         connect(button, &QAction::triggered, this, [run, button] {
             if (button->isCheckable())
                 button->setChecked(!button->isChecked());
