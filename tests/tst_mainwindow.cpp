@@ -147,6 +147,18 @@ private slots:
         QVERIFY(dialogs->messages[1].text.startsWith(QStringLiteral("La riga nr. 3 ")));
     }
 
+    void fileNamedRelativeToTheStartFolderKeepsItsPlace() {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(tmp->path());
+        QDir().mkdir(QStringLiteral("sub"));
+        QVERIFY(QFile::copy(sample, QStringLiteral("sub/rel.eng")));
+        QVERIFY(w->OpenVocabularyFile(QStringLiteral("sub/rel.eng")));
+        QCOMPARE(w->vocabularyPath, tmp->filePath(QStringLiteral("sub/rel.eng")));
+        QCOMPARE(QDir::currentPath(), tmp->filePath(QStringLiteral("sub")));
+        QVERIFY(QFileInfo::exists(w->vocabularyPath));
+        QDir::setCurrent(before);
+    }
+
     void cancelledOrFailedOpenChangesNothing() {
         w->OpenCommand(); // dialog cancelled
         QCOMPARE(w->panelState, 1);

@@ -452,9 +452,12 @@ bool Form1::OpenVocabularyFile(const QString& path) {
         panelState = NoPanel;
         return false;
     }
-    lastFolder = QFileInfo(path).absolutePath();
+    // Kept whole: the current folder moves to the file's folder, and a name given relative to
+    // the old one (from the command line) would then point elsewhere.
+    const QFileInfo file(path);
+    vocabularyPath = file.absoluteFilePath();
+    lastFolder = file.absolutePath();
     QDir::setCurrent(lastFolder);
-    vocabularyPath = path;
 
     // Refused lines are reported one by one, in file order; the rest is kept.
     for (const EngLineProblem& problem : read.problems)
@@ -544,7 +547,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
                                    Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return SaveOutcome::Failed;
     }
-    vocabularyPath = path;
+    vocabularyPath = QFileInfo(path).absoluteFilePath();
     fileEncoding = encoding;
     setSaveEnabled(false);
     panelState = NoPanel;
