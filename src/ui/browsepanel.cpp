@@ -85,9 +85,7 @@ void BrowsePanel::ListeningCommand() {
 }
 
 void BrowsePanel::showListWithCounts() {
-    m_shell.label1()->move(m_shell.listaVoci()->x() + m_shell.listaVoci()->width() -
-                               m_shell.label1()->width(),
-                           m_shell.label1()->y());
+    m_shell.placeTotalLabel();
     m_shell.label0()->show();
     m_shell.label1()->show();
     m_shell.listaVoci()->show();

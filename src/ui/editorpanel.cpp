@@ -120,9 +120,7 @@ void EditorPanel::Command() {
         m_shell.label0()->show();
         m_shell.label1()->setText(
             QStringLiteral("Totale voci = %1").arg(m_shell.vocabulary().count()));
-        m_shell.label1()->move(m_shell.listaVoci()->x() + m_shell.listaVoci()->width() -
-                                   m_shell.label1()->width(),
-                               m_shell.label1()->y());
+        m_shell.placeTotalLabel();
         m_shell.label1()->show();
         m_shell.LayoutMainWindow();
         m_shell.listaVoci()->show();

@@ -736,6 +736,10 @@ void Form1::growToFit(QWidget* frame) {
     }
 }
 
+void Form1::placeTotalLabel() {
+    m_label1->move(m_listaVoci->width() - m_label1->width(), Units::fromPoints(3));
+}
+
 void Form1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     LayoutMainWindow();
@@ -768,7 +772,7 @@ void Form1::LayoutMainWindow() {
             header->resizeSection(2, (listWidth - pt(25)) * 2 / 5);
             header->resizeSection(3, listWidth - first - second);
         }
-        m_label1->move(listWidth - m_label1->width(), pt(3));
+        placeTotalLabel();
         static const int divisors[] = {9, 10, 10, 16, 21, 7, 9, 9, 9};
         for (int i = 0; i < 9; ++i)
             m_laStoria->horizontalHeader()->resizeSection(i, listWidth / divisors[i]);

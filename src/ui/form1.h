@@ -113,6 +113,8 @@ public:
     void EnableVocabularyCommands();
     void TallyLessons();
     void LayoutMainWindow();
+    // The total of entries, its right edge where the list's width ends.
+    void placeTotalLabel();
     void setButtonPressed(int index, bool pressed);
     void setMenuEnabled(const QString& name, bool enabled);
     void hideRulesAndCountry();
