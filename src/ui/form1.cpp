@@ -720,6 +720,8 @@ void Form1::StartTest(int kind) {
 // ---- geometry ----
 
 void Form1::growToFit(QWidget* frame) {
+    if (isMaximized() || isFullScreen())
+        return;
     const int step = Units::fromTwips(100);
     for (int guard = 0; guard < 200 && clientHeight() - Units::fromPoints(30) < frame->height();
          ++guard) {

@@ -115,6 +115,9 @@ public:
     void LayoutMainWindow();
     // The total of entries, its right edge where the list's width ends.
     void placeTotalLabel();
+    // Makes the window larger, 100 twips at a time, until a frame fits; never smaller, and
+    // not while maximised.
+    void growToFit(QWidget* frame);
     void setButtonPressed(int index, bool pressed);
     void setMenuEnabled(const QString& name, bool enabled);
     void hideRulesAndCountry();
@@ -170,7 +173,6 @@ private:
     void buildCentralArea();
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
     void processPendingEvents();
-    void growToFit(QWidget* frame);
     void choiceTouched();
     void startPracticePeriod();
 

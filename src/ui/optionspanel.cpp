@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWindow>
 
 namespace {
 QRect twips(int left, int top, int width, int height) {
@@ -182,7 +181,7 @@ void OptionsPanel::Open() {
     raise();
     selectOrder(m_shell.testOrder());
     m_shell.PrepareSelection();
-    growWindowToFit();
+    m_shell.growToFit(this);
 }
 
 bool OptionsPanel::Confirm() {
@@ -203,29 +202,4 @@ bool OptionsPanel::Confirm() {
     m_shell.setButtonPressed(7, false);
     m_shell.panelState = Form1::NoPanel;
     return true;
-}
-
-void OptionsPanel::growWindowToFit() {
-    QWidget* window = m_shell.window();
-    const int step = Units::fromTwips(100);
-    for (int guard = 0; guard < 200; ++guard) {
-        if (window->isMaximized() || window->isFullScreen())
-            return;
-        if (m_shell.clientHeight() - Units::fromPoints(30) >= height())
-            break;
-        const int before = window->height();
-        window->resize(window->width(), window->height() + step);
-        if (window->height() == before)
-            return;
-    }
-    for (int guard = 0; guard < 200; ++guard) {
-        if (window->isMaximized() || window->isFullScreen())
-            return;
-        if (m_shell.clientWidth() >= width())
-            break;
-        const int before = window->width();
-        window->resize(window->width() + step, window->height());
-        if (window->width() == before)
-            return;
-    }
 }

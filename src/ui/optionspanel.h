@@ -44,7 +44,6 @@ protected:
 
 private:
     void lessonBoxChanged(int index, bool checked);
-    void growWindowToFit();
 
     Form1& m_shell;
     QGroupBox* m_lessons = nullptr;
