@@ -442,9 +442,12 @@ void TestTestEngine::helpButtonShownToSlowWrongAnswers() {
 
 void TestTestEngine::pointsStayWithinTheirRange() {
     Test t({"01|x|" + QString(50, u'a')}, Direction::ToMine);
-    // Completing the same answer again goes on scoring; the score stops at the top.
-    for (int i = 0; i < 700; ++i)
+    // Word after word of 50 points; the score stops at the top.
+    for (int i = 0; i < 700; ++i) {
         t.engine.CheckAnswer(QString(50, u'a'));
+        t.engine.DrawNextWord();
+        t.engine.ShowWord(Direction::ToMine);
+    }
     QCOMPARE(t.s().points, 32767);
 
     // An idle user loses more every tick; the score stops at the bottom.
@@ -479,17 +482,27 @@ QTEST_GUILESS_MAIN(TestTestEngine)
 #include "tst_core_testengine.moc"
 
 void TestTestEngine::blinkingWordIsNotMarkedAgainAfterHelp() {
-    // A critical word answered in time loses its mark; help asked after that, with the box
-    // still editable, must not mark it again while it still blinks as the critical word it was.
+    // A critical word answered in time loses its mark. The box stays editable, but help asked
+    // after that and the word typed again neither mark it again nor score it a second time.
     Test t({"01|c|cavallo|horse"}, Direction::ToMine);
     QVERIFY(t.s().blinking);
     QVERIFY(t.type("horse").completed);
     QVERIFY(!t.list.at(1).isCritical());
+    const int points = t.s().points;
     t.engine.HelpClick();
     QVERIFY(t.engine.CheckAnswer(QStringLiteral("hors")).wrong == false);
-    QVERIFY(t.engine.CheckAnswer(QStringLiteral("horse")).completed);
+    QVERIFY(!t.engine.CheckAnswer(QStringLiteral("horse")).completed);
+    QVERIFY(t.engine.CheckAnswer(QStringLiteral("horsx")).wrong);
     QVERIFY(!t.list.at(1).isCritical());
     QVERIFY(t.s().memoC.isEmpty());
+    QCOMPARE(t.s().wordsDone, 1);
+    QCOMPARE(t.s().points, points - 2); // the help's cost, and no second prize
+
+    // The next word shown can be completed again.
+    t.engine.DrawNextWord();
+    t.engine.ShowWord(Direction::ToMine);
+    QVERIFY(t.type("horse").completed);
+    QCOMPARE(t.s().wordsDone, 2);
 }
 
 void TestTestEngine::criticalKeysFollowASort() {

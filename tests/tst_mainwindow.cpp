@@ -5,6 +5,7 @@
 #include "ui/form1.h"
 #include "ui/optionspanel.h"
 #include "ui/rulesframe.h"
+#include "ui/testwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -345,17 +346,12 @@ private slots:
         openSample();
         dialogs->paths.enqueue(tmp->filePath(QStringLiteral("salvato.eng")));
         QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
-        QVector<int> asked;
-        std::unique_ptr<QWidget> testWindow;
-        w->setTestWindowFactory([&](int kind) {
-            asked << kind;
-            testWindow = std::make_unique<QWidget>();
-            return testWindow.get();
-        });
         w->HistoryCommand();
         w->button(button)->trigger();
-        QCOMPARE(asked, QVector<int>{state});
         QCOMPARE(w->panelState, state);
+        TestWindow* testWindow = w->testWindow();
+        QVERIFY(testWindow);
+        QCOMPARE(testWindow->objectName(), QStringLiteral("Form%1").arg(state - 6));
         QVERIFY(!w->isVisible() && testWindow->isVisible());
         QVERIFY(!w->laStoria()->isVisible() && !w->button(3)->isChecked());
         // A test is unsaved work again, on the menu and on the toolbar alike.

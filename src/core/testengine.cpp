@@ -371,6 +371,7 @@ WordShown TestEngine::ShowWord(Direction direction) {
 
     // The answer box is empty for a new word.
     st.testOld.clear();
+    st.wordCompleted = false;
     st.typedLength = 0;
     st.answerWrong = 0;
     st.answerSeconds = 0;
@@ -404,14 +405,16 @@ AnswerChecked TestEngine::CheckAnswer(const QString& typed) {
     }
     st.testOld = typed;
 
-    // The window empties the box before every word; that never completes one.
-    if (!typed.isEmpty() && trimTrailing(typed) == expected)
+    // The window empties the box before every word; that never completes one. A word scores
+    // once: typing it again after completion would count it and its prize twice.
+    if (!st.wordCompleted && !typed.isEmpty() && trimTrailing(typed) == expected)
         complete(result);
     return result;
 }
 
 void TestEngine::complete(AnswerChecked& result) {
     result.completed = true;
+    st.wordCompleted = true;
     result.beeps = st.soundsOn ? kBeepsAtCompletion : 0;
     st.pendingEntry = 0;
     st.wordsDone = std::min(st.wordsDone + 1, 32767);

@@ -60,7 +60,8 @@ struct TestState {
     QString testOld;     // the answer at the previous change
     int answerWrong = 0; // 1 while the typed text is not a start of the expected one
     int typedLength = 0;
-    int wordsDone = 0; // completed since the start or the last reset of results
+    int wordsDone = 0;          // completed since the start or the last reset of results
+    bool wordCompleted = false; // the word on show has scored; editing the box again does not
     QString helpMask;
 
     // Time and score.

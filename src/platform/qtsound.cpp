@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -39,21 +40,30 @@ QString bundledPath(const QString& name) {
     return !name.isEmpty() && QFileInfo(path).isFile() ? path : DefaultSound;
 }
 
-// 60 ms of a 1 kHz sine, faded in and out so that it does not click.
-PcmAudio beepTone() {
+constexpr int kMostQueuedBeeps = 20;
+
+// `count` times 60 ms of a 1 kHz sine, faded in and out so that it does not click, each
+// followed by 70 ms of silence so that the beeps are heard one by one.
+PcmAudio beepTrain(int count) {
     QAudioFormat format;
     format.setSampleFormat(QAudioFormat::Int16);
     format.setChannelCount(1);
     format.setSampleRate(22050);
     const int samples = format.framesForDuration(60000);
+    const int gap = count > 1 ? format.framesForDuration(70000) : 0;
     const int fade = format.framesForDuration(5000);
-    QByteArray data(samples * 2, Qt::Uninitialized);
-    auto* out = reinterpret_cast<qint16*>(data.data());
+    QByteArray tone(samples * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<qint16*>(tone.data());
     for (int i = 0; i < samples; ++i) {
         const double envelope = std::min({1.0, double(i) / fade, double(samples - 1 - i) / fade});
         const double wave = std::sin(2 * M_PI * 1000.0 * i / format.sampleRate());
         out[i] = qint16(qRound(wave * envelope * 0.35 * 32767));
     }
+    const QByteArray silence(gap * 2, '\0');
+    QByteArray data;
+    data.reserve((tone.size() + silence.size()) * count);
+    for (int i = 0; i < count; ++i)
+        data += tone + (i + 1 < count ? silence : QByteArray());
     return {format, data};
 }
 
@@ -87,12 +97,39 @@ void QtSound::PlaySoundFile(const QString& name) {
     PlayPcmAndWait(output, LoadSound(name));
 }
 
-void QtSound::SystemBeep() {
-    if (beep_)
-        return;
+void QtSound::StartSoundFile(const QString& name) {
     const QAudioDevice output = findOutput_();
     if (output.isNull())
         return;
-    static const PcmAudio tone = beepTone();
-    beep_ = PlayPcmInBackground(output, tone);
+    if (started_)
+        started_->stop(); // stops and deletes itself
+    started_ = PlayPcmInBackground(output, LoadSound(name));
+}
+
+void QtSound::SystemBeep() {
+    const QAudioDevice output = findOutput_();
+    if (output.isNull())
+        return;
+    queuedBeeps_ = std::min(queuedBeeps_ + 1, kMostQueuedBeeps);
+    // The beeps of one handler are gathered and played once it has returned.
+    if (!beepScheduled_ && !beep_) {
+        beepScheduled_ = true;
+        QTimer::singleShot(0, &context_, [this] {
+            beepScheduled_ = false;
+            playQueuedBeeps();
+        });
+    }
+}
+
+void QtSound::playQueuedBeeps() {
+    if (queuedBeeps_ == 0 || beep_)
+        return;
+    const QAudioDevice output = findOutput_();
+    const int count = queuedBeeps_;
+    queuedBeeps_ = 0;
+    if (output.isNull())
+        return;
+    beep_ = PlayPcmInBackground(output, beepTrain(count));
+    if (beep_)
+        QObject::connect(beep_, &QObject::destroyed, &context_, [this] { playQueuedBeeps(); });
 }

@@ -3,6 +3,7 @@
 #include "platform/pcmplayback.h"
 #include "platform/sound.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -15,9 +16,11 @@ public:
     explicit QtSound(AudioOutputFinder findOutput = DefaultAudioOutput);
 
     void PlaySoundFile(const QString& name) override;
+    void StartSoundFile(const QString& name) override;
     // A short tone of our own, started and left to play: the desktop bell is silent on most
-    // Linux desktops and absent under Wayland. Beeps asked for while one still sounds are
-    // merged into it, as repeated system alerts are.
+    // Linux desktops and absent under Wayland. Beeps asked for in one go (the ten of a word
+    // completed) are played as one train of separate beeps; beeps asked for while a train
+    // sounds follow it.
     void SystemBeep() override;
 
     // The file PlaySoundFile plays for name: the one in the current folder when there is one,
@@ -28,6 +31,12 @@ public:
     static PcmAudio LoadSound(const QString& name);
 
 private:
+    void playQueuedBeeps();
+
     AudioOutputFinder findOutput_;
     QPointer<QAudioSink> beep_;
+    QPointer<QAudioSink> started_;
+    QObject context_; // ends the pending beeps' calls with this object
+    int queuedBeeps_ = 0;
+    bool beepScheduled_ = false;
 };

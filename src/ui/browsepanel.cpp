@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -151,4 +152,17 @@ void BrowsePanel::HistoryCommand() {
     fillHistory();
 }
 
-void BrowsePanel::fillHistory() {}
+void BrowsePanel::fillHistory() {
+    const QVector<QStringList> records = m_shell.testLog().ReadTestLog(
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    for (const QStringList& record : records) {
+        QList<QStandardItem*> row;
+        row.reserve(record.size());
+        for (const QString& field : record) {
+            auto* item = new QStandardItem(field);
+            item->setEditable(false);
+            row << item;
+        }
+        m_historyModel->appendRow(row);
+    }
+}

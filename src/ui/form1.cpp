@@ -14,6 +14,8 @@
 #include "ui/optionspanel.h"
 #include "ui/pictures.h"
 #include "ui/rulesframe.h"
+#include "ui/testlook.h"
+#include "ui/testwindow.h"
 #include "ui/units.h"
 
 #include <algorithm>
@@ -456,6 +458,7 @@ bool Form1::OpenVocabularyFile(const QString& path) {
     // the old one (from the command line) would then point elsewhere.
     const QFileInfo file(path);
     vocabularyPath = file.absoluteFilePath();
+    m_testLog.setVocabularyPath(vocabularyPath);
     lastFolder = file.absolutePath();
     QDir::setCurrent(lastFolder);
 
@@ -548,6 +551,8 @@ Form1::SaveOutcome Form1::SaveCommand() {
         return SaveOutcome::Failed;
     }
     vocabularyPath = QFileInfo(path).absoluteFilePath();
+    // Lines of tests taken before the first save, or that the log refused, go to it now.
+    m_testLog.vocabularySaved(vocabularyPath);
     fileEncoding = encoding;
     setSaveEnabled(false);
     panelState = NoPanel;
@@ -562,6 +567,7 @@ void Form1::NewCommand() {
     if (lastFolder.isEmpty())
         lastFolder = QDir::currentPath();
     vocabularyPath.clear();
+    m_testLog.setVocabularyPath(vocabularyPath);
     returnFlag = 0;
     startPracticePeriod();
     openedAt = QTime::currentTime();
@@ -615,6 +621,7 @@ void Form1::ExitCommand() {
         m_services.sound.PlaySoundFile(QStringLiteral("clap.wav"));
     if (isSaveEnabled() && SaveCommand() == SaveOutcome::Failed)
         return;
+    m_testLog.writeKept();
     m_ended = true;
     emit programEnded();
 }
@@ -708,13 +715,48 @@ void Form1::StartTest(int kind) {
     ResetCommands();
     panelState = kind;
     hideRulesAndCountry();
-    QWidget* window = m_testWindowFactory ? m_testWindowFactory(kind) : nullptr;
-    if (!window) {
-        panelState = NoPanel;
-        return;
-    }
+    const Direction direction = kind == TestToMine      ? Direction::ToMine
+                                : kind == TestToEnglish ? Direction::ToEnglish
+                                                        : Direction::Listening;
+    m_testWindow = new TestWindow(TestLook::forTest(direction, countryCode), *m_engine, m_services,
+                                  *this, this);
     hide();
-    window->show();
+    m_testWindow->show();
+    m_testWindow->activateWindow();
+}
+
+TestWindow* Form1::testWindow() const {
+    return m_testWindow;
+}
+
+TestLogRecord Form1::CurrentLogRecord() const {
+    const TestState& st = m_engine->state();
+    const QDateTime now = QDateTime::currentDateTime();
+    TestLogRecord record;
+    record.date = LogDate(now.date());
+    record.startTime = LogTime(openedAt);
+    record.endTime = LogTime(now.time());
+    record.entryCount = m_list.count();
+    record.criticalInVocabulary = int(st.memoC.size());
+    record.lessonsTested = LessonsTested(lessonState);
+    record.wordsDone = st.wordsDone;
+    record.points = st.points;
+    record.criticalInSelection = st.criticalCount - st.criticalDelta;
+    return record;
+}
+
+void Form1::CloseTestWindow() {
+    // Once a word has been completed in the run, every closing adds the running totals.
+    if (m_engine->state().wordsDone != 0)
+        m_testLog.AppendTestLog(CurrentLogRecord().toLine());
+    show();
+    m_editor->clearFields();
+    panelState = NoPanel;
+}
+
+void Form1::ReturnFromTest() {
+    returnFlag = 1;
+    SaveCommand();
 }
 
 // ---- geometry ----

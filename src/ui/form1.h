@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/engformat.h"
+#include "core/testlog.h"
 #include "core/vocabularylist.h"
+#include "ui/services.h"
+#include "ui/testwindowhost.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTime>
 #include <array>
 #include <functional>
@@ -27,18 +31,11 @@ class EditorPanel;
 class BackgroundPicture;
 class BrowsePanel;
 class TestEngine;
-
-// The platform services the windows use; main() passes the real ones, tests fakes.
-struct Services {
-    Dialogs& dialogs;
-    Speech& speech;
-    Sound& sound;
-    WebOpener& web;
-};
+class TestWindow;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public TestWindowHost {
     Q_OBJECT
 public:
     enum PanelState {
@@ -97,10 +94,16 @@ public:
     QCheckBox* chkCri() const { return m_chkCri; }
     QWidget* sfondo() const;
 
-    // Builds the test window of a kind (TestToMine, TestToEnglish, TestListening).
-    void setTestWindowFactory(std::function<QWidget*(int kind)> factory) {
-        m_testWindowFactory = std::move(factory);
-    }
+    // The test window open now, if any.
+    TestWindow* testWindow() const;
+    // The history of tests of the current vocabulary.
+    TestLog& testLog() { return m_testLog; }
+    // The line the closing of a test window adds to the log now.
+    TestLogRecord CurrentLogRecord() const;
+
+    // What the test windows ask of the main window.
+    void CloseTestWindow() override;
+    void ReturnFromTest() override;
 
     // Opens a vocabulary file as "Apri" does, without the dialog.
     bool OpenVocabularyFile(const QString& path);
@@ -127,7 +130,7 @@ public:
     void rebuildCriticalKeys();
     int criticalKeyCount() const;
     // The selection of test words follows the options panel; rebuilt after every change.
-    void PrepareSelection();
+    void PrepareSelection() override;
     int testOrder() const;
     int candidateCount() const;
     // The one test engine of the run, shared by the three test windows.
@@ -196,7 +199,8 @@ private:
     CountryFrame* m_country = nullptr;
     RulesFrame* m_rules = nullptr;
     EditorPanel* m_editor = nullptr;
-    std::function<QWidget*(int)> m_testWindowFactory;
+    QPointer<TestWindow> m_testWindow;
+    TestLog m_testLog;
     bool m_busy = false;  // a file is being read or written
     bool m_ended = false; // the exit sequence has run to its end
 };

@@ -71,7 +71,9 @@ class FakeSound : public Sound {
 public:
     QStringList played;
     int beeps = 0;
+    QStringList started; // sounds started without waiting
     void PlaySoundFile(const QString& name) override { played << name; }
+    void StartSoundFile(const QString& name) override { started << name; }
     void SystemBeep() override { ++beeps; }
 };
 

@@ -1,0 +1,465 @@
+#include "ui/testwindow.h"
+
+#include "platform/dialogs.h"
+#include "platform/sound.h"
+#include "platform/speech.h"
+#include "ui/backgroundpicture.h"
+#include "ui/pictures.h"
+#include "ui/testwindowhost.h"
+#include "ui/units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString kVai = QStringLiteral("Vai!");
+
+QString facePicture(Face face) {
+    switch (face) {
+    case Face::Smiling:
+        return QStringLiteral("face-smiling");
+    case Face::Laughing:
+        return QStringLiteral("face-laughing");
+    case Face::Sad:
+        return QStringLiteral("face-sad");
+    case Face::Neutral:
+        break;
+    }
+    return QStringLiteral("face-neutral");
+}
+
+QRect fromTwips(const QRect& r) {
+    return {Units::fromTwips(r.x()), Units::fromTwips(r.y()), Units::fromTwips(r.width()),
+            Units::fromTwips(r.height())};
+}
+
+// A picture that looks the same whether its button is enabled or not: the face on a disabled
+// "Traduci..." is what tells the student he is slow.
+QIcon steadyIcon(const QString& picture) {
+    const int side = Units::fromTwips(480);
+    const QPixmap pm = Pictures::pixmap(picture, QSize(side, side));
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    return icon;
+}
+
+QFont headingFont() {
+    QFont f(QStringLiteral("serif"));
+    f.setStyleHint(QFont::Serif);
+    f.setPointSizeF(12);
+    f.setBold(true);
+    return f;
+}
+
+// The hourglass while a word is drawn, whatever way the drawing ends.
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+} // namespace
+
+TestWindow::TestWindow(const TestLook& look, TestEngine& engine, Services services,
+                       TestWindowHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_look(look), m_engine(engine), m_services(services),
+      m_host(host) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(look.objectName);
+    build();
+
+    // Load: the caption, the pictures, empty boxes, the score as it stands.
+    setWindowTitle(look.caption);
+    setWindowIcon(Pictures::icon(look.icon));
+    m_engine.OpenTestWindow();
+    applyButton(m_engine.state().button);
+    showCounts();
+    hideBursts();
+
+    resize(Units::fromTwips(look.clientWidth), Units::fromTwips(look.clientHeight));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
+    }
+    m_command1->setFocus();
+}
+
+TestWindow::~TestWindow() = default;
+
+void TestWindow::build() {
+    m_bandiera = new BackgroundPicture(Pictures::path(m_look.background), this);
+    m_bandiera->setObjectName(QStringLiteral("bandiera"));
+    m_bandiera->lower();
+
+    for (const TestLook::Heading& h : m_look.headings) {
+        auto* label = new QLabel(h.text, this);
+        label->setObjectName(h.name);
+        label->setFont(headingFont());
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(fromTwips(h.rect));
+        // Black on the pale pictures, whatever the desktop's colours.
+        label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    }
+
+    const bool englishAnswers = m_look.direction != Direction::ToMine;
+    m_textin = makeBox(QStringLiteral("Textin"), m_look.englishBox, englishAnswers);
+    m_textit = makeBox(QStringLiteral("Textit"), m_look.mineBox, !englishAnswers);
+    for (const TestLook::Heading& h : m_look.headings) {
+        // A box is known to a screen reader by the heading over it.
+        if (h.rect.bottom() < m_look.englishBox.top() &&
+            h.rect.top() > m_look.englishBox.top() - 500)
+            m_textin->setAccessibleName(h.text);
+        if (h.rect.bottom() < m_look.mineBox.top() && h.rect.top() > m_look.mineBox.top() - 500)
+            m_textit->setAccessibleName(h.text);
+    }
+    connect(answerBox(), &QLineEdit::textChanged, this, &TestWindow::answerChanged);
+
+    m_lablez = new QLabel(this);
+    m_lablez->setObjectName(QStringLiteral("Lablez"));
+    m_lablez->setGeometry(fromTwips(QRect(1800, 300, 3000, 300)));
+    m_lablez->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_lablez->setVisible(m_look.showsLesson);
+
+    m_labpunti = new QLabel(QStringLiteral("1000"), this);
+    m_labpunti->setObjectName(QStringLiteral("labpunti"));
+    m_labpunti->setGeometry(fromTwips(QRect(6825, 90, 1695, 585)));
+    m_labpunti->setAlignment(Qt::AlignCenter);
+    QFont pointsFont(QStringLiteral("serif"));
+    pointsFont.setStyleHint(QFont::Serif);
+    pointsFont.setBold(true);
+    pointsFont.setPointSizeF(m_look.direction == Direction::Listening ? 26.25 : 25);
+    m_labpunti->setFont(pointsFont);
+    m_labpunti->setStyleSheet(QStringLiteral("color: white; background: black;"));
+
+    m_label4 = new QLabel(QStringLiteral("Fatti = Critici ="), this);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_label4->setGeometry(fromTwips(QRect(5760, 750, 2775, 255)));
+    m_label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_label4->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+
+    m_command1 = makeButton(QStringLiteral("Command1"), kVai, QStringLiteral("face-neutral"),
+                            QPoint(240, 3495));
+    m_command2 = makeButton(QStringLiteral("Command2"), QStringLiteral("Soccorso"),
+                            QStringLiteral("help-cross"), QPoint(3720, 3480));
+    m_command2->hide();
+    m_command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Ritorno"),
+                            QStringLiteral("return-arrow"), QPoint(7080, 3480));
+    connect(m_command1, &QToolButton::clicked, this, &TestWindow::Command1Click);
+    connect(m_command2, &QToolButton::clicked, this, &TestWindow::Command2Click);
+    connect(m_command3, &QToolButton::clicked, this, &TestWindow::Command3Click);
+
+    m_label5 = new QLabel(m_look.ctrlLabel, this);
+    m_label5->setObjectName(QStringLiteral("Label5"));
+    m_label5->setGeometry(fromTwips(QRect(120, 4560, 2535, 375)));
+    QFont ctrlFont = font();
+    ctrlFont.setPointSizeF(9.75);
+    ctrlFont.setBold(true);
+    m_label5->setFont(ctrlFont);
+    m_label5->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
+    m_label5->hide();
+
+    m_aiuto = new QLineEdit(this);
+    m_aiuto->setObjectName(QStringLiteral("aiuto"));
+    m_aiuto->setAccessibleName(QStringLiteral("Soccorso"));
+    m_aiuto->setReadOnly(true);
+    m_aiuto->setGeometry(fromTwips(QRect(210, 4920, 8400, 480)));
+    m_aiuto->setStyleSheet(QStringLiteral("color: black; background: white;"));
+    m_aiuto->hide();
+
+    const QSize burst(Units::fromTwips(1560), Units::fromTwips(1215));
+    const QRect burstRect = fromTwips(QRect(120, -120, 1560, 1215));
+    m_imHai = new QLabel(this);
+    m_imHai->setObjectName(QStringLiteral("ImHai"));
+    m_imHai->setAccessibleName(QStringLiteral("Ahi"));
+    m_imHai->setPixmap(Pictures::pixmap(QStringLiteral("burst-ahi"), burst));
+    m_imHai->setGeometry(burstRect);
+    m_imOhi = new QLabel(this);
+    m_imOhi->setObjectName(QStringLiteral("ImOhi"));
+    m_imOhi->setAccessibleName(QStringLiteral("Ohi"));
+    m_imOhi->setPixmap(Pictures::pixmap(QStringLiteral("burst-ohi"), burst));
+    m_imOhi->setGeometry(burstRect);
+
+    const auto makeTimer = [this](const char* name, int interval, void (TestWindow::*tick)()) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(interval);
+        connect(timer, &QTimer::timeout, this, tick);
+        return timer;
+    };
+    m_timer1 = makeTimer("Timer1", 1000, &TestWindow::Timer1Tick);
+    m_timer2 = makeTimer("Timer2", 1000, &TestWindow::Timer2Tick);
+    m_timer3 = makeTimer("Timer3", 500, &TestWindow::Timer3Tick);
+
+    // Keys reach the window before the box or button that has the focus, for Ctrl.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_textin, m_textit, m_aiuto, m_command1,
+                                                      m_command2, m_command3})
+        w->installEventFilter(this);
+    setTabOrder(answerBox(), m_command1);
+    setTabOrder(m_command1, m_command2);
+    setTabOrder(m_command2, m_command3);
+}
+
+QLineEdit* TestWindow::makeBox(const QString& name, const QRect& twips, bool answer) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setGeometry(fromTwips(twips));
+    QFont f = box->font();
+    f.setPointSizeF(13.5);
+    f.setBold(true);
+    box->setFont(f);
+    // The shown word cannot be typed into; it stays readable and reachable for a screen reader.
+    box->setReadOnly(!answer);
+    if (!answer)
+        box->setFocusPolicy(Qt::TabFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    box->setPalette(palette);
+    return box;
+}
+
+QToolButton* TestWindow::makeButton(const QString& name, const QString& caption,
+                                    const QString& picture, const QPoint& twips) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    button->setIcon(steadyIcon(picture));
+    const int side = Units::fromTwips(480);
+    button->setIconSize(QSize(side, side));
+    button->setGeometry(QRect(fromTwips(QRect(twips, QSize(1635, 990)))));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLineEdit* TestWindow::answerBox() const {
+    return m_look.direction == Direction::ToMine ? m_textit : m_textin;
+}
+
+void TestWindow::applyButton(const ButtonLook& look) {
+    m_command1->setText(look.caption);
+    m_command1->setAccessibleName(look.caption);
+    m_command1->setIcon(steadyIcon(facePicture(look.face)));
+    m_command1->setToolTip(look.toolTip);
+}
+
+void TestWindow::showCounts() {
+    m_labpunti->setText(QString::number(m_engine.state().points));
+    m_label4->setText(m_engine.countsText());
+}
+
+void TestWindow::hideBursts() {
+    m_imHai->hide();
+    m_imOhi->hide();
+}
+
+void TestWindow::speak(const QString& text) {
+    if (m_services.speech.SpeakText(text) || m_speechFailed)
+        return;
+    m_speechFailed = true;
+    m_services.dialogs.Message(QStringLiteral("Qualche malfunzionamento..."),
+                               QStringLiteral("Attenzione"), Dialogs::Icon::Error,
+                               Dialogs::Buttons::Ok);
+}
+
+// ---- the main button ----
+
+void TestWindow::Command1Click() {
+    if (m_closed || m_command1->isHidden())
+        return;
+    {
+        BusyPointer busy;
+        m_label5->hide();
+        m_textin->clear();
+        m_textit->clear();
+        if (listening())
+            repaint();
+        m_timer3->stop();
+        hideBursts();
+        m_engine.DrawNextWord();
+    }
+    if (m_engine.state().wordsExhausted) {
+        wordsRanOut();
+        return;
+    }
+
+    const WordShown shown = m_engine.ShowWord(m_look.direction);
+    if (shown.blink)
+        m_timer3->start();
+    else
+        m_timer3->stop();
+
+    if (listening()) {
+        m_hiddenWord = m_engine.state().engText;
+        m_label5->show();
+        speak(m_hiddenWord);
+    } else {
+        (m_look.direction == Direction::ToMine ? m_textin : m_textit)->setText(shown.shownText);
+        m_lablez->setText(shown.lessonLabel);
+        m_command1->setEnabled(false);
+    }
+    answerBox()->setFocus();
+    m_timer1->start();
+    m_timer2->stop();
+    applyButton(shown.button);
+}
+
+void TestWindow::wordsRanOut() {
+    m_command1->hide();
+    m_command2->hide();
+    m_timer2->stop();
+    m_timer3->stop();
+    m_engine.ClearCandidates();
+    m_services.dialogs.Message(QStringLiteral("Vocaboli completati\r\nScegli nuove Opzioni dalla "
+                                              "finestra principale del programma"),
+                               QString(), Dialogs::Icon::None, Dialogs::Buttons::Ok);
+    m_host.PrepareSelection();
+    m_command3->setFocus();
+}
+
+// ---- typing ----
+
+void TestWindow::answerChanged(const QString& text) {
+    const AnswerChecked checked = m_engine.CheckAnswer(text);
+    QLineEdit* box = answerBox();
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, checked.wrong ? QColor(255, 0, 0) : QColor(Qt::black));
+    box->setPalette(palette);
+    if (checked.playAlert)
+        m_services.sound.StartSoundFile(QStringLiteral("alert.wav"));
+    if (!checked.completed)
+        return;
+
+    if (listening()) {
+        m_command2->hide();
+        m_aiuto->hide();
+        m_textit->setText(m_engine.state().mineText);
+    }
+    for (int i = 0; i < checked.beeps; ++i)
+        m_services.sound.SystemBeep();
+    m_label5->show();
+    applyButton(checked.button);
+    m_command1->setEnabled(true);
+    m_command1->setFocus();
+    m_timer1->stop();
+    m_timer2->start();
+    showCounts();
+    if (checked.showSynonyms)
+        m_services.dialogs.Message(checked.synonymsText, checked.synonymsTitle,
+                                   Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+}
+
+// ---- help ----
+
+void TestWindow::Command2Click() {
+    if (m_closed)
+        return;
+    const HelpShown help = m_engine.HelpClick();
+    m_aiuto->setText(help.text);
+    m_aiuto->show();
+    m_labpunti->setText(QString::number(help.points));
+    answerBox()->setFocus();
+}
+
+// ---- the timers ----
+
+void TestWindow::Timer1Tick() {
+    const AnswerTick tick = m_engine.AnswerTimerTick();
+    if (tick.button)
+        applyButton(*tick.button);
+    if (tick.showHelpButton) {
+        m_command2->show();
+    } else {
+        m_command2->hide();
+        m_aiuto->hide();
+    }
+    setWindowTitle(tick.windowCaption);
+    m_labpunti->setText(QString::number(tick.points));
+    for (int i = 0; i < tick.beeps; ++i)
+        m_services.sound.SystemBeep();
+}
+
+void TestWindow::Timer2Tick() {
+    const WaitTick tick = m_engine.WaitTimerTick();
+    if (tick.button)
+        applyButton(*tick.button);
+    if (tick.stopTimer)
+        m_timer2->stop();
+}
+
+void TestWindow::Timer3Tick() {
+    const bool hai = m_engine.BlinkTimerTick() == BlinkPicture::Hai;
+    m_imHai->setVisible(hai);
+    m_imOhi->setVisible(!hai);
+}
+
+// ---- keys ----
+
+void TestWindow::CtrlPressed() {
+    if (m_closed || m_label5->isHidden())
+        return;
+    speak(listening() ? m_hiddenWord : m_textin->text());
+}
+
+bool TestWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Control) {
+            // Taken here, so that it does not reach the window a second time.
+            if (!key->isAutoRepeat())
+                CtrlPressed();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            qobject_cast<QToolButton*>(watched)) {
+            // Enter presses a picture button as it does an ordinary one.
+            static_cast<QToolButton*>(watched)->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TestWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Control && !event->isAutoRepeat())
+        CtrlPressed();
+    QWidget::keyPressEvent(event);
+}
+
+// ---- closing ----
+
+void TestWindow::Command3Click() {
+    if (m_closed)
+        return;
+    TestWindowHost& host = m_host;
+    close();
+    host.ReturnFromTest();
+}
+
+void TestWindow::closeEvent(QCloseEvent* event) {
+    if (!m_closed) {
+        m_closed = true;
+        m_timer1->stop();
+        m_timer2->stop();
+        m_timer3->stop();
+        m_host.CloseTestWindow();
+    }
+    event->accept();
+}
+
+void TestWindow::resizeEvent(QResizeEvent* event) {
+    m_bandiera->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
