@@ -1,0 +1,166 @@
+// The history of tests: the line format, the splitting rule, the file beside the vocabulary,
+// and the lines kept when the log cannot take them yet.
+
+#include "core/testlog.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+class TestTestLog : public QObject {
+    Q_OBJECT
+private slots:
+    void logPathReplacesTheLastFourCharacters_data() {
+        QTest::addColumn<QString>("vocabulary");
+        QTest::addColumn<QString>("log");
+        QTest::addRow("eng") << "/studio/verbi.eng"
+                             << "/studio/verbi.log";
+        QTest::addRow("other extension") << "parole.txt"
+                                         << "parole.log";
+        QTest::addRow("short extension") << "voci.en"
+                                         << "voc.log";
+        QTest::addRow("no file yet") << ""
+                                     << "";
+    }
+    void logPathReplacesTheLastFourCharacters() {
+        QFETCH(QString, vocabulary);
+        QFETCH(QString, log);
+        QCOMPARE(TestLogPath(vocabulary), log);
+    }
+
+    void lineHoldsTheNineFieldsInOrder() {
+        std::array<int, 21> lessons{};
+        lessons.fill(1);
+        QCOMPARE(LessonsTested(lessons), QStringLiteral(" TUTTE"));
+        lessons[3] = lessons[7] = 2;
+        TestLogRecord r{"21/12/2009",           "14:02:10", "14:20:45", 350, 42,
+                        LessonsTested(lessons), 25,         1180,       12};
+        QCOMPARE(r.toLine(), QStringLiteral("21/12/2009;14:02:10;14:20:45;350;42; 3 7;25;1180;12"));
+        lessons = {};
+        lessons[1] = lessons[10] = lessons[20] = 2;
+        QCOMPARE(LessonsTested(lessons), QStringLiteral(" 1 10 20"));
+        r.points = -7;
+        r.startTime.clear();
+        QCOMPARE(SplitTestLogLine(r.toLine()).at(7), QStringLiteral("-7"));
+        QCOMPARE(SplitTestLogLine(r.toLine()).at(1), QString());
+    }
+
+    void splitsIntoNineFields_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addRow("written line")
+            << "d;s;e;350;42; 3 7;25;1180;12"
+            << QStringList{"d", "s", "e", "350", "42", " 3 7", "25", "1180", "12"};
+        QTest::addRow("rest in the ninth")
+            << "1;2;3;4;5;6;7;8;9;10;11"
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9;10;11"};
+        QTest::addRow("too few separators")
+            << "a;b;c" << QStringList{"a", "b", "c", "", "", "", "", "", ""};
+        QTest::addRow("blank line") << "" << QStringList(9, QString());
+        QTest::addRow("empty fields kept") << ";;;;;;;;" << QStringList(9, QString());
+    }
+    void splitsIntoNineFields() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QCOMPARE(SplitTestLogLine(line), fields);
+    }
+
+    void decodesLinesOfAnyEndAndEncoding() {
+        const QByteArray bytes = "uno\r\ndue\ntre\rqu\xc3\xa0ttro\r\ncaf\xe9\r\nultima";
+        QCOMPARE(DecodeTestLogLines(bytes),
+                 (QStringList{"uno", "due", "tre", QString::fromUtf8("quàttro"),
+                              QString::fromUtf8("café"), "ultima"}));
+        QCOMPARE(DecodeTestLogLines(""), QStringList());
+    }
+
+    void timesCarrySeconds_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addRow("C") << "C";
+        QTest::addRow("Italian") << "it_IT";
+        QTest::addRow("American") << "en_US";
+    }
+    void timesCarrySeconds() {
+        QFETCH(QString, locale);
+        const QString text = LogTime(QTime(14, 2, 10), QLocale(locale));
+        QVERIFY2(text.contains(QLatin1String("10")) && text.contains(QLatin1String("02")),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QLatin1Char(';')));
+        QCOMPARE(LogTime(QTime(), QLocale(locale)), QString());
+    }
+
+    void appendsWholeLinesAndReadsThemBack() {
+        QTemporaryDir dir;
+        TestLog log;
+        log.setVocabularyPath(dir.filePath("verbi.eng"));
+        QCOMPARE(log.path(), dir.filePath("verbi.log"));
+
+        // The history of a vocabulary never tested: an empty file, no records.
+        QVERIFY(log.ReadTestLog().isEmpty());
+        QVERIFY(QFileInfo::exists(log.path()));
+
+        int pumps = 0;
+        QVERIFY(log.AppendTestLog("a;b;c;1;2; TUTTE;3;1004;0"));
+        QVERIFY(log.AppendTestLog("a;b;d;1;2; 4;5;1010;1"));
+        QCOMPARE(readFile(log.path()), QByteArray("a;b;c;1;2; TUTTE;3;1004;0\r\n"
+                                                  "a;b;d;1;2; 4;5;1010;1\r\n"));
+        const auto records = log.ReadTestLog([&] { ++pumps; });
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[1].at(5), QStringLiteral(" 4"));
+        QVERIFY(pumps >= 1);
+    }
+
+    void keepsLinesUntilTheVocabularyHasAFile() {
+        QTemporaryDir dir;
+        TestLog log;
+        log.setVocabularyPath(QString()); // a new vocabulary, not yet saved
+        QVERIFY(!log.AppendTestLog("first"));
+        QCOMPARE(log.ReadTestLog().size(), 1);
+        log.vocabularySaved(dir.filePath("nuovo.eng"));
+        QVERIFY(log.keptLines().isEmpty());
+        QCOMPARE(readFile(dir.filePath("nuovo.log")), QByteArray("first\r\n"));
+
+        // Opening another vocabulary forgets what the one before could not write.
+        log.setVocabularyPath(QString());
+        log.AppendTestLog("lost");
+        log.setVocabularyPath(dir.filePath("altro.eng"));
+        QVERIFY(log.keptLines().isEmpty());
+        QVERIFY(log.ReadTestLog().isEmpty());
+    }
+
+    void keepsLinesTheFileRefusesAndWritesThemLater() {
+        QTemporaryDir dir;
+        // A folder where the log should be: nothing can be appended to it.
+        QVERIFY(QDir(dir.path()).mkdir("verbi.log"));
+        TestLog log;
+        log.setVocabularyPath(dir.filePath("verbi.eng"));
+        QVERIFY(!log.AppendTestLog("one"));
+        QVERIFY(!log.AppendTestLog("two"));
+        const auto shown = log.ReadTestLog();
+        QCOMPARE(shown.size(), 2); // the history still shows them
+        QCOMPARE(shown[1].at(0), QStringLiteral("two"));
+
+        QVERIFY(QDir(dir.path()).rmdir("verbi.log"));
+        QVERIFY(log.AppendTestLog("three"));
+        QCOMPARE(readFile(log.path()), QByteArray("one\r\ntwo\r\nthree\r\n"));
+        QCOMPARE(log.ReadTestLog().size(), 3);
+    }
+
+    void readOnlyFolderKeepsTheLine() {
+        if (geteuid() == 0)
+            QSKIP("root may write anywhere");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        TestLog log;
+        log.setVocabularyPath(dir.filePath("verbi.eng"));
+        QVERIFY(!log.AppendTestLog("one"));
+        QCOMPARE(log.ReadTestLog().size(), 1);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(log.writeKept());
+        QCOMPARE(readFile(log.path()), QByteArray("one\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTestLog)
+#include "tst_core_testlog.moc"

@@ -1,0 +1,397 @@
+// The three test windows over the real main window: what the student sees after each key,
+// click and tick, what is heard, and the line the closing adds to the log.
+
+#include "core/testengine.h"
+#include "support/fakes.h"
+#include "support/fixtures.h"
+#include "ui/form1.h"
+#include "ui/testlook.h"
+#include "ui/testwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+class TestTestWindow : public QObject {
+    Q_OBJECT
+private:
+    FakeDialogs* dialogs = nullptr;
+    FakeSpeech* speech = nullptr;
+    FakeSound* sound = nullptr;
+    FakeWebOpener* web = nullptr;
+    Form1* w = nullptr;
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString path;
+
+    // Forward order over every lesson: dog, cat (critical), hound, to go.
+    void open(int country = 1) {
+        path = tmp->filePath(QStringLiteral("verbi.eng"));
+        QByteArray bytes = "@@ " + QByteArray::number(country) + " 1=ita\r\n";
+        for (const QString& line :
+             {dataLine("01  ", "dog", "cane"), dataLine("01 c", "cat", "gatto"),
+              dataLine("01  ", "hound", "cane"), dataLine("02  ", "to go (went, gone)", "andare")})
+            bytes += line.toLatin1() + "\r\n";
+        QVERIFY(writeFile(path, bytes));
+        QVERIFY(w->OpenVocabularyFile(path));
+        dialogs->messages.clear();
+    }
+    TestWindow* start(int kind) {
+        w->StartTest(kind);
+        TestWindow* t = w->testWindow();
+        if (t)
+            QTest::qWaitForWindowActive(t);
+        return t;
+    }
+    static QColor textColour(QLineEdit* box) { return box->palette().color(QPalette::Text); }
+    QByteArray logBytes() { return readFile(tmp->filePath(QStringLiteral("verbi.log"))); }
+
+private slots:
+    void init() {
+        dialogs = new FakeDialogs;
+        speech = new FakeSpeech;
+        sound = new FakeSound;
+        web = new FakeWebOpener;
+        w = new Form1(Services{*dialogs, *speech, *sound, *web});
+        w->show();
+        tmp = std::make_unique<QTemporaryDir>();
+        open();
+        // Orders by lesson then English (cat, dog, hound, to go) unless told otherwise: keep
+        // the file's order by asking for forward order over every lesson.
+        w->SoundsCommand(); // sounds on
+    }
+    void cleanup() {
+        delete w;
+        delete dialogs;
+        delete speech;
+        delete sound;
+        delete web;
+    }
+
+    void looksFollowTheTestAndTheCountry_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("country");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("headingText");
+        QTest::addRow("to German") << 8 << 3 << "Form2"
+                                   << "   Prova dell'Inglese al Tedesco"
+                                   << "Label3"
+                                   << "A L   T E D E S C O";
+        QTest::addRow("to another language") << 8 << 0 << "Form2"
+                                             << "   Prova dall'Inglese alla Mia Lingua"
+                                             << "Label3"
+                                             << "A L L A   M I A   L I N G U A";
+        QTest::addRow("from Italian") << 9 << 1 << "Form3"
+                                      << "   Prova dall'Italiano all'Inglese"
+                                      << "Label3"
+                                      << "D A L L'   I T A L I A N O";
+        QTest::addRow("from Spanish") << 9 << 4 << "Form3"
+                                      << "   Prova dallo Spagnolo all'Inglese"
+                                      << "Label2"
+                                      << "A L L'   I N G L E S E";
+        QTest::addRow("listening") << 10 << 2 << "Form4"
+                                   << "   Comprensione Orale"
+                                   << "Label1"
+                                   << "S C R I V I     L O    S P E L L I N G";
+    }
+    void looksFollowTheTestAndTheCountry() {
+        QFETCH(int, kind);
+        QFETCH(int, country);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, heading);
+        QFETCH(QString, headingText);
+        w->countryCode = country;
+        TestWindow* t = start(kind);
+        QVERIFY(t && t->isVisible() && !w->isVisible());
+        QCOMPARE(t->objectName(), name);
+        QCOMPARE(t->windowTitle(), caption);
+        QCOMPARE(t->findChild<QLabel*>(heading)->text(), headingText);
+        QCOMPARE(t->command1()->text(), QStringLiteral("Vai!"));
+        QCOMPARE(t->command1()->accessibleName(), QStringLiteral("Vai!"));
+        QCOMPARE(t->command1()->toolTip(), QStringLiteral("Cliccami per iniziare ..."));
+        QCOMPARE(t->labpunti()->text(), QStringLiteral("1000"));
+        QCOMPARE(t->label4()->text(), QStringLiteral("Fatti =0 Critici =1"));
+        QVERIFY(t->command2()->isHidden() && t->label5()->isHidden() && t->aiuto()->isHidden());
+        QVERIFY(t->imHai()->isHidden() && t->imOhi()->isHidden());
+        QCOMPARE(t->answerBox()->objectName(),
+                 QString::fromLatin1(kind == 8 ? "Textit" : "Textin"));
+        QVERIFY(!t->answerBox()->isReadOnly());
+    }
+
+    void everyKeystrokeIsChecked() {
+        TestWindow* t = start(Form1::TestToMine);
+        t->Command1Click();
+        QCOMPARE(t->textin()->text(), QStringLiteral("dog"));
+        QCOMPARE(t->lablez()->text(), QStringLiteral("Lez/Num 01/1"));
+        QCOMPARE(t->command1()->text(), QStringLiteral("Traduci..."));
+        QVERIFY(!t->command1()->isEnabled());
+        QVERIFY(t->timer1()->isActive() && !t->timer2()->isActive() && !t->timer3()->isActive());
+
+        QTest::keyClicks(t->textit(), QStringLiteral("cx"));
+        QCOMPARE(textColour(t->textit()), QColor(255, 0, 0));
+        QCOMPARE(sound->started, QStringList{"alert.wav"});
+        QTest::keyClick(t->textit(), Qt::Key_Backspace); // shorter: black again, no sound
+        QCOMPARE(textColour(t->textit()), QColor(Qt::black));
+        QCOMPARE(sound->started.size(), 1);
+
+        QTest::keyClicks(t->textit(), QStringLiteral("ane"));
+        QCOMPARE(sound->beeps, 10);
+        QVERIFY(!t->label5()->isHidden());
+        QCOMPARE(t->label5()->text(), QStringLiteral("Ctrl per la pronuncia"));
+        QCOMPARE(t->command1()->text(), QStringLiteral("Un altro?"));
+        QCOMPARE(t->command1()->accessibleName(), QStringLiteral("Un altro?"));
+        QCOMPARE(t->command1()->toolTip(), QStringLiteral("Cliccami per un nuovo giro ..."));
+        QVERIFY(t->command1()->isEnabled() && t->command1()->hasFocus());
+        QVERIFY(!t->timer1()->isActive() && t->timer2()->isActive());
+        QCOMPARE(t->labpunti()->text(), QStringLiteral("1004"));
+        QCOMPARE(t->label4()->text(), QStringLiteral("Fatti =1 Critici =1"));
+
+        // Typed again, the word does not score twice.
+        t->textit()->clear();
+        QTest::keyClicks(t->textit(), QStringLiteral("cane"));
+        QCOMPARE(t->labpunti()->text(), QStringLiteral("1004"));
+        QCOMPARE(w->engine().state().wordsDone, 1);
+        QCOMPARE(sound->beeps, 10);
+    }
+
+    void slownessHelpAndWaitingShowOnTheTimers() {
+        TestWindow* t = start(Form1::TestToMine);
+        t->Command1Click();
+        QTest::keyClicks(t->textit(), QStringLiteral("cx"));
+        for (int i = 0; i < 10; ++i)
+            t->Timer1Tick();
+        QCOMPARE(t->command1()->text(), QStringLiteral("Traduci..."));
+        QVERIFY(t->command2()->isHidden());
+        QCOMPARE(t->labpunti()->text(), QStringLiteral("999")); // the tenth second costs one
+        QCOMPARE(sound->beeps, 0);
+        t->Timer1Tick();
+        QCOMPARE(t->command1()->text(), QStringLiteral("Sei lento!"));
+        QCOMPARE(t->windowTitle(),
+                 QStringLiteral("    Prova dall'Inglese ... (Tempo Limite = 10)"));
+        QVERIFY(!t->command2()->isHidden());
+        QCOMPARE(sound->beeps, 1);
+
+        t->Command2Click();
+        QVERIFY(!t->aiuto()->isHidden());
+        QCOMPARE(t->aiuto()->text(), QStringLiteral("ca##"));
+        QCOMPARE(t->labpunti()->text(), QStringLiteral("996"));
+        QVERIFY(t->textit()->hasFocus());
+
+        QTest::keyClick(t->textit(), Qt::Key_Backspace);
+        t->Timer1Tick(); // right again: help hidden
+        QVERIFY(t->command2()->isHidden() && t->aiuto()->isHidden());
+        QTest::keyClicks(t->textit(), QStringLiteral("ane"));
+        QVERIFY(w->vocabulary().at(1).isCritical()); // late: now critical
+
+        for (int i = 0; i < 5; ++i)
+            t->Timer2Tick();
+        QCOMPARE(t->command1()->text(), QStringLiteral("Un altro?"));
+        t->Timer2Tick();
+        QCOMPARE(t->command1()->text(), QStringLiteral("Allora?"));
+        QVERIFY(!t->timer2()->isActive());
+    }
+
+    void criticalWordBlinksAndIsClearedInTime() {
+        TestWindow* t = start(Form1::TestToMine);
+        t->Command1Click();
+        QTest::keyClicks(t->textit(), QStringLiteral("cane"));
+        t->Command1Click(); // cat, critical
+        QCOMPARE(t->textin()->text(), QStringLiteral("cat"));
+        QVERIFY(t->timer3()->isActive());
+        QVERIFY(t->textit()->text().isEmpty() && t->label5()->isHidden());
+        t->Timer3Tick();
+        QVERIFY(!t->imOhi()->isHidden() && t->imHai()->isHidden());
+        t->Timer3Tick();
+        QVERIFY(t->imOhi()->isHidden() && !t->imHai()->isHidden());
+        QTest::keyClicks(t->textit(), QStringLiteral("gatto"));
+        QVERIFY(!w->vocabulary().at(2).isCritical());
+        QCOMPARE(t->label4()->text(), QStringLiteral("Fatti =2 Critici =0"));
+        QVERIFY(t->timer3()->isActive()); // it blinks until the next word
+        t->Command1Click();
+        QVERIFY(!t->timer3()->isActive() && t->imHai()->isHidden() && t->imOhi()->isHidden());
+    }
+
+    void ctrlPronouncesOnlyACompletedWord() {
+        TestWindow* t = start(Form1::TestToEnglish);
+        t->Command1Click();
+        QCOMPARE(t->textit()->text(), QStringLiteral("cane"));
+        QTest::keyClick(t->textin(), Qt::Key_Control);
+        QVERIFY(speech->spoken.isEmpty());
+        QTest::keyClicks(t->textin(), QStringLiteral("hound"));
+        QTest::keyClick(t->textin(), Qt::Key_Control);
+        QCOMPARE(speech->spoken, QStringList{"hound"});
+        // "hound" is the one other English for "cane": accepted, but one is no list of synonyms.
+        QVERIFY(dialogs->messages.isEmpty());
+
+        t->Command1Click();
+        QTest::keyClicks(t->textin(), QStringLiteral("cat"));
+        t->Command1Click();
+        QTest::keyClicks(t->textin(), QStringLiteral("hound"));
+        t->Command1Click(); // "andare": to go, went, gone
+        QTest::keyClicks(t->textin(), QStringLiteral("went"));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].title,
+                 QStringLiteral("Sinonimi di:  andare (entro le Lezioni scelte)"));
+        QCOMPARE(dialogs->messages[0].icon, Dialogs::Icon::Information);
+        QCOMPARE(t->labpunti()->text(), QStringLiteral("1017")); // 5 + 3 + 5 + 4
+    }
+
+    void listeningSaysTheWordAndShowsItsMeaningAtTheEnd() {
+        TestWindow* t = start(Form1::TestListening);
+        QTest::keyClick(t->textin(), Qt::Key_Control); // nothing said before the first word
+        QVERIFY(speech->spoken.isEmpty());
+        for (int i = 0; i < 3; ++i) {
+            t->Command1Click();
+            QTest::keyClicks(t->textin(), t->hiddenWord());
+        }
+        t->Command1Click(); // the fourth: "to go (went, gone)"
+        QCOMPARE(speech->spoken.last(), QStringLiteral("to go"));
+        QVERIFY(t->textin()->text().isEmpty() && t->textit()->text().isEmpty());
+        QCOMPARE(t->command1()->text(), QStringLiteral("Scrivi..."));
+        QVERIFY(t->command1()->isEnabled() && !t->label5()->isHidden());
+        QVERIFY(t->lablez()->isHidden());
+
+        // "Scrivi..." says it again and starts the word afresh; nothing is counted.
+        QTest::keyClicks(t->textin(), QStringLiteral("to"));
+        t->Timer1Tick();
+        const int done = w->engine().state().wordsDone;
+        t->Command1Click();
+        QCOMPARE(speech->spoken.size(), 5);
+        QCOMPARE(speech->spoken.last(), QStringLiteral("to go"));
+        QVERIFY(t->textin()->text().isEmpty());
+        QCOMPARE(w->engine().state().answerSeconds, 0);
+        QTest::keyClick(t->textin(), Qt::Key_Control);
+        QCOMPARE(speech->spoken.size(), 6);
+
+        QTest::keyClicks(t->textin(), QStringLiteral("to go"));
+        QCOMPARE(w->engine().state().wordsDone, done + 1);
+        QCOMPARE(t->textit()->text(), QStringLiteral("andare"));
+        QVERIFY(!t->label5()->isHidden());
+        QCOMPARE(t->label5()->text(), QStringLiteral("Ctrl per riascoltare"));
+        QTest::keyClick(t->command1(), Qt::Key_Control);
+        QCOMPARE(speech->spoken.last(), QStringLiteral("to go"));
+        // No synonyms in the listening test, though "dog" and "hound" share a meaning.
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void voiceFailureIsToldOncePerWindow() {
+        speech->works = false;
+        TestWindow* t = start(Form1::TestListening);
+        t->Command1Click();
+        t->Command1Click();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].text, QStringLiteral("Qualche malfunzionamento..."));
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral("Attenzione"));
+        QCOMPARE(dialogs->messages[0].icon, Dialogs::Icon::Error);
+        QTest::keyClicks(t->textin(), QStringLiteral("dog")); // the test goes on
+        QCOMPARE(w->engine().state().wordsDone, 1);
+    }
+
+    void wordsRunOutLeavingOnlyRitorno() {
+        TestWindow* t = start(Form1::TestToMine);
+        const QStringList answers{"cane", "gatto", "cane", "andare"};
+        for (const QString& answer : answers) {
+            t->Command1Click();
+            QTest::keyClicks(t->textit(), answer);
+        }
+        dialogs->messages.clear();
+        dialogs->answers.enqueue(Dialogs::Button::Cancel); // no restart
+        t->Command1Click();
+        QCOMPARE(dialogs->texts(),
+                 (QStringList{"Terminati i vocaboli scelti ... ripartenza?",
+                              "Vocaboli completati\r\nScegli nuove Opzioni dalla finestra "
+                              "principale del programma"}));
+        QCOMPARE(dialogs->messages[1].title, QString());
+        QVERIFY(t->command1()->isHidden() && t->command2()->isHidden());
+        QVERIFY(!t->command3()->isHidden());
+        QVERIFY(!t->timer2()->isActive() && !t->timer3()->isActive());
+        // Prepared again for the next test.
+        QCOMPARE(w->engine().state().VAlidi.size(), 4);
+    }
+
+    void closingWritesTheRunningTotals() {
+        TestWindow* t = start(Form1::TestToMine);
+        t->close(); // nothing completed in the run: no line
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(w->isVisible());
+        QVERIFY(logBytes().isEmpty());
+
+        t = start(Form1::TestToMine);
+        t->Command1Click();
+        QTest::keyClicks(t->textit(), QStringLiteral("cane"));
+        t->Command3Click(); // "Ritorno"
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->panelState, 2); // the save command ran, found the return and wrote nothing
+        QCOMPARE(w->returnFlag, 0);
+        QVERIFY(w->isSaveEnabled());
+        QCOMPARE(readFile(path).count("\r\n"), 5); // the vocabulary file untouched
+        QTRY_VERIFY(!w->testWindow());
+
+        QList<QByteArray> lines = logBytes().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith('\r'));
+        QStringList fields = SplitTestLogLine(QString::fromUtf8(lines[0].chopped(1)));
+        QCOMPARE(fields.mid(3), (QStringList{"4", "1", " TUTTE", "1", "1004", "1"}));
+        QCOMPARE(fields[1], LogTime(w->openedAt));
+
+        // Any later window closing adds a line, even with nothing done in it.
+        t = start(Form1::TestListening);
+        t->close();
+        QCOMPARE(logBytes().count("\r\n"), 2);
+
+        // The history shows them, oldest first.
+        w->HistoryCommand();
+        auto* model = qobject_cast<QStandardItemModel*>(w->laStoria()->model());
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->item(1, 7)->text(), QStringLiteral("1004"));
+        QCOMPARE(model->item(0, 5)->text(), QStringLiteral(" TUTTE"));
+    }
+
+    void resetStartsTheResultsAfresh() {
+        TestWindow* t = start(Form1::TestToMine);
+        t->Command1Click();
+        QTest::keyClicks(t->textit(), QStringLiteral("cane"));
+        t->close();
+        w->ResetResultsCommand();
+        QCOMPARE(w->engine().state().points, 1000);
+        QCOMPARE(w->engine().state().wordsDone, 0);
+        t = start(Form1::TestToMine);
+        QCOMPARE(t->label4()->text(), QStringLiteral("Fatti =0 Critici =1"));
+        t->close(); // nothing done since the reset: no second line
+        QCOMPARE(logBytes().count("\r\n"), 1);
+    }
+
+    void newVocabularyKeepsItsLinesUntilSaved() {
+        delete w;
+        w = new Form1(Services{*dialogs, *speech, *sound, *web});
+        w->show();
+        w->NewCommand();
+        w->vocabulary().setEntries(entriesOf({"01|dog|cane"}));
+        w->TallyLessons();
+        TestWindow* t = start(Form1::TestToMine);
+        t->Command1Click();
+        QTest::keyClicks(t->textit(), QStringLiteral("cane"));
+        t->close();
+        QCOMPARE(w->testLog().keptLines().size(), 1);
+        w->HistoryCommand();
+        QCOMPARE(w->laStoria()->model()->rowCount(), 1);
+        w->HistoryCommand();
+
+        dialogs->paths.enqueue(tmp->filePath(QStringLiteral("nuovo.eng")));
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY(w->testLog().keptLines().isEmpty());
+        QCOMPARE(readFile(tmp->filePath(QStringLiteral("nuovo.log"))).count("\r\n"), 1);
+    }
+};
+
+QTEST_MAIN(TestTestWindow)
+#include "tst_testwindow.moc"
