@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -14,4 +15,5 @@ protected:
 
 private:
     QSvgRenderer m_renderer;
+    QPixmap m_cache;
 };

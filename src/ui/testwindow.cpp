@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,17 +40,6 @@ QString facePicture(Face face) {
 QRect fromTwips(const QRect& r) {
     return {Units::fromTwips(r.x()), Units::fromTwips(r.y()), Units::fromTwips(r.width()),
             Units::fromTwips(r.height())};
-}
-
-// A picture that looks the same whether its button is enabled or not: the face on a disabled
-// "Traduci..." is what tells the student he is slow.
-QIcon steadyIcon(const QString& picture) {
-    const int side = Units::fromTwips(480);
-    const QPixmap pm = Pictures::pixmap(picture, QSize(side, side));
-    QIcon icon;
-    icon.addPixmap(pm, QIcon::Normal);
-    icon.addPixmap(pm, QIcon::Disabled);
-    return icon;
 }
 
 QFont headingFont() {
@@ -246,6 +236,21 @@ QToolButton* TestWindow::makeButton(const QString& name, const QString& caption,
 
 QLineEdit* TestWindow::answerBox() const {
     return m_look.direction == Direction::ToMine ? m_textit : m_textin;
+}
+
+// A picture that looks the same whether its button is enabled or not: the face on a disabled
+// "Traduci..." is what tells the student he is slow. Each is drawn once, the faces change at
+// every word.
+QIcon TestWindow::steadyIcon(const QString& picture) {
+    if (const auto found = m_icons.constFind(picture); found != m_icons.cend())
+        return *found;
+    const int side = Units::fromTwips(480);
+    const QPixmap pm = Pictures::pixmap(picture, QSize(side, side));
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    m_icons.insert(picture, icon);
+    return icon;
 }
 
 void TestWindow::applyButton(const ButtonLook& look) {

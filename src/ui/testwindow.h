@@ -4,6 +4,8 @@
 #include "ui/services.h"
 #include "ui/testlook.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QWidget>
 
 class BackgroundPicture;
@@ -71,6 +73,7 @@ private:
                             const QPoint& twips);
     void answerChanged(const QString& text);
     void applyButton(const ButtonLook& look);
+    QIcon steadyIcon(const QString& picture);
     void showCounts();
     void hideBursts();
     void wordsRanOut();
@@ -97,6 +100,7 @@ private:
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timer3 = nullptr;
+    QHash<QString, QIcon> m_icons;
     QString m_hiddenWord;
     bool m_closed = false;
     bool m_speechFailed = false; // told once per window; the test goes on without the voice
