@@ -281,11 +281,34 @@ private slots:
         clock.start();
         sound.PlaySoundFile("clap.wav");
         sound.PlaySoundFile("alert.wav");
+        sound.StartSoundFile("clap.wav");
         for (int i = 0; i < 10; ++i)
             sound.SystemBeep();
         QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(asked, 12);
+        QCOMPARE(asked, 13);
         QVERIFY(!PlayPcmAndWait(QAudioDevice(), QtSound::LoadSound("clap.wav")));
+    }
+
+    // The ten beeps of a completed word are ten, with silence between them, not one long tone.
+    void beepsInARowAreHeardOneByOne() {
+        const PcmAudio ten = QtSound::BeepTrain(10);
+        QVERIFY(ten.isValid());
+        const auto* samples = reinterpret_cast<const qint16*>(ten.data.constData());
+        const int n = int(ten.data.size() / 2);
+        const int quietRun = ten.format.framesForDuration(20000); // 20 ms of silence
+        int tones = 0, quiet = quietRun;
+        for (int i = 0; i < n; ++i) {
+            if (std::abs(samples[i]) > 100) {
+                if (quiet >= quietRun)
+                    ++tones;
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        QCOMPARE(tones, 10);
+        QVERIFY(ten.durationUs() < 1500000); // over before the next second's beep
+        QCOMPARE(QtSound::BeepTrain(1).durationUs(), 60000);
     }
 
     // Plays through the real output when asked to (QUARVELO_AUDIO_TESTS=1): the call must last

@@ -42,9 +42,11 @@ QString bundledPath(const QString& name) {
 
 constexpr int kMostQueuedBeeps = 20;
 
+} // namespace
+
 // `count` times 60 ms of a 1 kHz sine, faded in and out so that it does not click, each
 // followed by 70 ms of silence so that the beeps are heard one by one.
-PcmAudio beepTrain(int count) {
+PcmAudio QtSound::BeepTrain(int count) {
     QAudioFormat format;
     format.setSampleFormat(QAudioFormat::Int16);
     format.setChannelCount(1);
@@ -66,8 +68,6 @@ PcmAudio beepTrain(int count) {
         data += tone + (i + 1 < count ? silence : QByteArray());
     return {format, data};
 }
-
-} // namespace
 
 QtSound::QtSound(AudioOutputFinder findOutput) : findOutput_(std::move(findOutput)) {
     InitSoundResources();
@@ -129,7 +129,7 @@ void QtSound::playQueuedBeeps() {
     queuedBeeps_ = 0;
     if (output.isNull())
         return;
-    beep_ = PlayPcmInBackground(output, beepTrain(count));
+    beep_ = PlayPcmInBackground(output, BeepTrain(count));
     if (beep_)
         QObject::connect(beep_, &QObject::destroyed, &context_, [this] { playQueuedBeeps(); });
 }

@@ -29,6 +29,8 @@ public:
     // The samples PlaySoundFile plays for name: those of SoundPath(name), or of the bundled sound
     // when that file is not a wave file we can play.
     static PcmAudio LoadSound(const QString& name);
+    // The samples of `count` beeps in a row, each heard on its own.
+    static PcmAudio BeepTrain(int count);
 
 private:
     void playQueuedBeeps();
