@@ -96,15 +96,17 @@ TestLook TestLook::forTest(Direction direction, int countryCode) {
         look.caption = QStringLiteral("   Comprensione Orale");
         look.background = QStringLiteral("bg-uk");
         look.icon = QStringLiteral("listen-test");
+        // Below the score and the counts, which share the top right corner with the title, and
+        // with room between each box and the heading of the next.
         look.headings = {
             {QStringLiteral("Labe0"), QStringLiteral("C O M P R E N S I O N E    O R A L E"),
-             QRect(705, 720, 7560, 255)},
+             QRect(705, 1000, 7560, 255)},
             {QStringLiteral("Label1"), QStringLiteral("S C R I V I     L O    S P E L L I N G"),
-             QRect(720, 1320, 7560, 255)},
+             QRect(720, 1500, 7560, 255)},
             {QStringLiteral("Label2"), QStringLiteral("C H E     S I G N I F I C A"),
-             QRect(720, 2160, 7560, 255)}};
-        look.englishBox = QRect(240, 1680, 8460, 480);
-        look.mineBox = QRect(240, 2520, 8475, 480);
+             QRect(720, 2460, 7560, 255)}};
+        look.englishBox = QRect(240, 1800, 8460, 480);
+        look.mineBox = QRect(240, 2760, 8475, 480);
         look.showsLesson = false;
         look.ctrlLabel = QStringLiteral("Ctrl per riascoltare");
         break;

@@ -145,6 +145,11 @@ void TestWindow::build() {
     m_command2->hide();
     m_command3 = makeButton(QStringLiteral("Command3"), QStringLiteral("Ritorno"),
                             QStringLiteral("return-arrow"), QPoint(7080, 3480));
+    // Disabled while a word is answered, its caption ("Sei lento!") must still be read.
+    QPalette steady = m_command1->palette();
+    steady.setColor(QPalette::Disabled, QPalette::ButtonText,
+                    steady.color(QPalette::Active, QPalette::ButtonText));
+    m_command1->setPalette(steady);
     connect(m_command1, &QToolButton::clicked, this, &TestWindow::Command1Click);
     connect(m_command2, &QToolButton::clicked, this, &TestWindow::Command2Click);
     connect(m_command3, &QToolButton::clicked, this, &TestWindow::Command3Click);
