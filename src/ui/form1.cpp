@@ -11,6 +11,7 @@
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form5.h"
+#include "ui/narrowcolumndelegate.h"
 #include "ui/optionspanel.h"
 #include "ui/pictures.h"
 #include "ui/rulesframe.h"
@@ -313,6 +314,9 @@ void Form1::buildCentralArea() {
         table->horizontalHeader()->setSectionsClickable(true);
         // The style's minimum would hold the narrow lesson and flag columns near 20 points.
         table->horizontalHeader()->setMinimumSectionSize(1);
+        auto* narrow = new NarrowColumnDelegate(table);
+        table->setItemDelegateForColumn(VocabularyList::LessonColumn, narrow);
+        table->setItemDelegateForColumn(VocabularyList::FlagColumn, narrow);
         connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this, &list](int section) {
                     list.HeaderClicked(section);
