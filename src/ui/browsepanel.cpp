@@ -1,5 +1,6 @@
 #include "ui/browsepanel.h"
 
+#include "core/testlog.h"
 #include "ui/panelshell.h"
 #include "ui/pictures.h"
 

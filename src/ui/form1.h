@@ -71,7 +71,7 @@ public:
     // The test window open now, if any.
     TestWindow* testWindow() const;
     // The history of tests of the current vocabulary.
-    TestLog& testLog() { return m_testLog; }
+    TestLog& testLog() override { return m_testLog; }
     // The line the closing of a test window adds to the log now.
     TestLogRecord CurrentLogRecord() const;
 

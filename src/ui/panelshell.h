@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QTableView;
 class QWidget;
+class TestLog;
 class VocabularyList;
 
 // What a panel of the main window needs from it: the shared state, the menu items and
@@ -40,6 +41,8 @@ public:
 
     virtual VocabularyList& vocabulary() = 0;
     virtual Services& services() = 0;
+    // The history of tests beside the vocabulary file.
+    virtual TestLog& testLog() = 0;
 
     // Menu items by object name ("menuSalva"), toolbar buttons by 1-based index.
     virtual QAction* menu(const QString& name) const = 0;
