@@ -1,6 +1,7 @@
 #include "ui/browsepanel.h"
 
-#include "ui/form1.h"
+#include "core/testlog.h"
+#include "ui/panelshell.h"
 #include "ui/pictures.h"
 
 #include <QAction>
@@ -17,7 +18,8 @@ const QString kHistoryOpen = QStringLiteral("Storia delle prove");
 const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
 } // namespace
 
-BrowsePanel::BrowsePanel(Form1& shell) : QObject(&shell), m_shell(shell), m_criticalList(this) {
+BrowsePanel::BrowsePanel(PanelShell& shell, QObject* parent)
+    : QObject(parent), m_shell(shell), m_criticalList(this) {
     m_historyModel = new QStandardItemModel(0, 9, this);
     m_historyModel->setHorizontalHeaderLabels(
         {QStringLiteral("Data"), QStringLiteral("Inizio"), QStringLiteral("Fine"),
@@ -27,10 +29,10 @@ BrowsePanel::BrowsePanel(Form1& shell) : QObject(&shell), m_shell(shell), m_crit
 }
 
 void BrowsePanel::ReadingCommand() {
-    m_shell.beginPanelCommand(Form1::Reading);
+    m_shell.beginPanelCommand(PanelShell::Reading);
     QAction* item = m_shell.menu(QStringLiteral("menuLeggi"));
     if (item->text() == kReadingOpen) {
-        m_shell.panelState = Form1::Reading;
+        m_shell.panelState = PanelShell::Reading;
         m_shell.sfondo()->hide();
         m_shell.label0()->setText(kAllTitle);
         m_shell.setButtonPressed(4, true);
@@ -45,7 +47,7 @@ void BrowsePanel::ReadingCommand() {
         showListWithCounts();
         return;
     }
-    m_shell.panelState = Form1::NoPanel;
+    m_shell.panelState = PanelShell::NoPanel;
     m_shell.setButtonPressed(4, false);
     item->setText(kReadingOpen);
     m_shell.setButtonPressed(5, false);
@@ -55,10 +57,10 @@ void BrowsePanel::ReadingCommand() {
 }
 
 void BrowsePanel::ListeningCommand() {
-    m_shell.beginPanelCommand(Form1::Listening);
+    m_shell.beginPanelCommand(PanelShell::Listening);
     QAction* item = m_shell.menu(QStringLiteral("menuAscolta"));
     if (item->text() == kListeningOpen) {
-        m_shell.panelState = Form1::Listening;
+        m_shell.panelState = PanelShell::Listening;
         m_shell.sfondo()->hide();
         m_shell.label0()->setText(kAllTitle);
         m_shell.setButtonPressed(5, true);
@@ -75,7 +77,7 @@ void BrowsePanel::ListeningCommand() {
             QCursor(Pictures::pixmap(QStringLiteral("listen"), QSize(32, 32)), 4, 4));
         return;
     }
-    m_shell.panelState = Form1::NoPanel;
+    m_shell.panelState = PanelShell::NoPanel;
     m_shell.setButtonPressed(5, false);
     hideListWithCounts();
     item->setText(kListeningOpen);
@@ -124,12 +126,12 @@ void BrowsePanel::CriticalOnlyClicked() {
 }
 
 void BrowsePanel::HistoryCommand() {
-    m_shell.beginPanelCommand(Form1::History);
+    m_shell.beginPanelCommand(PanelShell::History);
     QAction* item = m_shell.menu(QStringLiteral("menuStoria"));
     const char* const conflicting[] = {"menuAscolta", "menuEdit",  "menuOptions",
                                        "menuView",    "menuToEng", "menuToMine"};
     if (item->text() != kHistoryOpen) {
-        m_shell.panelState = Form1::NoPanel;
+        m_shell.panelState = PanelShell::NoPanel;
         m_shell.setButtonPressed(3, false);
         item->setText(kHistoryOpen);
         m_shell.label0()->hide();
@@ -139,7 +141,7 @@ void BrowsePanel::HistoryCommand() {
         m_shell.sfondo()->show();
         return;
     }
-    m_shell.panelState = Form1::History;
+    m_shell.panelState = PanelShell::History;
     m_shell.sfondo()->hide();
     m_shell.setButtonPressed(3, true);
     item->setText(QStringLiteral("Nascondi la storia delle prove"));

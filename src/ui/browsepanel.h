@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class Form1;
+class PanelShell;
 class QStandardItemModel;
 
 // The ways of looking at the vocabulary and the results in the main window: the reading and
@@ -12,7 +12,7 @@ class QStandardItemModel;
 class BrowsePanel : public QObject {
     Q_OBJECT
 public:
-    explicit BrowsePanel(Form1& shell);
+    BrowsePanel(PanelShell& shell, QObject* parent);
 
     VocabularyList& criticalList() { return m_criticalList; }
     QStandardItemModel* historyModel() const { return m_historyModel; }
@@ -27,7 +27,7 @@ private:
     void hideListWithCounts();
     void fillHistory();
 
-    Form1& m_shell;
+    PanelShell& m_shell;
     VocabularyList m_criticalList;
     QStandardItemModel* m_historyModel = nullptr;
 };

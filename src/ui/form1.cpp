@@ -11,6 +11,7 @@
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form5.h"
+#include "ui/narrowcolumndelegate.h"
 #include "ui/optionspanel.h"
 #include "ui/pictures.h"
 #include "ui/rulesframe.h"
@@ -34,6 +35,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -101,7 +103,7 @@ Form1::Form1(Services services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(Pictures::icon(QStringLiteral("quarvelo")));
-    m_browse = new BrowsePanel(*this);
+    m_browse = new BrowsePanel(*this, this);
     buildMenus();
     buildToolBar();
     buildCentralArea();
@@ -151,6 +153,16 @@ void Form1::buildMenus() {
     QMenu* edit = addMenu(QStringLiteral("menuEdit"), QStringLiteral("Modifica"));
     connect(addMenuItem(edit, QStringLiteral("menuAggiorna"), kEditorOpen), &QAction::triggered,
             this, &Form1::EditorCommand);
+    // The editor deletes without asking; these take a change back and make it again.
+    QAction* undo = addMenuItem(edit, QStringLiteral("menuAnnulla"), QStringLiteral("Annulla"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, this, &Form1::UndoCommand);
+    QAction* redo = addMenuItem(edit, QStringLiteral("menuRipeti"), QStringLiteral("Ripeti"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setEnabled(false);
+    connect(redo, &QAction::triggered, this, &Form1::RedoCommand);
 
     QMenu* test = addMenu(QStringLiteral("menuTest"), QStringLiteral("Prova"));
     connect(addMenuItem(test, QStringLiteral("menuToEng"), QStringLiteral("Mia lingua -> Inglese")),
@@ -295,6 +307,24 @@ void Form1::buildCentralArea() {
 
     m_editor = new EditorPanel(*this, m_area);
     connect(m_editor->command1(), &QPushButton::clicked, this, &Form1::EditorInstructionsOkClicked);
+    connect(m_editor, &EditorPanel::historyChanged, this, &Form1::refreshUndoCommands);
+
+    // A header click sorts its own list by that column and empties the editor's work area.
+    const auto sortOnHeaderClick = [this](QTableView* table, VocabularyList& list) {
+        table->horizontalHeader()->setSectionsClickable(true);
+        // The style's minimum would hold the narrow lesson and flag columns near 20 points.
+        table->horizontalHeader()->setMinimumSectionSize(1);
+        auto* narrow = new NarrowColumnDelegate(table);
+        table->setItemDelegateForColumn(VocabularyList::LessonColumn, narrow);
+        table->setItemDelegateForColumn(VocabularyList::FlagColumn, narrow);
+        connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, &list](int section) {
+                    list.HeaderClicked(section);
+                    m_editor->ClearWorkArea();
+                });
+    };
+    sortOnHeaderClick(m_listaVoci, m_list);
+    sortOnHeaderClick(m_listaCri, m_browse->criticalList());
 
     m_options = new OptionsPanel(*this, m_area);
     m_options->hide();
@@ -346,6 +376,27 @@ void Form1::setButtonPressed(int index, bool pressed) {
 void Form1::setMenuEnabled(const QString& name, bool enabled) {
     if (QAction* a = menu(name))
         a->setEnabled(enabled);
+    if (name == QLatin1String("menuEdit"))
+        refreshUndoCommands();
+}
+
+// Undo and redo act only where the editor could: their shortcuts work even in a closed menu.
+void Form1::refreshUndoCommands() {
+    if (!m_editor)
+        return;
+    const bool editable = menu(QStringLiteral("menuEdit"))->isEnabled();
+    menu(QStringLiteral("menuAnnulla"))->setEnabled(editable && m_editor->undoStack()->canUndo());
+    menu(QStringLiteral("menuRipeti"))->setEnabled(editable && m_editor->undoStack()->canRedo());
+}
+
+void Form1::UndoCommand() {
+    if (menu(QStringLiteral("menuAnnulla"))->isEnabled())
+        m_editor->Undo();
+}
+
+void Form1::RedoCommand() {
+    if (menu(QStringLiteral("menuRipeti"))->isEnabled())
+        m_editor->Redo();
 }
 
 void Form1::hideRulesAndCountry() {
@@ -467,6 +518,7 @@ bool Form1::OpenVocabularyFile(const QString& path) {
         m_services.dialogs.Message(problem.messageText(), EngLineProblem::messageTitle(),
                                    Dialogs::Icon::Error, Dialogs::Buttons::Ok);
     m_list.setEntries(std::move(read.entries));
+    m_editor->forgetHistory();
     if (read.countryCode)
         countryCode = *read.countryCode;
     fileEncoding = read.encoding;
@@ -568,6 +620,7 @@ void Form1::NewCommand() {
         lastFolder = QDir::currentPath();
     vocabularyPath.clear();
     m_testLog.setVocabularyPath(vocabularyPath);
+    m_editor->forgetHistory();
     returnFlag = 0;
     startPracticePeriod();
     openedAt = QTime::currentTime();

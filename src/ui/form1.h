@@ -3,6 +3,7 @@
 #include "core/engformat.h"
 #include "core/testlog.h"
 #include "core/vocabularylist.h"
+#include "ui/panelshell.h"
 #include "ui/services.h"
 #include "ui/testwindowhost.h"
 
@@ -14,14 +15,6 @@
 #include <functional>
 #include <memory>
 
-class Dialogs;
-class Speech;
-class Sound;
-class WebOpener;
-class QAction;
-class QLabel;
-class QCheckBox;
-class QTableView;
 class QToolBar;
 class QStandardItemModel;
 class OptionsPanel;
@@ -35,69 +28,50 @@ class TestWindow;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
-class Form1 : public QMainWindow, public TestWindowHost {
+class Form1 : public QMainWindow, public PanelShell, public TestWindowHost {
     Q_OBJECT
 public:
-    enum PanelState {
-        NoPanel = 0,
-        Opening = 1,
-        Saving = 2,
-        History = 3,
-        Reading = 4,
-        Listening = 5,
-        Editor = 6,
-        Options = 7,
-        TestToMine = 8,
-        TestToEnglish = 9,
-        TestListening = 10,
-        Rules = 11,
-        CountryApplied = 12,
-    };
     enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded };
 
     explicit Form1(Services services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The shared state of the main window.
-    int panelState = NoPanel;
+    // The state of the main window beside what it shares with the panels (PanelShell).
     int soundsOn = 0; // -1 on, 0 off
     int countryCode = 0;
     QString vocabularyPath;
     QString lastFolder;
     QString saveDefaultName;
     int returnFlag = 0;
-    std::array<int, 21> lessonState = {};
-    int lessonClickLive = 0;
     QTime openedAt;
     EngEncoding fileEncoding = EngEncoding::Windows1252;
 
-    VocabularyList& vocabulary() { return m_list; }
-    Services& services() { return m_services; }
+    VocabularyList& vocabulary() override { return m_list; }
+    Services& services() override { return m_services; }
 
-    // Menu items by object name ("menuSalva"), toolbar buttons by 1-based index.
-    QAction* menu(const QString& name) const { return m_actions.value(name); }
-    QAction* button(int index) const;
-    // "Salva" on the menu and on the toolbar: the one mark of unsaved work.
+    QAction* menu(const QString& name) const override { return m_actions.value(name); }
+    QAction* button(int index) const override;
     bool isSaveEnabled() const;
-    void setSaveEnabled(bool enabled);
+    void setSaveEnabled(bool enabled) override;
 
     OptionsPanel* optionsPanel() const { return m_options; }
     CountryFrame* countryFrame() const { return m_country; }
     RulesFrame* rulesFrame() const { return m_rules; }
     EditorPanel* editorPanel() const { return m_editor; }
-    QTableView* listaVoci() const { return m_listaVoci; }
-    QTableView* listaCri() const { return m_listaCri; }
-    QTableView* laStoria() const { return m_laStoria; }
-    QLabel* label0() const { return m_label0; }
-    QLabel* label1() const { return m_label1; }
-    QLabel* label8() const { return m_label8; }
-    QCheckBox* chkCri() const { return m_chkCri; }
-    QWidget* sfondo() const;
+    BrowsePanel* browsePanel() const { return m_browse; }
+    QTableView* listaVoci() const override { return m_listaVoci; }
+    QTableView* listaCri() const override { return m_listaCri; }
+    QTableView* laStoria() const override { return m_laStoria; }
+    QLabel* label0() const override { return m_label0; }
+    QLabel* label1() const override { return m_label1; }
+    QLabel* label8() const override { return m_label8; }
+    QCheckBox* chkCri() const override { return m_chkCri; }
+    QWidget* sfondo() const override;
 
     // The test window open now, if any.
     TestWindow* testWindow() const;
     // The history of tests of the current vocabulary.
-    TestLog& testLog() { return m_testLog; }
+    TestLog& testLog() override { return m_testLog; }
     // The line the closing of a test window adds to the log now.
     TestLogRecord CurrentLogRecord() const;
 
@@ -114,25 +88,21 @@ public:
     void ApplyCountry();
     void BuildLessonBoxes();
     void EnableVocabularyCommands();
-    void TallyLessons();
-    void LayoutMainWindow();
-    // The total of entries, its right edge where the list's width ends.
-    void placeTotalLabel();
-    // Makes the window larger, 100 twips at a time, until a frame fits; never smaller, and
-    // not while maximised.
-    void growToFit(QWidget* frame);
-    void setButtonPressed(int index, bool pressed);
-    void setMenuEnabled(const QString& name, bool enabled);
+    void TallyLessons() override;
+    void LayoutMainWindow() override;
+    void placeTotalLabel() override;
+    // Never smaller, and not while maximised.
+    void growToFit(QWidget* frame) override;
+    void setButtonPressed(int index, bool pressed) override;
+    void setMenuEnabled(const QString& name, bool enabled) override;
     void hideRulesAndCountry();
-    // What every panel command does first: close another open panel, hide the small frames.
-    void beginPanelCommand(int ownState);
-    // The critical keys of the whole vocabulary, as the lists show their number.
-    void rebuildCriticalKeys();
-    int criticalKeyCount() const;
+    void beginPanelCommand(int ownState) override;
+    void rebuildCriticalKeys() override;
+    int criticalKeyCount() const override;
     // The selection of test words follows the options panel; rebuilt after every change.
     void PrepareSelection() override;
-    int testOrder() const;
-    int candidateCount() const;
+    int testOrder() const override;
+    int candidateCount() const override;
     // The one test engine of the run, shared by the three test windows.
     TestEngine& engine();
     // Inner size in pixels, the toolbar included.
@@ -161,6 +131,9 @@ public slots:
     void CountryOkClicked();
     void RulesOkClicked();
     void EditorInstructionsOkClicked();
+    // "Modifica > Annulla" and "Ripeti": the editor's changes, one step back or forward.
+    void UndoCommand();
+    void RedoCommand();
 
 signals:
     // The exit sequence is over: the program must end now.
@@ -178,6 +151,7 @@ private:
     void processPendingEvents();
     void choiceTouched();
     void startPracticePeriod();
+    void refreshUndoCommands();
 
     Services m_services;
     VocabularyList m_list;

@@ -1,8 +1,9 @@
 #include "ui/optionspanel.h"
 
+#include "core/vocabularylist.h"
 #include "platform/dialogs.h"
-#include "ui/form1.h"
 #include "ui/framelook.h"
+#include "ui/panelshell.h"
 #include "ui/units.h"
 
 #include <QButtonGroup>
@@ -22,7 +23,7 @@ QRect twips(int left, int top, int width, int height) {
 constexpr int kBoxStep = 250; // twips between one lesson box and the next
 } // namespace
 
-OptionsPanel::OptionsPanel(Form1& shell, QWidget* parent) : QFrame(parent), m_shell(shell) {
+OptionsPanel::OptionsPanel(PanelShell& shell, QWidget* parent) : QFrame(parent), m_shell(shell) {
     FrameLook::SetUp(this, QStringLiteral("FrameOpzioni"), QStringLiteral("OPZIONI"), 150.75,
                      312.75);
 
@@ -174,7 +175,9 @@ void OptionsPanel::Open() {
     for (const char* name : {"menuFile", "menuView", "menuEdit", "menuTest", "menuOptions"})
         m_shell.setMenuEnabled(QString::fromLatin1(name), false);
     m_shell.setButtonPressed(7, true);
-    // The list is shown by lesson and, within a lesson, alphabetically.
+    // The list is shown by lesson and, within a lesson, alphabetically; it no longer keeps
+    // itself sorted by a clicked column, so entries added later go at its end.
+    m_shell.vocabulary().setAutoSort(false);
     m_shell.vocabulary().sortByColumn(VocabularyList::EnglishColumn, Qt::AscendingOrder);
     m_shell.vocabulary().sortByColumn(VocabularyList::LessonColumn, Qt::AscendingOrder);
     show();
@@ -200,6 +203,6 @@ bool OptionsPanel::Confirm() {
         m_shell.setMenuEnabled(QString::fromLatin1(name), true);
     hide();
     m_shell.setButtonPressed(7, false);
-    m_shell.panelState = Form1::NoPanel;
+    m_shell.panelState = PanelShell::NoPanel;
     return true;
 }

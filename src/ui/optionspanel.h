@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QVector>
 
-class Form1;
+class PanelShell;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -15,7 +15,7 @@ class QRadioButton;
 class OptionsPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit OptionsPanel(Form1& shell, QWidget* parent = nullptr);
+    explicit OptionsPanel(PanelShell& shell, QWidget* parent = nullptr);
 
     // Box 0 is "Tutte", 1..20 the lessons (null before the first BuildLessonBoxes).
     QCheckBox* ckles(int index) const;
@@ -45,7 +45,7 @@ protected:
 private:
     void lessonBoxChanged(int index, bool checked);
 
-    Form1& m_shell;
+    PanelShell& m_shell;
     QGroupBox* m_lessons = nullptr;
     QVector<QCheckBox*> m_ckles;
     QVector<QRadioButton*> m_options;
