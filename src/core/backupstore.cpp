@@ -1,0 +1,132 @@
+#include "core/backupstore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace {
+const QString kOriginFile = QStringLiteral("origine.txt");
+// Fixed width, so that names sort in the order the copies were taken.
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz");
+constexpr int kStampLength = 23;
+
+QByteArray readAll(const QString& path, bool* ok = nullptr) {
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (ok)
+        *ok = opened && file.error() == QFileDevice::NoError;
+    return bytes;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString& reason) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The file a save replaces: a symbolic link's target, as the writer replaces it.
+QString resolved(const QString& vocabularyPath) {
+    const QFileInfo info(vocabularyPath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+} // namespace
+
+BackupStore::BackupStore(QString root) : m_root(std::move(root)) {
+    if (m_root.isEmpty())
+        m_root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                 QStringLiteral("/copie");
+}
+
+QString BackupStore::folderFor(const QString& vocabularyPath) const {
+    const QString path = resolved(vocabularyPath);
+    const QByteArray hash =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return m_root + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('-') +
+           QString::fromLatin1(hash);
+}
+
+QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error) {
+    const QString original = resolved(vocabularyPath);
+    const QFileInfo info(original);
+    if (!info.exists() || info.isDir())
+        return {};
+    const QString folder = folderFor(original);
+    const auto fail = [&](const QString& reason) {
+        error = QStringLiteral("Non è stato possibile conservare una copia di sicurezza di\r\n%1\r\n"
+                               "nella cartella\r\n%2\r\n(%3).")
+                    .arg(QDir::toNativeSeparators(original), QDir::toNativeSeparators(folder),
+                         reason);
+        return QString();
+    };
+
+    bool ok = false;
+    const QByteArray bytes = readAll(original, &ok);
+    if (!ok)
+        return fail(QStringLiteral("il file non si può leggere"));
+    const QVector<Copy> existing = copiesIn(folder);
+    // Saving again without a change would push the older versions out for nothing.
+    if (!existing.isEmpty() && readAll(existing.constFirst().path) == bytes)
+        return {};
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("la cartella non si può creare"));
+    QString reason;
+    const QString originFile = folder + QLatin1Char('/') + kOriginFile;
+    if (readAll(originFile) != original.toUtf8() &&
+        !writeWhole(originFile, original.toUtf8(), reason))
+        return fail(reason);
+
+    const QString stamp = QDateTime::currentDateTime().toString(kStampFormat);
+    QString copy = folder + QLatin1Char('/') + stamp + QStringLiteral(".eng");
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1.eng").arg(n);
+    if (!writeWhole(copy, bytes, reason))
+        return fail(reason);
+
+    const QVector<Copy> copies = copiesIn(folder);
+    for (qsizetype i = kKept; i < copies.size(); ++i)
+        QFile::remove(copies.at(i).path);
+    return copy;
+}
+
+void BackupStore::discard(const QString& copyPath) {
+    if (!copyPath.isEmpty())
+        QFile::remove(copyPath);
+}
+
+QVector<BackupStore::Copy> BackupStore::copiesIn(const QString& folder) const {
+    QVector<Copy> copies;
+    const QDir dir(folder);
+    const QString original = QString::fromUtf8(readAll(dir.filePath(kOriginFile)));
+    QStringList names = dir.entryList({QStringLiteral("*.eng")}, QDir::Files, QDir::Name);
+    std::reverse(names.begin(), names.end());
+    for (const QString& name : std::as_const(names)) {
+        const QDateTime when = QDateTime::fromString(name.left(kStampLength), kStampFormat);
+        if (!when.isValid())
+            continue;
+        copies.append({dir.filePath(name), original, when});
+    }
+    return copies;
+}
+
+QVector<BackupStore::Copy> BackupStore::copiesOf(const QString& vocabularyPath) const {
+    return copiesIn(folderFor(vocabularyPath));
+}
+
+QVector<BackupStore::Copy> BackupStore::allCopies() const {
+    QVector<Copy> all;
+    const QDir dir(m_root);
+    for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all += copiesIn(dir.filePath(folder));
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Copy& a, const Copy& b) { return a.takenAt > b.takenAt; });
+    return all;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+// Earlier versions of the vocabularies, kept in the user's data folder before each save
+// replaces a file: one folder per vocabulary, the last ten copies, each named after the date
+// and time it was taken.
+class BackupStore {
+public:
+    static constexpr int kKept = 10;
+
+    struct Copy {
+        QString path;         // the copy itself
+        QString originalPath; // the vocabulary it was taken from
+        QDateTime takenAt;
+    };
+
+    // root: where the folders go; empty for the program's data folder
+    // (QStandardPaths::AppDataLocation, "copie").
+    explicit BackupStore(QString root = {});
+
+    QString root() const { return m_root; }
+    // The folder that holds the copies of one vocabulary; two files of the same name in
+    // different folders get different ones.
+    QString folderFor(const QString& vocabularyPath) const;
+
+    // Copies the file a save is about to replace, then drops the oldest copies past ten.
+    // Returns the copy's path, or empty when there was nothing to keep (no file yet, or the
+    // same bytes as the newest copy). On failure returns empty and sets error, in Italian.
+    QString keepPrevious(const QString& vocabularyPath, QString& error);
+    // Removes a copy that keepPrevious made for a save that then failed.
+    void discard(const QString& copyPath);
+
+    // The copies of one vocabulary, or of all of them, newest first.
+    QVector<Copy> copiesOf(const QString& vocabularyPath) const;
+    QVector<Copy> allCopies() const;
+
+private:
+    QVector<Copy> copiesIn(const QString& folder) const;
+
+    QString m_root;
+};

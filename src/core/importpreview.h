@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/engformat.h"
+#include "core/importsource.h"
+#include "core/vocabularyentry.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+enum class ImportFormat { Delimited, Kvtml };
+
+// How the rows of the file are read and what each column means. Columns count from 0;
+// -1 means the file has no such column.
+struct ImportOptions {
+    QChar separator = u',';
+    EngEncoding encoding = EngEncoding::Utf8;
+    bool headerRow = true; // a first row that names its columns is not data
+    int englishColumn = 0;
+    int translationColumn = 1;
+    int lessonColumn = -1;
+    int criticalColumn = -1;
+    int defaultLesson = 1; // for the rows that give no lesson
+    bool includeDuplicates = false;
+
+    friend bool operator==(const ImportOptions&, const ImportOptions&) = default;
+};
+
+struct ImportRow {
+    int line = 0;
+    VocabularyEntry entry;
+};
+
+struct ImportRefusal {
+    enum class Kind { TooLong, Empty, Brackets, Lesson, LineBreak, TooManyLessons, Full };
+    Kind kind = Kind::Empty;
+    int line = 0;
+    QString reason;
+
+    // "riga N: reason", as the command line reports it.
+    QString text() const { return QStringLiteral("riga %1: %2").arg(line).arg(reason); }
+    // What rows of this kind have in common, for a summary.
+    static QString kindName(Kind kind);
+};
+
+// A word list from another program as the vocabulary would take it, before anything changes:
+// every row after the text rules, the rows that would be refused and why, and the rows whose
+// English text the vocabulary already holds. Changing an option computes it all again.
+class ImportPreview {
+public:
+    // Reads a CSV, TSV or KVTML file and guesses how to read it. False, with an Italian
+    // message naming the file, when it cannot be read at all.
+    bool loadFile(const QString& path, QString& error);
+    bool loadBytes(const QByteArray& bytes, ImportFormat format, QString& error,
+                   const QString& fileName = {});
+
+    // The vocabulary the rows would join: its English texts make duplicates and its size
+    // limits how many rows fit. Empty for a new vocabulary.
+    void setExisting(const QVector<VocabularyEntry>& entries);
+
+    ImportFormat format() const { return m_format; }
+    const ImportOptions& options() const { return m_options; }
+    // A new separator, encoding or header choice reads the file again and guesses the column
+    // roles afresh; other changes only recompute the rows.
+    void setOptions(const ImportOptions& options);
+
+    int columnCount() const { return m_source.columnCount(); }
+    // "Colonna 1: <name>" for each column, the name from the header row or the first row.
+    QStringList columnNames() const;
+    int sourceRowCount() const { return int(m_source.rows.size()); }
+
+    // The entries as they will be stored, in file order (duplicates left out unless included).
+    const QVector<ImportRow>& rows() const { return m_rows; }
+    const QVector<ImportRefusal>& refusals() const { return m_refusals; }
+    // Rows whose English text is already in the vocabulary.
+    const QVector<ImportRow>& duplicates() const { return m_duplicates; }
+    QVector<VocabularyEntry> entries() const;
+    // The language the file names for its translations, if any (1 Italian ... 4 Spanish).
+    std::optional<int> countryCode() const { return m_source.countryCode; }
+
+    QString separatorName() const;
+    QString encodingName() const;
+    static QString separatorName(QChar separator);
+    static QString encodingName(EngEncoding encoding);
+
+private:
+    void readSource();
+    void guessRoles();
+    void compute();
+
+    ImportFormat m_format = ImportFormat::Delimited;
+    QByteArray m_bytes;
+    ImportSource m_source;
+    ImportOptions m_options;
+    QSet<QString> m_existingEnglish;
+    int m_existingCount = 0;
+    QVector<ImportRow> m_rows;
+    QVector<ImportRefusal> m_refusals;
+    QVector<ImportRow> m_duplicates;
+};
+
+// The entries a refused row could not give, as "riga N: reason" lines.
+QStringList RefusalLines(const QVector<ImportRefusal>& refusals);

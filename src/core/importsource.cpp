@@ -1,0 +1,412 @@
+#include "core/importsource.h"
+
+#include <QHash>
+#include <QMap>
+#include <QXmlStreamReader>
+#include <algorithm>
+
+int ImportSource::columnCount() const {
+    qsizetype n = header.size();
+    for (const ImportSourceRow& row : rows)
+        n = std::max(n, row.cells.size());
+    return int(n);
+}
+
+// ---- CSV and TSV ----
+
+namespace {
+bool isBlankRecord(const QStringList& cells) {
+    return std::all_of(cells.cbegin(), cells.cend(),
+                       [](const QString& c) { return c.trimmed().isEmpty(); });
+}
+
+// Calls take(row) for each record of text, at most `limit` records (0: no limit).
+template <typename Take>
+void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take take) {
+    const QChar* data = text.constData();
+    const qsizetype n = text.size();
+    const char16_t sep = separator.unicode();
+    qsizetype i = 0;
+    int line = 1;
+    qsizetype taken = 0;
+    // A byte-order mark that survived decoding is not part of the first field.
+    if (n > 0 && data[0] == QChar(0xFEFF))
+        i = 1;
+    while (i < n && (limit == 0 || taken < limit)) {
+        ImportSourceRow row;
+        row.line = line;
+        bool quotedAny = false;
+        bool endOfRecord = false;
+        while (!endOfRecord) {
+            QString field;
+            if (i < n && data[i] == u'"') {
+                quotedAny = true;
+                ++i;
+                // Inside quotes: separators and line ends are text, "" is one quote.
+                while (i < n) {
+                    const qsizetype start = i;
+                    while (i < n && data[i] != u'"') {
+                        if (data[i] == u'\n' || (data[i] == u'\r' && !(i + 1 < n && data[i + 1] == u'\n')))
+                            ++line;
+                        ++i;
+                    }
+                    field.append(data + start, i - start);
+                    if (i + 1 < n && data[i + 1] == u'"') {
+                        field.append(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i; // the closing quote
+                    break;
+                }
+            }
+            // Unquoted text, or what follows a closing quote up to the separator, is kept as
+            // it stands: a stray quote in the middle of a field is an ordinary character.
+            const qsizetype start = i;
+            while (i < n && data[i] != sep && data[i] != u'\n' && data[i] != u'\r')
+                ++i;
+            field.append(data + start, i - start);
+            row.cells.append(std::move(field));
+            if (i >= n) {
+                endOfRecord = true;
+            } else if (data[i] == sep) {
+                ++i;
+            } else {
+                if (data[i] == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+                    ++i;
+                ++i;
+                ++line;
+                endOfRecord = true;
+            }
+        }
+        if (!quotedAny && isBlankRecord(row.cells))
+            continue;
+        ++taken;
+        take(std::move(row));
+    }
+}
+
+const QHash<QString, int>& headerRoles() {
+    // Role numbers: 0 English, 1 translation, 2 lesson, 3 critical.
+    static const QHash<QString, int> roles = {
+        {QStringLiteral("inglese"), 0},    {QStringLiteral("english"), 0},
+        {QStringLiteral("en"), 0},         {QStringLiteral("eng"), 0},
+        {QStringLiteral("mia lingua"), 1}, {QStringLiteral("traduzione"), 1},
+        {QStringLiteral("translation"), 1}, {QStringLiteral("significato"), 1},
+        {QStringLiteral("italiano"), 1},   {QStringLiteral("italian"), 1},
+        {QStringLiteral("it"), 1},         {QStringLiteral("francese"), 1},
+        {QStringLiteral("french"), 1},     {QStringLiteral("fr"), 1},
+        {QStringLiteral("tedesco"), 1},    {QStringLiteral("german"), 1},
+        {QStringLiteral("de"), 1},         {QStringLiteral("spagnolo"), 1},
+        {QStringLiteral("spanish"), 1},    {QStringLiteral("es"), 1},
+        {QStringLiteral("lezione"), 2},    {QStringLiteral("lesson"), 2},
+        {QStringLiteral("lez"), 2},        {QStringLiteral("l"), 2},
+        {QStringLiteral("critica"), 3},    {QStringLiteral("critico"), 3},
+        {QStringLiteral("critical"), 3},   {QStringLiteral("c"), 3},
+    };
+    return roles;
+}
+
+// The country a column name or a locale stands for: 1 Italian, 2 French, 3 German, 4 Spanish.
+std::optional<int> countryOfName(const QString& name) {
+    static const QHash<QString, int> countries = {
+        {QStringLiteral("italiano"), 1}, {QStringLiteral("italian"), 1},
+        {QStringLiteral("it"), 1},       {QStringLiteral("francese"), 2},
+        {QStringLiteral("french"), 2},   {QStringLiteral("fr"), 2},
+        {QStringLiteral("tedesco"), 3},  {QStringLiteral("german"), 3},
+        {QStringLiteral("de"), 3},       {QStringLiteral("spagnolo"), 4},
+        {QStringLiteral("spanish"), 4},  {QStringLiteral("es"), 4},
+    };
+    QString key = name.trimmed().toLower();
+    // A locale such as "it_IT" or "de-CH" names its language first.
+    if (key.size() > 2 && (key.at(2) == u'_' || key.at(2) == u'-'))
+        key.truncate(2);
+    const auto it = countries.constFind(key);
+    if (it == countries.cend())
+        return std::nullopt;
+    return *it;
+}
+} // namespace
+
+QVector<ImportSourceRow> SplitDelimited(const QString& text, QChar separator) {
+    QVector<ImportSourceRow> rows;
+    rows.reserve(text.size() / 24 + 1);
+    forEachRecord(text, separator, 0, [&](ImportSourceRow&& row) { rows.append(std::move(row)); });
+    return rows;
+}
+
+QChar DetectSeparator(const QString& text, QChar fallback) {
+    constexpr qsizetype kSampleRecords = 50;
+    QChar best = fallback;
+    int bestScore = 0;
+    for (const QChar candidate : {QChar(u'\t'), QChar(u';'), QChar(u',')}) {
+        QMap<qsizetype, int> counts; // fields per record -> records
+        forEachRecord(text, candidate, kSampleRecords,
+                      [&](ImportSourceRow&& row) { ++counts[row.cells.size()]; });
+        int score = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.key() > 1 && it.value() > score)
+                score = it.value();
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+bool TakeHeaderRow(ImportSource& source) {
+    if (source.rows.isEmpty())
+        return false;
+    const QStringList& names = source.rows.constFirst().cells;
+    int roles[4] = {-1, -1, -1, -1};
+    for (int column = 0; column < names.size(); ++column) {
+        const auto it = headerRoles().constFind(names.at(column).trimmed().toLower());
+        if (it != headerRoles().cend() && roles[*it] < 0)
+            roles[*it] = column;
+    }
+    if (roles[0] < 0 || roles[1] < 0)
+        return false;
+    source.header = names;
+    source.rows.removeFirst();
+    source.englishColumn = roles[0];
+    source.translationColumn = roles[1];
+    source.lessonColumn = roles[2];
+    source.criticalColumn = roles[3];
+    source.countryCode = countryOfName(names.at(roles[1]));
+    return true;
+}
+
+ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow) {
+    ImportSource source;
+    source.rows = SplitDelimited(text, separator);
+    if (headerRow)
+        TakeHeaderRow(source);
+    return source;
+}
+
+// ---- KVTML 2 ----
+
+namespace {
+struct KvtmlEntry {
+    int line = 0;
+    QMap<QString, QString> texts; // translation id -> text
+};
+
+class KvtmlReader {
+public:
+    explicit KvtmlReader(const QByteArray& bytes) : m_xml(bytes) {}
+
+    bool read(ImportSource& source, QString& error);
+
+private:
+    void readIdentifiers();
+    void readEntries();
+    void readLessons();
+    void readLesson();
+    void readLeitnerBoxes();
+    QString childText(); // the text of the current element, its children skipped
+
+    QXmlStreamReader m_xml;
+    QStringList m_identifiers; // translation ids in document order
+    QStringList m_names;
+    QStringList m_locales;
+    QStringList m_entryOrder;
+    QHash<QString, KvtmlEntry> m_entries;
+    QHash<QString, int> m_lessonOf; // entry id -> lesson number, the first lesson holding it
+    QHash<QString, bool> m_critical;
+    int m_lessonCount = 0;
+};
+
+QString KvtmlReader::childText() {
+    return m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+void KvtmlReader::readIdentifiers() {
+    while (m_xml.readNextStartElement()) {
+        if (m_xml.name() != QLatin1String("identifier")) {
+            m_xml.skipCurrentElement();
+            continue;
+        }
+        m_identifiers << m_xml.attributes().value(QLatin1String("id")).toString();
+        QString name;
+        QString locale;
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() == QLatin1String("name"))
+                name = childText();
+            else if (m_xml.name() == QLatin1String("locale"))
+                locale = childText();
+            else
+                m_xml.skipCurrentElement();
+        }
+        m_names << name.trimmed();
+        m_locales << locale.trimmed();
+    }
+}
+
+void KvtmlReader::readEntries() {
+    while (m_xml.readNextStartElement()) {
+        if (m_xml.name() != QLatin1String("entry")) {
+            m_xml.skipCurrentElement();
+            continue;
+        }
+        const QString id = m_xml.attributes().value(QLatin1String("id")).toString();
+        KvtmlEntry entry;
+        entry.line = int(m_xml.lineNumber());
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() != QLatin1String("translation")) {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            const QString tid = m_xml.attributes().value(QLatin1String("id")).toString();
+            QString text;
+            while (m_xml.readNextStartElement()) {
+                if (m_xml.name() == QLatin1String("text"))
+                    text = childText();
+                else
+                    m_xml.skipCurrentElement();
+            }
+            if (!entry.texts.contains(tid))
+                entry.texts.insert(tid, text);
+        }
+        if (!m_entries.contains(id)) {
+            m_entryOrder << id;
+            m_entries.insert(id, entry);
+        }
+    }
+}
+
+// Each lesson, nested ones included, takes the next number in document order.
+void KvtmlReader::readLessons() {
+    while (m_xml.readNextStartElement()) {
+        if (m_xml.name() == QLatin1String("container"))
+            readLesson();
+        else
+            m_xml.skipCurrentElement();
+    }
+}
+
+void KvtmlReader::readLesson() {
+    const int number = ++m_lessonCount;
+    while (m_xml.readNextStartElement()) {
+        if (m_xml.name() == QLatin1String("entry")) {
+            const QString id = m_xml.attributes().value(QLatin1String("id")).toString();
+            if (!m_lessonOf.contains(id))
+                m_lessonOf.insert(id, number);
+            m_xml.skipCurrentElement();
+        } else if (m_xml.name() == QLatin1String("container")) {
+            readLesson();
+        } else {
+            m_xml.skipCurrentElement();
+        }
+    }
+}
+
+void KvtmlReader::readLeitnerBoxes() {
+    while (m_xml.readNextStartElement()) {
+        if (m_xml.name() != QLatin1String("container")) {
+            m_xml.skipCurrentElement();
+            continue;
+        }
+        bool critical = false;
+        QStringList ids;
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() == QLatin1String("name")) {
+                critical = childText().trimmed() == kKvtmlCriticalBox;
+            } else if (m_xml.name() == QLatin1String("entry")) {
+                ids << m_xml.attributes().value(QLatin1String("id")).toString();
+                m_xml.skipCurrentElement();
+            } else {
+                m_xml.skipCurrentElement();
+            }
+        }
+        if (critical) {
+            for (const QString& id : ids)
+                m_critical.insert(id, true);
+        }
+    }
+}
+
+bool KvtmlReader::read(ImportSource& source, QString& error) {
+    if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("kvtml")) {
+        error = m_xml.hasError() ? QStringLiteral("errore XML alla riga %1: %2.")
+                                       .arg(m_xml.lineNumber())
+                                       .arg(m_xml.errorString())
+                                 : QStringLiteral("non è un documento KVTML.");
+        return false;
+    }
+    const QString version = m_xml.attributes().value(QLatin1String("version")).toString();
+    if (!version.startsWith(QLatin1Char('2'))) {
+        error = QStringLiteral("è un KVTML della versione %1: si leggono solo i KVTML 2.")
+                    .arg(version.isEmpty() ? QStringLiteral("1") : version);
+        return false;
+    }
+    while (m_xml.readNextStartElement()) {
+        const QStringView name = m_xml.name();
+        if (name == QLatin1String("identifiers"))
+            readIdentifiers();
+        else if (name == QLatin1String("entries"))
+            readEntries();
+        else if (name == QLatin1String("lessons"))
+            readLessons();
+        else if (name == QLatin1String("leitnerboxes"))
+            readLeitnerBoxes();
+        else
+            m_xml.skipCurrentElement();
+    }
+    if (m_xml.hasError()) {
+        error = QStringLiteral("errore XML alla riga %1: %2.")
+                    .arg(m_xml.lineNumber())
+                    .arg(m_xml.errorString());
+        return false;
+    }
+
+    // The first two languages the document declares; ids 0 and 1 when it declares none.
+    QStringList ids = m_identifiers.mid(0, 2);
+    for (const char* fallback : {"0", "1"}) {
+        if (ids.size() < 2 && !ids.contains(QLatin1String(fallback)))
+            ids << QString::fromLatin1(fallback);
+    }
+    const auto nameOf = [&](int i) {
+        if (i < m_names.size() && !m_names.at(i).isEmpty())
+            return m_names.at(i);
+        return QStringLiteral("Traduzione %1").arg(i + 1);
+    };
+    source = ImportSource{};
+    source.header = {nameOf(0), nameOf(1), QStringLiteral("Lezione"), QStringLiteral("Critica")};
+    source.englishColumn = 0;
+    source.translationColumn = 1;
+    source.lessonColumn = 2;
+    source.criticalColumn = 3;
+    const QString locale0 = m_locales.value(0).toLower();
+    const QString locale1 = m_locales.value(1).toLower();
+    if (locale1.startsWith(QLatin1String("en")) && !locale0.startsWith(QLatin1String("en")))
+        std::swap(source.englishColumn, source.translationColumn);
+    const int mine = source.translationColumn;
+    source.countryCode = countryOfName(mine == 0 ? locale0 : locale1);
+    if (!source.countryCode)
+        source.countryCode = countryOfName(nameOf(mine));
+
+    source.rows.reserve(m_entryOrder.size());
+    for (const QString& id : std::as_const(m_entryOrder)) {
+        const KvtmlEntry& entry = m_entries[id];
+        ImportSourceRow row;
+        row.line = entry.line;
+        const int lesson = m_lessonOf.value(id, 0);
+        row.cells = {entry.texts.value(ids.at(0)), entry.texts.value(ids.at(1)),
+                     lesson > 0 ? QString::number(lesson) : QString(),
+                     m_critical.value(id) ? QStringLiteral("c") : QString()};
+        if (lesson > 20)
+            row.refusal = QStringLiteral("il file ha più di 20 lezioni (questa è la %1ª)")
+                              .arg(lesson);
+        source.rows.append(std::move(row));
+    }
+    return true;
+}
+} // namespace
+
+bool ReadKvtml(const QByteArray& bytes, ImportSource& source, QString& error) {
+    KvtmlReader reader(bytes);
+    return reader.read(source, error);
+}

@@ -1,0 +1,262 @@
+#include "core/vocabularyexport.h"
+
+#include "core/importsource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace {
+struct Language {
+    const char* name;
+    const char* locale;
+};
+
+Language languageOf(int countryCode) {
+    switch (countryCode) {
+    case 1:
+        return {"Italiano", "it"};
+    case 2:
+        return {"Francese", "fr"};
+    case 3:
+        return {"Tedesco", "de"};
+    case 4:
+        return {"Spagnolo", "es"};
+    default:
+        return {"Mia lingua", ""};
+    }
+}
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('\t')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Characters XML 1.0 cannot carry at all, even escaped.
+bool fitsXml(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString criticalCell(const VocabularyEntry& e) {
+    return e.isCritical() ? QStringLiteral("c") : QString();
+}
+
+QByteArray formatDelimited(const QVector<VocabularyEntry>& entries, int countryCode, bool tabs) {
+    const QLatin1Char sep(tabs ? '\t' : ',');
+    // The reader takes a quote only at the start of a field as quoting; a TSV field that begins
+    // with one is quoted so that it reads back as it is.
+    const auto field = [&](const QString& text) {
+        return tabs && !text.startsWith(QLatin1Char('"')) ? text : csvField(text);
+    };
+    QString out;
+    out.reserve(entries.size() * 48 + 64);
+    const QStringList header = ExportHeader(countryCode);
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        if (i > 0)
+            out += sep;
+        out += field(header.at(i));
+    }
+    out += QLatin1String("\r\n");
+    for (const VocabularyEntry& e : entries) {
+        out += field(e.english);
+        out += sep;
+        out += field(e.myLanguage);
+        out += sep;
+        out += e.lesson;
+        out += sep;
+        out += criticalCell(e);
+        out += QLatin1String("\r\n");
+    }
+    return out.toUtf8();
+}
+
+QByteArray formatKvtml(const QVector<VocabularyEntry>& entries, int countryCode,
+                       const QString& title) {
+    const Language mine = languageOf(countryCode);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral(
+        "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"));
+    xml.writeStartElement(QStringLiteral("kvtml"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
+
+    xml.writeStartElement(QStringLiteral("information"));
+    xml.writeTextElement(QStringLiteral("generator"), QStringLiteral("Quarvelo"));
+    xml.writeTextElement(QStringLiteral("title"),
+                         title.isEmpty() ? QStringLiteral("Vocaboli") : title);
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("identifiers"));
+    const auto identifier = [&](const char* id, const QString& name, const QString& locale) {
+        xml.writeStartElement(QStringLiteral("identifier"));
+        xml.writeAttribute(QStringLiteral("id"), QString::fromLatin1(id));
+        xml.writeTextElement(QStringLiteral("name"), name);
+        xml.writeTextElement(QStringLiteral("locale"), locale);
+        xml.writeEndElement();
+    };
+    identifier("0", QStringLiteral("Inglese"), QStringLiteral("en"));
+    identifier("1", QString::fromLatin1(mine.name), QString::fromLatin1(mine.locale));
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("entries"));
+    int highestLesson = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const VocabularyEntry& e = entries.at(i);
+        highestLesson = std::max(highestLesson, e.lessonNumber());
+        xml.writeStartElement(QStringLiteral("entry"));
+        xml.writeAttribute(QStringLiteral("id"), QString::number(i));
+        for (int t = 0; t < 2; ++t) {
+            xml.writeStartElement(QStringLiteral("translation"));
+            xml.writeAttribute(QStringLiteral("id"), QString::number(t));
+            xml.writeTextElement(QStringLiteral("text"), t == 0 ? e.english : e.myLanguage);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("lessons"));
+    for (int lesson = 1; lesson <= highestLesson; ++lesson) {
+        xml.writeStartElement(QStringLiteral("container"));
+        xml.writeTextElement(QStringLiteral("name"),
+                             QStringLiteral("Lezione %1").arg(lesson, 2, 10, QLatin1Char('0')));
+        xml.writeTextElement(QStringLiteral("inpractice"), QStringLiteral("true"));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).lessonNumber() == lesson) {
+                xml.writeEmptyElement(QStringLiteral("entry"));
+                xml.writeAttribute(QStringLiteral("id"), QString::number(i));
+            }
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+
+    const bool anyCritical = std::any_of(entries.cbegin(), entries.cend(),
+                                         [](const VocabularyEntry& e) { return e.isCritical(); });
+    if (anyCritical) {
+        xml.writeStartElement(QStringLiteral("leitnerboxes"));
+        xml.writeStartElement(QStringLiteral("container"));
+        xml.writeTextElement(QStringLiteral("name"), kKvtmlCriticalBox);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (!entries.at(i).isCritical())
+                continue;
+            xml.writeStartElement(QStringLiteral("entry"));
+            xml.writeAttribute(QStringLiteral("id"), QString::number(i));
+            xml.writeEmptyElement(QStringLiteral("translation"));
+            xml.writeAttribute(QStringLiteral("id"), QStringLiteral("1"));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+} // namespace
+
+std::optional<ExportFormat> ExportFormatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv"))
+        return ExportFormat::Csv;
+    if (suffix == QLatin1String("tsv"))
+        return ExportFormat::Tsv;
+    if (suffix == QLatin1String("kvtml"))
+        return ExportFormat::Kvtml;
+    return std::nullopt;
+}
+
+QStringList ExportHeader(int countryCode) {
+    const QString mine = countryCode >= 1 && countryCode <= 4
+                             ? QString::fromLatin1(languageOf(countryCode).name)
+                             : QStringLiteral("Mia lingua");
+    return {QStringLiteral("Inglese"), mine, QStringLiteral("Lezione"), QStringLiteral("Critica")};
+}
+
+QString FindUnexportable(const QVector<VocabularyEntry>& entries, ExportFormat format) {
+    for (const VocabularyEntry& e : entries) {
+        const auto named = [&](const QString& what) {
+            return QStringLiteral("La voce della lezione %1 «%2» %3").arg(e.lesson, e.english, what);
+        };
+        for (const QString* text : {&e.english, &e.myLanguage}) {
+            if (format == ExportFormat::Tsv &&
+                (text->contains(QLatin1Char('\t')) || text->contains(QLatin1Char('\n')) ||
+                 text->contains(QLatin1Char('\r'))))
+                return named(QStringLiteral("contiene una tabulazione o un a capo, che un file "
+                                            "TSV non può contenere in un campo."));
+            if (format == ExportFormat::Kvtml && !fitsXml(*text))
+                return named(QStringLiteral("contiene un carattere di controllo, che un file "
+                                            "KVTML non può contenere."));
+        }
+    }
+    return {};
+}
+
+QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode,
+                        ExportFormat format, const QString& title) {
+    switch (format) {
+    case ExportFormat::Csv:
+        return formatDelimited(entries, countryCode, false);
+    case ExportFormat::Tsv:
+        return formatDelimited(entries, countryCode, true);
+    case ExportFormat::Kvtml:
+        return formatKvtml(entries, countryCode, title);
+    }
+    return {};
+}
+
+bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries,
+                     int countryCode, ExportFormat format, QString& error) {
+    const auto fail = [&](const QString& reason) {
+        error = QStringLiteral("Impossibile esportare nel file\r\n%1\r\n%2")
+                    .arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    };
+    const QString unexportable = FindUnexportable(entries, format);
+    if (!unexportable.isEmpty())
+        return fail(unexportable + QStringLiteral("\r\nNon è stato scritto nulla."));
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(QStringLiteral("è una cartella, non un file."));
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return fail(QStringLiteral("la cartella %1 non esiste.")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+
+    const QByteArray bytes = FormatExport(entries, countryCode, format, info.completeBaseName());
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("non è stato possibile crearlo (%1).").arg(file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString detail = file.errorString();
+        file.cancelWriting();
+        return fail(QStringLiteral("errore di scrittura (%1).").arg(detail));
+    }
+    if (!file.commit())
+        return fail(QStringLiteral("errore di scrittura (%1).").arg(file.errorString()));
+    return true;
+}

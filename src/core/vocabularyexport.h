@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/vocabularyentry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// Writing the vocabulary for other programs: CSV (UTF-8, a header row, RFC 4180 quoting),
+// TSV (UTF-8, the same header, no quoting) and KVTML 2 for KDE's vocabulary trainers. Each
+// file gives back, when imported, the same entries, lessons and critical marks.
+enum class ExportFormat { Csv, Tsv, Kvtml };
+
+// The format a file name asks for by its extension (.csv, .tsv, .kvtml, any letter case).
+std::optional<ExportFormat> ExportFormatOf(const QString& path);
+
+// The names of the header row: English, translation (named after the country's language),
+// lesson, critical. The importer recognises them.
+QStringList ExportHeader(int countryCode);
+
+// An Italian message naming the first entry the format cannot hold as it is (a tab or a line
+// break in a TSV field, a character XML forbids in KVTML), or empty when all can be written.
+QString FindUnexportable(const QVector<VocabularyEntry>& entries, ExportFormat format);
+
+// The whole file. Critical entries carry "c" in the critical column of CSV and TSV; in KVTML
+// they are the entries of the leitner box "Critiche", which does not depend on the lessons.
+// KVTML lessons are containers "Lezione 01" up to the highest lesson used, empty ones
+// included, so that reading them back in order gives each entry its own lesson number.
+QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode,
+                        ExportFormat format, const QString& title = {});
+
+// Writes the file whole or not at all (through a temporary file). Nothing is written when
+// FindUnexportable reports an entry. On failure returns false with an Italian message.
+bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries,
+                     int countryCode, ExportFormat format, QString& error);
