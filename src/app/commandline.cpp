@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "app/importexportcommands.h"
+
 #include "core/engreader.h"
 #include "core/engwriter.h"
 
@@ -74,6 +76,10 @@ int usage() {
         "  quarvelo --normalise ENTRATA USCITA\n"
         "      legge ENTRATA come \"Apri\" e la scrive in USCITA come \"Salva\",\n"
         "      senza le righe rifiutate (USCITA è usato così com'è, senza aggiungere .eng)\n"
+        "  quarvelo --import ELENCO USCITA.eng\n"
+        "      importa un elenco CSV, TSV o KVTML in USCITA (creato, o completato se esiste)\n"
+        "  quarvelo --export FILE.eng USCITA.csv|.tsv|.kvtml\n"
+        "      esporta il vocabolario per altri programmi\n"
         "Stato di uscita: 0 nessuna riga rifiutata, 1 alcune righe rifiutate,\n"
         "2 file non letto o non scritto."));
     return NothingDone;
@@ -130,7 +136,8 @@ int runNormalise(const QString& in, const QString& out) {
 } // namespace
 
 bool IsCommandLineMode(const QStringList& args) {
-    return args.size() >= 2 && (args.at(1) == kCheck || args.at(1) == kNormalise);
+    return args.size() >= 2 && (args.at(1) == kCheck || args.at(1) == kNormalise ||
+                                args.at(1) == kImportOption || args.at(1) == kExportOption);
 }
 
 int RunCommandLine(const QStringList& args) {
@@ -139,5 +146,11 @@ int RunCommandLine(const QStringList& args) {
     if (args.size() == 4 && args.at(1) == kNormalise && !args.at(2).isEmpty() &&
         !args.at(3).isEmpty())
         return runNormalise(args.at(2), args.at(3));
+    if (args.size() == 4 && !args.at(2).isEmpty() && !args.at(3).isEmpty()) {
+        if (args.at(1) == kImportOption)
+            return RunImportCommand(args.at(2), args.at(3));
+        if (args.at(1) == kExportOption)
+            return RunExportCommand(args.at(2), args.at(3));
+    }
     return usage();
 }

@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     if (IsCommandLineMode(arguments)) {
         QCoreApplication app(argc, argv);
+        // The same data folder as the windows use, where the copies of earlier versions are.
+        QCoreApplication::setApplicationName(QStringLiteral("Quarvelo"));
         return RunCommandLine(app.arguments());
     }
 
