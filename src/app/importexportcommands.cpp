@@ -63,7 +63,9 @@ int RunImportCommand(const QString& in, const QString& out) {
 
     QStringList report = RefusalLines(preview.refusals());
     for (const ImportRow& d : preview.duplicates())
-        report << QStringLiteral("riga %1: «%2» è già nel vocabolario").arg(d.line).arg(d.entry.english);
+        report << QStringLiteral("riga %1: «%2» è già nel vocabolario")
+                      .arg(d.line)
+                      .arg(d.entry.english);
     if (!report.isEmpty())
         printLines(report.join(QLatin1Char('\n')));
     if (preview.rows().isEmpty()) {

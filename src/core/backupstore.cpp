@@ -61,10 +61,10 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error)
         return {};
     const QString folder = folderFor(original);
     const auto fail = [&](const QString& reason) {
-        error = QStringLiteral("Non è stato possibile conservare una copia di sicurezza di\r\n%1\r\n"
-                               "nella cartella\r\n%2\r\n(%3).")
-                    .arg(QDir::toNativeSeparators(original), QDir::toNativeSeparators(folder),
-                         reason);
+        error =
+            QStringLiteral("Non è stato possibile conservare una copia di sicurezza di\r\n%1\r\n"
+                           "nella cartella\r\n%2\r\n(%3).")
+                .arg(QDir::toNativeSeparators(original), QDir::toNativeSeparators(folder), reason);
         return QString();
     };
 

@@ -38,8 +38,8 @@ int lessonOf(const QString& text) {
 
 bool isCriticalMark(const QString& text) {
     static const QSet<QString> marks = {
-        QStringLiteral("c"),  QStringLiteral("x"),   QStringLiteral("*"),    QStringLiteral("1"),
-        QStringLiteral("sì"), QStringLiteral("si"),  QStringLiteral("s"),    QStringLiteral("yes"),
+        QStringLiteral("c"),  QStringLiteral("x"),    QStringLiteral("*"),    QStringLiteral("1"),
+        QStringLiteral("sì"), QStringLiteral("si"),   QStringLiteral("s"),    QStringLiteral("yes"),
         QStringLiteral("y"),  QStringLiteral("vero"), QStringLiteral("true"),
     };
     return marks.contains(text.trimmed().toLower());
@@ -171,9 +171,8 @@ void ImportPreview::guessRoles() {
         return column < columns && every(column, [](const QString& c) { return lessonOf(c) > 0; });
     };
     const auto markLike = [&](int column) {
-        return column < columns && every(column, [](const QString& c) {
-                   return c.size() == 1 && isCriticalMark(c);
-               });
+        return column < columns &&
+               every(column, [](const QString& c) { return c.size() == 1 && isCriticalMark(c); });
     };
     if (columns >= 3 && lessonLike(0)) {
         o.lessonColumn = 0;
@@ -205,10 +204,10 @@ void ImportPreview::setExisting(const QVector<VocabularyEntry>& entries) {
 }
 
 void ImportPreview::setOptions(const ImportOptions& options) {
-    const bool reread = m_format == ImportFormat::Delimited &&
-                        (options.separator != m_options.separator ||
-                         options.encoding != m_options.encoding ||
-                         options.headerRow != m_options.headerRow);
+    const bool reread =
+        m_format == ImportFormat::Delimited &&
+        (options.separator != m_options.separator || options.encoding != m_options.encoding ||
+         options.headerRow != m_options.headerRow);
     m_options = options;
     m_options.defaultLesson = std::clamp(m_options.defaultLesson, 1, 20);
     if (reread)
@@ -223,7 +222,8 @@ void ImportPreview::compute() {
     m_duplicates.clear();
     m_rows.reserve(m_source.rows.size());
     const ImportOptions& o = m_options;
-    const QString defaultLesson = QStringLiteral("%1").arg(o.defaultLesson, 2, 10, QLatin1Char('0'));
+    const QString defaultLesson =
+        QStringLiteral("%1").arg(o.defaultLesson, 2, 10, QLatin1Char('0'));
     const QString critical = QStringLiteral("c");
     const QString blank = QStringLiteral(" ");
     QString lessons[21];
@@ -241,11 +241,10 @@ void ImportPreview::compute() {
         QString english = cell(row, o.englishColumn).trimmed();
         QString mine = cell(row, o.translationColumn).trimmed();
         if (english.isEmpty() || mine.isEmpty()) {
-            refuse(ImportRefusal::Kind::Empty, english.isEmpty() && mine.isEmpty()
-                                                   ? QStringLiteral("mancano i due testi")
-                                               : english.isEmpty()
-                                                   ? QStringLiteral("manca il testo inglese")
-                                                   : QStringLiteral("manca la traduzione"));
+            refuse(ImportRefusal::Kind::Empty,
+                   english.isEmpty() && mine.isEmpty() ? QStringLiteral("mancano i due testi")
+                   : english.isEmpty()                 ? QStringLiteral("manca il testo inglese")
+                                                       : QStringLiteral("manca la traduzione"));
             continue;
         }
         if (hasLineBreak(english) || hasLineBreak(mine)) {
@@ -326,8 +325,7 @@ QString ImportPreview::separatorName(QChar separator) {
 }
 
 QString ImportPreview::encodingName(EngEncoding encoding) {
-    return encoding == EngEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                         : QStringLiteral("Windows-1252");
+    return encoding == EngEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
 }
 
 QString ImportPreview::separatorName() const {

@@ -46,7 +46,8 @@ void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take t
                 while (i < n) {
                     const qsizetype start = i;
                     while (i < n && data[i] != u'"') {
-                        if (data[i] == u'\n' || (data[i] == u'\r' && !(i + 1 < n && data[i + 1] == u'\n')))
+                        if (data[i] == u'\n' ||
+                            (data[i] == u'\r' && !(i + 1 < n && data[i + 1] == u'\n')))
                             ++line;
                         ++i;
                     }
@@ -89,20 +90,20 @@ void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take t
 const QHash<QString, int>& headerRoles() {
     // Role numbers: 0 English, 1 translation, 2 lesson, 3 critical.
     static const QHash<QString, int> roles = {
-        {QStringLiteral("inglese"), 0},    {QStringLiteral("english"), 0},
-        {QStringLiteral("en"), 0},         {QStringLiteral("eng"), 0},
-        {QStringLiteral("mia lingua"), 1}, {QStringLiteral("traduzione"), 1},
+        {QStringLiteral("inglese"), 0},     {QStringLiteral("english"), 0},
+        {QStringLiteral("en"), 0},          {QStringLiteral("eng"), 0},
+        {QStringLiteral("mia lingua"), 1},  {QStringLiteral("traduzione"), 1},
         {QStringLiteral("translation"), 1}, {QStringLiteral("significato"), 1},
-        {QStringLiteral("italiano"), 1},   {QStringLiteral("italian"), 1},
-        {QStringLiteral("it"), 1},         {QStringLiteral("francese"), 1},
-        {QStringLiteral("french"), 1},     {QStringLiteral("fr"), 1},
-        {QStringLiteral("tedesco"), 1},    {QStringLiteral("german"), 1},
-        {QStringLiteral("de"), 1},         {QStringLiteral("spagnolo"), 1},
-        {QStringLiteral("spanish"), 1},    {QStringLiteral("es"), 1},
-        {QStringLiteral("lezione"), 2},    {QStringLiteral("lesson"), 2},
-        {QStringLiteral("lez"), 2},        {QStringLiteral("l"), 2},
-        {QStringLiteral("critica"), 3},    {QStringLiteral("critico"), 3},
-        {QStringLiteral("critical"), 3},   {QStringLiteral("c"), 3},
+        {QStringLiteral("italiano"), 1},    {QStringLiteral("italian"), 1},
+        {QStringLiteral("it"), 1},          {QStringLiteral("francese"), 1},
+        {QStringLiteral("french"), 1},      {QStringLiteral("fr"), 1},
+        {QStringLiteral("tedesco"), 1},     {QStringLiteral("german"), 1},
+        {QStringLiteral("de"), 1},          {QStringLiteral("spagnolo"), 1},
+        {QStringLiteral("spanish"), 1},     {QStringLiteral("es"), 1},
+        {QStringLiteral("lezione"), 2},     {QStringLiteral("lesson"), 2},
+        {QStringLiteral("lez"), 2},         {QStringLiteral("l"), 2},
+        {QStringLiteral("critica"), 3},     {QStringLiteral("critico"), 3},
+        {QStringLiteral("critical"), 3},    {QStringLiteral("c"), 3},
     };
     return roles;
 }
@@ -110,12 +111,10 @@ const QHash<QString, int>& headerRoles() {
 // The country a column name or a locale stands for: 1 Italian, 2 French, 3 German, 4 Spanish.
 std::optional<int> countryOfName(const QString& name) {
     static const QHash<QString, int> countries = {
-        {QStringLiteral("italiano"), 1}, {QStringLiteral("italian"), 1},
-        {QStringLiteral("it"), 1},       {QStringLiteral("francese"), 2},
-        {QStringLiteral("french"), 2},   {QStringLiteral("fr"), 2},
-        {QStringLiteral("tedesco"), 3},  {QStringLiteral("german"), 3},
-        {QStringLiteral("de"), 3},       {QStringLiteral("spagnolo"), 4},
-        {QStringLiteral("spanish"), 4},  {QStringLiteral("es"), 4},
+        {QStringLiteral("italiano"), 1}, {QStringLiteral("italian"), 1}, {QStringLiteral("it"), 1},
+        {QStringLiteral("francese"), 2}, {QStringLiteral("french"), 2},  {QStringLiteral("fr"), 2},
+        {QStringLiteral("tedesco"), 3},  {QStringLiteral("german"), 3},  {QStringLiteral("de"), 3},
+        {QStringLiteral("spagnolo"), 4}, {QStringLiteral("spanish"), 4}, {QStringLiteral("es"), 4},
     };
     QString key = name.trimmed().toLower();
     // A locale such as "it_IT" or "de-CH" names its language first.
@@ -398,8 +397,8 @@ bool KvtmlReader::read(ImportSource& source, QString& error) {
                      lesson > 0 ? QString::number(lesson) : QString(),
                      m_critical.value(id) ? QStringLiteral("c") : QString()};
         if (lesson > 20)
-            row.refusal = QStringLiteral("il file ha più di 20 lezioni (questa è la %1ª)")
-                              .arg(lesson);
+            row.refusal =
+                QStringLiteral("il file ha più di 20 lezioni (questa è la %1ª)").arg(lesson);
         source.rows.append(std::move(row));
     }
     return true;

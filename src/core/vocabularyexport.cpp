@@ -200,7 +200,8 @@ QStringList ExportHeader(int countryCode) {
 QString FindUnexportable(const QVector<VocabularyEntry>& entries, ExportFormat format) {
     for (const VocabularyEntry& e : entries) {
         const auto named = [&](const QString& what) {
-            return QStringLiteral("La voce della lezione %1 «%2» %3").arg(e.lesson, e.english, what);
+            return QStringLiteral("La voce della lezione %1 «%2» %3")
+                .arg(e.lesson, e.english, what);
         };
         for (const QString* text : {&e.english, &e.myLanguage}) {
             if (format == ExportFormat::Tsv &&
@@ -229,8 +230,8 @@ QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode
     return {};
 }
 
-bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries,
-                     int countryCode, ExportFormat format, QString& error) {
+bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
+                     ExportFormat format, QString& error) {
     const auto fail = [&](const QString& reason) {
         error = QStringLiteral("Impossibile esportare nel file\r\n%1\r\n%2")
                     .arg(QDir::toNativeSeparators(path), reason);

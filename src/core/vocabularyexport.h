@@ -32,5 +32,5 @@ QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode
 
 // Writes the file whole or not at all (through a temporary file). Nothing is written when
 // FindUnexportable reports an entry. On failure returns false with an Italian message.
-bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries,
-                     int countryCode, ExportFormat format, QString& error);
+bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
+                     ExportFormat format, QString& error);

@@ -18,6 +18,7 @@
 #include "ui/testlook.h"
 #include "ui/testwindow.h"
 #include "ui/units.h"
+#include "ui/vocabularytransfer.h"
 
 #include <algorithm>
 
@@ -99,7 +100,8 @@ QTableView* makeTable(QWidget* parent, const QString& name, const QString& spoke
 
 Form1::Form1(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_list(this),
-      m_engine(std::make_unique<TestEngine>(m_list, services.dialogs)) {
+      m_engine(std::make_unique<TestEngine>(m_list, services.dialogs)),
+      m_transfer(std::make_unique<VocabularyTransfer>(*this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(Pictures::icon(QStringLiteral("quarvelo")));
@@ -141,6 +143,13 @@ void Form1::buildMenus() {
             &QAction::triggered, this, &Form1::OpenCommand);
     connect(addMenuItem(file, QStringLiteral("menuSalva"), QStringLiteral("Salva")),
             &QAction::triggered, this, [this] { SaveCommand(); });
+    connect(addMenuItem(file, QStringLiteral("menuImporta"), QStringLiteral("Importa…")),
+            &QAction::triggered, this, [this] { m_transfer->ImportCommand(); });
+    connect(addMenuItem(file, QStringLiteral("menuEsporta"), QStringLiteral("Esporta…")),
+            &QAction::triggered, this, [this] { m_transfer->ExportCommand(); });
+    connect(
+        addMenuItem(file, QStringLiteral("menuRipristina"), QStringLiteral("Ripristina copia…")),
+        &QAction::triggered, this, [this] { m_transfer->RestoreCommand(); });
     connect(addMenuItem(file, QStringLiteral("menuFine"), QStringLiteral("Esci")),
             &QAction::triggered, this, &Form1::ExitCommand);
 
@@ -200,7 +209,8 @@ void Form1::buildMenus() {
             &QAction::triggered, this, &Form1::AboutCommand);
 
     // Until a vocabulary is open only File (less Salva) and Aiuto can be used.
-    for (const char* name : {"menuView", "menuEdit", "menuTest", "menuOptions", "menuSalva"})
+    for (const char* name :
+         {"menuView", "menuEdit", "menuTest", "menuOptions", "menuSalva", "menuEsporta"})
         setMenuEnabled(QString::fromLatin1(name), false);
 }
 
@@ -552,7 +562,7 @@ void Form1::EnableVocabularyCommands() {
     setMenuEnabled(QStringLiteral("menuApri"), false);
     button(1)->setEnabled(false);
     for (const char* name : {"menuSalva", "menuView", "menuLeggi", "menuAscolta", "menuEdit",
-                             "menuOptions", "menuTest"})
+                             "menuOptions", "menuTest", "menuEsporta"})
         setMenuEnabled(QString::fromLatin1(name), true);
     for (int i = 2; i <= 10; ++i)
         button(i)->setEnabled(true);
@@ -594,9 +604,11 @@ Form1::SaveOutcome Form1::SaveCommand() {
     const EngEncoding encoding = ChooseWriteEncoding(m_list.entries(), fileEncoding);
     QString error;
     m_busy = true;
+    const QString backup = m_transfer->KeepBackup(path);
     const bool written = WriteEngFile(path, m_list.entries(), countryCode, encoding, error);
     m_busy = false;
     if (!written) {
+        m_transfer->DropBackup(backup);
         // Nothing counts as saved: the old file is whole and "Salva" stays on.
         m_services.dialogs.Message(error, QStringLiteral("Salvataggio non riuscito"),
                                    Dialogs::Icon::Error, Dialogs::Buttons::Ok);

@@ -25,6 +25,7 @@ class BackgroundPicture;
 class BrowsePanel;
 class TestEngine;
 class TestWindow;
+class VocabularyTransfer;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
@@ -105,6 +106,8 @@ public:
     int candidateCount() const override;
     // The one test engine of the run, shared by the three test windows.
     TestEngine& engine();
+    // Import, export and the copies of earlier versions.
+    VocabularyTransfer& transfer() { return *m_transfer; }
     // Inner size in pixels, the toolbar included.
     int clientHeight() const;
     int clientWidth() const;
@@ -156,6 +159,7 @@ private:
     Services m_services;
     VocabularyList m_list;
     std::unique_ptr<TestEngine> m_engine;
+    std::unique_ptr<VocabularyTransfer> m_transfer;
     QHash<QString, QAction*> m_actions;
     QVector<QAction*> m_buttons; // index 0 unused
     QToolBar* m_bottBar = nullptr;

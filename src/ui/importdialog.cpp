@@ -1,0 +1,272 @@
+#include "ui/importdialog.h"
+
+#include "core/importpreview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+// Long lists of refusals are cut: the student needs the kinds and a few lines to go by.
+constexpr int kShownRefusals = 1000;
+
+const QChar kSeparators[] = {u'\t', u';', u','};
+
+// A label that names the control next to it, for the eye and for a screen reader alike.
+QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(control);
+    control->setAccessibleName(text);
+    return label;
+}
+
+template <typename T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+} // namespace
+
+ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool vocabularyOpen,
+                           QVector<VocabularyEntry> existing, QWidget* parent)
+    : QDialog(parent), m_preview(preview), m_existing(std::move(existing)) {
+    setObjectName(QStringLiteral("ImportDialog"));
+    const QString title = QStringLiteral("Importa vocaboli");
+    setWindowTitle(title);
+    setAccessibleName(title);
+    auto* layout = new QVBoxLayout(this);
+
+    const bool kvtml = preview.format() == ImportFormat::Kvtml;
+    auto* file = named(new QLabel(QStringLiteral("File: %1 (%2)")
+                                      .arg(fileName, kvtml ? QStringLiteral("KVTML")
+                                                           : QStringLiteral("testo a colonne")),
+                                  this),
+                       "lblFile");
+    layout->addWidget(file);
+
+    auto* reading = named(new QGroupBox(QStringLiteral("Lettura del file"), this), "grpLettura");
+    auto* grid = new QGridLayout(reading);
+    m_separator = named(new QComboBox(reading), "cmbSeparatore");
+    for (const QChar s : kSeparators)
+        m_separator->addItem(ImportPreview::separatorName(s));
+    m_encoding = named(new QComboBox(reading), "cmbCodifica");
+    m_encoding->addItems({ImportPreview::encodingName(EngEncoding::Utf8),
+                          ImportPreview::encodingName(EngEncoding::Windows1252)});
+    m_header =
+        named(new QCheckBox(QStringLiteral("La prima riga dà i nomi delle colonne"), reading),
+              "chkIntestazione");
+    m_header->setAccessibleName(m_header->text());
+    m_english = named(new QComboBox(reading), "cmbInglese");
+    m_translation = named(new QComboBox(reading), "cmbTraduzione");
+    m_lesson = named(new QComboBox(reading), "cmbLezione");
+    m_critical = named(new QComboBox(reading), "cmbCritica");
+    m_defaultLesson = named(new QSpinBox(reading), "spinLezione");
+    m_defaultLesson->setRange(1, 20);
+    grid->addWidget(labelFor(QStringLiteral("Separatore:"), m_separator, reading), 0, 0);
+    grid->addWidget(m_separator, 0, 1);
+    grid->addWidget(labelFor(QStringLiteral("Codifica:"), m_encoding, reading), 0, 2);
+    grid->addWidget(m_encoding, 0, 3);
+    grid->addWidget(m_header, 1, 0, 1, 4);
+    grid->addWidget(labelFor(QStringLiteral("Inglese:"), m_english, reading), 2, 0);
+    grid->addWidget(m_english, 2, 1);
+    grid->addWidget(labelFor(QStringLiteral("Traduzione:"), m_translation, reading), 2, 2);
+    grid->addWidget(m_translation, 2, 3);
+    grid->addWidget(labelFor(QStringLiteral("Lezione:"), m_lesson, reading), 3, 0);
+    grid->addWidget(m_lesson, 3, 1);
+    grid->addWidget(labelFor(QStringLiteral("Critica:"), m_critical, reading), 3, 2);
+    grid->addWidget(m_critical, 3, 3);
+    grid->addWidget(labelFor(QStringLiteral("Lezione delle righe che non ne indicano una:"),
+                             m_defaultLesson, reading),
+                    4, 0, 1, 3);
+    grid->addWidget(m_defaultLesson, 4, 3);
+    layout->addWidget(reading);
+    // A KVTML document says itself how it is written and how its entries are divided.
+    m_separator->setEnabled(!kvtml);
+    m_encoding->setEnabled(!kvtml);
+    m_header->setEnabled(!kvtml);
+
+    m_summary = named(new QLabel(this), "lblRiepilogo");
+    m_summary->setWordWrap(true);
+    layout->addWidget(m_summary);
+
+    m_rows = named(new QTableWidget(0, 4, this), "tblAnteprima");
+    m_rows->setAccessibleName(QStringLiteral("Anteprima delle voci"));
+    m_rows->setHorizontalHeaderLabels({QStringLiteral("L"), QStringLiteral("C"),
+                                       QStringLiteral("INGLESE"), QStringLiteral("MIA LINGUA")});
+    m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rows->verticalHeader()->hide();
+    m_rows->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_rows->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(labelFor(QStringLiteral("Anteprima delle voci"), m_rows, this));
+    layout->addWidget(m_rows, 3);
+
+    m_refused = named(new QListWidget(this), "lstRifiutate");
+    layout->addWidget(labelFor(QStringLiteral("Righe rifiutate"), m_refused, this));
+    layout->addWidget(m_refused, 1);
+
+    m_duplicates = named(new QListWidget(this), "lstDoppioni");
+    layout->addWidget(labelFor(QStringLiteral("Già nel vocabolario"), m_duplicates, this));
+    layout->addWidget(m_duplicates, 1);
+    m_includeDuplicates = named(
+        new QCheckBox(QStringLiteral("Importa anche le voci già presenti"), this), "chkDoppioni");
+    m_includeDuplicates->setAccessibleName(m_includeDuplicates->text());
+    layout->addWidget(m_includeDuplicates);
+
+    auto* target = named(new QGroupBox(QStringLiteral("Dove"), this), "grpDove");
+    auto* targetLayout = new QVBoxLayout(target);
+    m_addToOpen = named(new QRadioButton(QStringLiteral("Aggiungi al vocabolario aperto"), target),
+                        "opAggiungi");
+    m_startNew =
+        named(new QRadioButton(QStringLiteral("Inizia un nuovo vocabolario"), target), "opNuovo");
+    for (QRadioButton* option : {m_addToOpen, m_startNew}) {
+        option->setAccessibleName(option->text());
+        targetLayout->addWidget(option);
+    }
+    m_addToOpen->setEnabled(vocabularyOpen);
+    (vocabularyOpen ? m_addToOpen : m_startNew)->setChecked(true);
+    layout->addWidget(target);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_import = named(buttons->addButton(QStringLiteral("Importa"), QDialogButtonBox::AcceptRole),
+                     "cmdImporta");
+    QPushButton* cancel = named(
+        buttons->addButton(QStringLiteral("Annulla"), QDialogButtonBox::RejectRole), "cmdAnnulla");
+    for (QPushButton* b : {m_import, cancel})
+        b->setAccessibleName(b->text());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    fillColumnChoices();
+    targetChanged();
+    connect(m_addToOpen, &QRadioButton::toggled, this, &ImportDialog::targetChanged);
+    for (QComboBox* box : {m_separator, m_encoding, m_english, m_translation, m_lesson, m_critical})
+        connect(box, &QComboBox::currentIndexChanged, this, &ImportDialog::optionsChanged);
+    for (QCheckBox* box : {m_header, m_includeDuplicates})
+        connect(box, &QCheckBox::toggled, this, &ImportDialog::optionsChanged);
+    connect(m_defaultLesson, &QSpinBox::valueChanged, this, &ImportDialog::optionsChanged);
+    resize(720, 640);
+}
+
+bool ImportDialog::addToOpenVocabulary() const {
+    return m_addToOpen->isEnabled() && m_addToOpen->isChecked();
+}
+
+// Duplicates only count against the vocabulary the rows will join.
+void ImportDialog::targetChanged() {
+    m_preview.setExisting(addToOpenVocabulary() ? m_existing : QVector<VocabularyEntry>());
+    refresh();
+}
+
+void ImportDialog::optionsChanged() {
+    if (m_filling)
+        return;
+    ImportOptions o = m_preview.options();
+    const int s = m_separator->currentIndex();
+    if (s >= 0)
+        o.separator = kSeparators[s];
+    o.encoding = m_encoding->currentIndex() == 1 ? EngEncoding::Windows1252 : EngEncoding::Utf8;
+    o.headerRow = m_header->isChecked();
+    o.englishColumn = m_english->currentIndex();
+    o.translationColumn = m_translation->currentIndex();
+    o.lessonColumn = m_lesson->currentIndex() - 1;
+    o.criticalColumn = m_critical->currentIndex() - 1;
+    o.defaultLesson = m_defaultLesson->value();
+    o.includeDuplicates = m_includeDuplicates->isChecked();
+    const ImportOptions before = m_preview.options();
+    m_preview.setOptions(o);
+    // Reading the file another way gives other columns, and guesses their roles again.
+    if (o.separator != before.separator || o.encoding != before.encoding ||
+        o.headerRow != before.headerRow)
+        fillColumnChoices();
+    targetChanged();
+    connect(m_addToOpen, &QRadioButton::toggled, this, &ImportDialog::targetChanged);
+}
+
+void ImportDialog::fillColumnChoices() {
+    m_filling = true;
+    const ImportOptions& o = m_preview.options();
+    for (int i = 0; i < 3; ++i) {
+        if (kSeparators[i] == o.separator)
+            m_separator->setCurrentIndex(i);
+    }
+    m_encoding->setCurrentIndex(o.encoding == EngEncoding::Windows1252 ? 1 : 0);
+    m_header->setChecked(o.headerRow);
+    const QStringList columns = m_preview.columnNames();
+    const QString none = QStringLiteral("nessuna");
+    m_english->clear();
+    m_english->addItems(columns);
+    m_translation->clear();
+    m_translation->addItems(columns);
+    m_lesson->clear();
+    m_lesson->addItem(none);
+    m_lesson->addItems(columns);
+    m_critical->clear();
+    m_critical->addItem(none);
+    m_critical->addItems(columns);
+    m_english->setCurrentIndex(o.englishColumn);
+    m_translation->setCurrentIndex(o.translationColumn);
+    m_lesson->setCurrentIndex(o.lessonColumn + 1);
+    m_critical->setCurrentIndex(o.criticalColumn + 1);
+    m_defaultLesson->setValue(o.defaultLesson);
+    m_includeDuplicates->setChecked(o.includeDuplicates);
+    m_filling = false;
+}
+
+void ImportDialog::refresh() {
+    const auto& rows = m_preview.rows();
+    const auto& refusals = m_preview.refusals();
+    const auto& duplicates = m_preview.duplicates();
+
+    QMap<ImportRefusal::Kind, int> kinds;
+    for (const ImportRefusal& r : refusals)
+        ++kinds[r.kind];
+    QStringList why;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        why << QStringLiteral("%1: %2").arg(ImportRefusal::kindName(it.key())).arg(it.value());
+    QString summary = QStringLiteral("Separatore: %1. Codifica: %2.\nVoci da importare: %3. "
+                                     "Righe rifiutate: %4")
+                          .arg(m_preview.separatorName(), m_preview.encodingName())
+                          .arg(rows.size())
+                          .arg(refusals.size());
+    if (!why.isEmpty())
+        summary += QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
+    summary += QStringLiteral(". Già nel vocabolario: %1.").arg(duplicates.size());
+    m_summary->setText(summary);
+    m_summary->setAccessibleName(summary);
+
+    const int shown = int(std::min<qsizetype>(rows.size(), kShownRows));
+    m_rows->setRowCount(shown);
+    for (int r = 0; r < shown; ++r) {
+        const VocabularyEntry& e = rows.at(r).entry;
+        const QString cells[] = {e.lesson, e.criticalFlag, e.english, e.myLanguage};
+        for (int c = 0; c < 4; ++c)
+            m_rows->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+
+    m_refused->clear();
+    for (qsizetype i = 0; i < refusals.size() && i < kShownRefusals; ++i)
+        m_refused->addItem(refusals.at(i).text());
+    if (refusals.size() > kShownRefusals)
+        m_refused->addItem(
+            QStringLiteral("... e altre %1 righe").arg(refusals.size() - kShownRefusals));
+
+    m_duplicates->clear();
+    for (qsizetype i = 0; i < duplicates.size() && i < kShownRefusals; ++i)
+        m_duplicates->addItem(
+            QStringLiteral("riga %1: %2 = %3")
+                .arg(duplicates.at(i).line)
+                .arg(duplicates.at(i).entry.english, duplicates.at(i).entry.myLanguage));
+    m_includeDuplicates->setEnabled(!duplicates.isEmpty());
+    m_import->setEnabled(!rows.isEmpty());
+}

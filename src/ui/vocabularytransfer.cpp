@@ -1,0 +1,189 @@
+#include "ui/vocabularytransfer.h"
+
+#include "core/importpreview.h"
+#include "core/testengine.h"
+#include "core/vocabularyexport.h"
+#include "platform/dialogs.h"
+#include "ui/form1.h"
+#include "ui/importdialog.h"
+#include "ui/restoredialog.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+VocabularyTransfer::VocabularyTransfer(Form1& window) : m_window(window) {}
+
+std::function<int(QDialog&)>& VocabularyTransfer::dialogRunner() {
+    static std::function<int(QDialog&)> runner = [](QDialog& dialog) { return dialog.exec(); };
+    return runner;
+}
+
+namespace {
+// A vocabulary exists once Open, New or an import has run: "Apri" is then off for good.
+bool vocabularyIsOpen(Form1& w) {
+    return !w.menu(QStringLiteral("menuApri"))->isEnabled();
+}
+
+QString startFolder(Form1& w) {
+    return w.lastFolder.isEmpty() ? QDir::currentPath() : w.lastFolder;
+}
+
+void closePanels(Form1& w) {
+    if (w.panelState != Form1::NoPanel)
+        w.CloseCurrentPanel();
+    w.hideRulesAndCountry();
+}
+} // namespace
+
+bool VocabularyTransfer::replacingIsAccepted(const QString& what) {
+    if (!vocabularyIsOpen(m_window) || !m_window.isSaveEnabled())
+        return true;
+    const auto answer = m_window.services().dialogs.Message(
+        QStringLiteral("%1 sostituisce il vocabolario aperto: le modifiche non salvate andranno "
+                       "perse.\r\nContinuare?")
+            .arg(what),
+        QStringLiteral("Attenzione !"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    return answer == Dialogs::Button::Yes;
+}
+
+void VocabularyTransfer::ImportCommand() {
+    Form1& w = m_window;
+    Dialogs& dialogs = w.services().dialogs;
+    closePanels(w);
+    const QString path = dialogs.OpenFile(
+        QStringLiteral("Scegli il file da importare"), startFolder(w),
+        QStringLiteral("Elenchi di vocaboli (*.csv *.tsv *.txt *.kvtml);;Tutti i file (*)"));
+    if (path.trimmed().isEmpty())
+        return;
+    ImportPreview preview;
+    QString error;
+    if (!preview.loadFile(path, error)) {
+        dialogs.Message(error, QStringLiteral("Importazione non riuscita"), Dialogs::Icon::Error,
+                        Dialogs::Buttons::Ok);
+        return;
+    }
+    const bool open = vocabularyIsOpen(w);
+    ImportDialog dialog(preview, QFileInfo(path).fileName(), open,
+                        open ? w.vocabulary().entries() : QVector<VocabularyEntry>(), &w);
+    if (dialogRunner()(dialog) != QDialog::Accepted || preview.rows().isEmpty())
+        return;
+
+    VocabularyList& list = w.vocabulary();
+    if (dialog.addToOpenVocabulary()) {
+        QVector<VocabularyEntry> entries = list.entries();
+        entries += preview.entries();
+        list.setEntries(std::move(entries));
+        w.TallyLessons();
+        w.setSaveEnabled(true);
+        return;
+    }
+    if (!replacingIsAccepted(QStringLiteral("Il nuovo vocabolario")))
+        return;
+    // A new vocabulary, as Open would leave it: no file yet, so the first save asks for a name.
+    list.setEntries(preview.entries());
+    w.vocabularyPath.clear();
+    if (preview.countryCode())
+        w.countryCode = *preview.countryCode();
+    w.fileEncoding = EngEncoding::Windows1252;
+    w.returnFlag = 0;
+    w.engine().StartPracticePeriod();
+    w.openedAt = QTime::currentTime();
+    w.ApplyCountry();
+    w.BuildLessonBoxes();
+    w.TallyLessons();
+    w.EnableVocabularyCommands();
+    w.ResetCommands();
+}
+
+void VocabularyTransfer::ExportCommand() {
+    Form1& w = m_window;
+    Dialogs& dialogs = w.services().dialogs;
+    if (!vocabularyIsOpen(w))
+        return;
+    closePanels(w);
+    const QString title = QStringLiteral("Esportazione non riuscita");
+    const QString base = w.vocabularyPath.isEmpty()
+                             ? QStringLiteral("vocaboli")
+                             : QFileInfo(w.vocabularyPath).completeBaseName();
+    QString path =
+        dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"), startFolder(w),
+                         base + QStringLiteral(".csv"),
+                         {QStringLiteral("File CSV (*.csv)"), QStringLiteral("File TSV (*.tsv)"),
+                          QStringLiteral("File KVTML (*.kvtml)")});
+    if (path.trimmed().isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    const auto format = ExportFormatOf(path);
+    if (!format) {
+        dialogs.Message(
+            QStringLiteral("Il nome del file deve finire con .csv, .tsv o .kvtml:\r\n%1")
+                .arg(QDir::toNativeSeparators(path)),
+            title, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return;
+    }
+    if (QFileInfo::exists(path) &&
+        dialogs.Message(QStringLiteral("Il file\r\n%1\r\nesiste già. Sostituirlo?")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QStringLiteral("Esporta"), Dialogs::Icon::Question,
+                        Dialogs::Buttons::YesNo) != Dialogs::Button::Yes)
+        return;
+    QString error;
+    if (!WriteExportFile(path, w.vocabulary().entries(), w.countryCode, *format, error)) {
+        dialogs.Message(error, title, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return;
+    }
+    dialogs.Message(QStringLiteral("Voci esportate: %1\r\n%2")
+                        .arg(w.vocabulary().count())
+                        .arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("Esporta"), Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+}
+
+void VocabularyTransfer::RestoreCommand() {
+    Form1& w = m_window;
+    Dialogs& dialogs = w.services().dialogs;
+    closePanels(w);
+    const QVector<BackupStore::Copy> copies = m_backups.allCopies();
+    if (copies.isEmpty()) {
+        dialogs.Message(QStringLiteral("Non c'è ancora nessuna copia: il programma ne conserva "
+                                       "una ogni volta che un salvataggio sostituisce un file."),
+                        QStringLiteral("Ripristina copia"), Dialogs::Icon::Information,
+                        Dialogs::Buttons::Ok);
+        return;
+    }
+    RestoreDialog dialog(copies, &w);
+    if (dialogRunner()(dialog) != QDialog::Accepted || dialog.chosen() < 0)
+        return;
+    const BackupStore::Copy& copy = copies.at(dialog.chosen());
+    if (!replacingIsAccepted(QStringLiteral("La copia")))
+        return;
+    if (!w.OpenVocabularyFile(copy.path))
+        return;
+    // The copy stands in for its vocabulary: the next save goes back to the original file.
+    if (!copy.originalPath.isEmpty()) {
+        const QFileInfo original(copy.originalPath);
+        w.vocabularyPath = original.absoluteFilePath();
+        if (original.absoluteDir().exists()) {
+            w.lastFolder = original.absolutePath();
+            QDir::setCurrent(w.lastFolder);
+        }
+    }
+    w.setSaveEnabled(true);
+}
+
+QString VocabularyTransfer::KeepBackup(const QString& path) {
+    QString error;
+    const QString copy = m_backups.keepPrevious(path, error);
+    if (!error.isEmpty() && !m_backupProblemTold) {
+        m_backupProblemTold = true;
+        m_window.services().dialogs.Message(
+            error + QStringLiteral("\r\nIl salvataggio continua; questo avviso non sarà ripetuto."),
+            QStringLiteral("Copia di sicurezza"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+    }
+    return copy;
+}
+
+void VocabularyTransfer::DropBackup(const QString& copy) {
+    m_backups.discard(copy);
+}
