@@ -1,0 +1,92 @@
+// The copies kept before each save: one folder per vocabulary, the last ten, newest first.
+
+#include "core/backupstore.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstCoreBackupStore : public QObject {
+    Q_OBJECT
+private slots:
+    void eleventhSaveDropsTheOldest();
+    void keepsNothingWithoutAChange();
+    void eachVocabularyHasItsFolder();
+    void failureIsReportedNotThrown();
+};
+
+void TstCoreBackupStore::eleventhSaveDropsTheOldest() {
+    QTemporaryDir dir;
+    BackupStore store(dir.filePath(QStringLiteral("copie")));
+    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
+    QString error;
+    QVERIFY(store.keepPrevious(path, error).isEmpty()); // nothing to keep yet
+    QVERIFY(error.isEmpty());
+    QVERIFY(writeFile(path, "v0"));
+    for (int save = 1; save <= 11; ++save) {
+        QVERIFY(!store.keepPrevious(path, error).isEmpty());
+        QVERIFY(writeFile(path, "v" + QByteArray::number(save)));
+    }
+    QVERIFY(error.isEmpty());
+    const auto copies = store.copiesOf(path);
+    QCOMPARE(copies.size(), BackupStore::kKept);
+    QCOMPARE(readFile(copies.first().path), QByteArray("v10"));
+    QCOMPARE(readFile(copies.last().path), QByteArray("v1"));
+    QCOMPARE(copies.first().originalPath, QFileInfo(path).canonicalFilePath());
+    QVERIFY(copies.first().takenAt >= copies.last().takenAt);
+    // Named after the date and time they were taken.
+    QVERIFY(QFileInfo(copies.first().path)
+                .fileName()
+                .startsWith(copies.first().takenAt.toString(QStringLiteral("yyyy-MM-dd_HH-mm"))));
+}
+
+void TstCoreBackupStore::keepsNothingWithoutAChange() {
+    QTemporaryDir dir;
+    BackupStore store(dir.filePath(QStringLiteral("copie")));
+    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
+    QVERIFY(writeFile(path, "same"));
+    QString error;
+    const QString first = store.keepPrevious(path, error);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(store.keepPrevious(path, error).isEmpty());
+    QCOMPARE(store.copiesOf(path).size(), 1);
+    store.discard(first);
+    QVERIFY(store.copiesOf(path).isEmpty());
+}
+
+void TstCoreBackupStore::eachVocabularyHasItsFolder() {
+    QTemporaryDir dir;
+    BackupStore store(dir.filePath(QStringLiteral("copie")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")) && QDir(dir.path()).mkpath(QStringLiteral("b")));
+    const QString a = dir.filePath(QStringLiteral("a/verbi.eng"));
+    const QString b = dir.filePath(QStringLiteral("b/verbi.eng"));
+    QVERIFY(writeFile(a, "a") && writeFile(b, "b"));
+    QString error;
+    QVERIFY(!store.keepPrevious(a, error).isEmpty() && !store.keepPrevious(b, error).isEmpty());
+    QVERIFY(store.folderFor(a) != store.folderFor(b));
+    QVERIFY(QFileInfo(store.folderFor(a)).fileName().startsWith(QStringLiteral("verbi-")));
+    const auto all = store.allCopies();
+    QCOMPARE(all.size(), 2);
+    QCOMPARE(QSet<QString>({all.at(0).originalPath, all.at(1).originalPath}),
+             QSet<QString>({QFileInfo(a).canonicalFilePath(), QFileInfo(b).canonicalFilePath()}));
+}
+
+void TstCoreBackupStore::failureIsReportedNotThrown() {
+    QTemporaryDir dir;
+    // A file where the folder of copies should be: no copy can be made.
+    const QString root = dir.filePath(QStringLiteral("copie"));
+    QVERIFY(writeFile(root, "in the way"));
+    BackupStore store(root);
+    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
+    QVERIFY(writeFile(path, "v0"));
+    QString error;
+    QVERIFY(store.keepPrevious(path, error).isEmpty());
+    QVERIFY2(error.startsWith(QStringLiteral("Non è stato possibile conservare una copia")),
+             qPrintable(error));
+    QVERIFY(store.allCopies().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstCoreBackupStore)
+#include "tst_core_backupstore.moc"

@@ -1,0 +1,302 @@
+// Word lists from other programs: how each dialect of CSV and TSV is read, KVTML documents,
+// the rows refused and why, duplicates, and export followed by import giving back the same
+// vocabulary.
+
+#include "core/importpreview.h"
+#include "core/vocabularyexport.h"
+#include "support/fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using Entries = QVector<VocabularyEntry>;
+Q_DECLARE_METATYPE(EngEncoding)
+
+namespace {
+ImportPreview previewOf(const QByteArray& bytes, ImportFormat format = ImportFormat::Delimited,
+                        const QString& name = {}) {
+    ImportPreview preview;
+    QString error;
+    if (!preview.loadBytes(bytes, format, error, name))
+        qWarning("%s", qPrintable(error));
+    return preview;
+}
+
+// A KVTML file as KDE's trainers write one: three lessons, one nested, a critical word in
+// the leitner box, an entry in no lesson, and an Italian identifier.
+QByteArray kvtmlFixture() {
+    return readFile(QStringLiteral(QUARVELO_SOURCE_DIR "/tests/fixtures/animali.kvtml"));
+}
+} // namespace
+
+class TstCoreImport : public QObject {
+    Q_OBJECT
+private slots:
+    void readsEachDialect_data();
+    void readsEachDialect();
+    void refusesRowsWithTheirReasons();
+    void changingSeparatorOrEncodingReadsAgain();
+    void readsKvtmlLessonsAndCriticalMarks();
+    void kvtmlWithMoreThanTwentyLessonsRefusesTheRest();
+    void unreadableKvtmlSaysWhy_data();
+    void unreadableKvtmlSaysWhy();
+    void duplicatesAreListedNotDoubled();
+    void fullVocabularyTakesNoMore();
+    void exportThenImportGivesTheSameVocabulary_data();
+    void exportThenImportGivesTheSameVocabulary();
+    void writesCsvWithHeaderAndQuotes();
+    void refusesWhatAFormatCannotHold_data();
+    void refusesWhatAFormatCannotHold();
+};
+
+void TstCoreImport::readsEachDialect_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<EngEncoding>("encoding");
+    QTest::addColumn<QStringList>("entries"); // "lesson|flag|english|mine"
+    QTest::addColumn<QStringList>("refused");
+
+    QTest::newRow("UTF-8 with BOM, header, CR LF")
+        << QByteArray("\xEF\xBB\xBFInglese,Italiano\r\ndog,cane\r\ncity,citt\xC3\xA0\r\n")
+        << "a.csv" << QChar(u',') << EngEncoding::Utf8
+        << QStringList{"01| |dog|cane", "01| |city|città"} << QStringList{};
+    QTest::newRow("semicolon, Windows-1252, LF")
+        << QByteArray("house;casa, dimora\nhot;caldo\ncity;citt\xE0\n") << "b.csv" << QChar(u';')
+        << EngEncoding::Windows1252
+        << QStringList{"01| |house|casa, dimora", "01| |hot|caldo", "01| |city|città"}
+        << QStringList{};
+    QTest::newRow("quoted commas, quotes and a line break")
+        << QByteArray("dog,\"cane, il\"\n\"say \"\"hi\"\"\",\"dire \"\"ciao\"\"\"\n\"two\nlines\",x\n"
+                      "tree,albero\n")
+        << "c.csv" << QChar(u',') << EngEncoding::Utf8
+        << QStringList{"01| |dog|cane, il", "01| |say \"hi\"|dire \"ciao\"", "01| |tree|albero"}
+        << QStringList{"riga 3: un testo va a capo"};
+    QTest::newRow("tabs, lone CR")
+        << QByteArray("dog\tcane\rcat\tgatto, micio\r") << "d.tsv" << QChar(u'\t')
+        << EngEncoding::Utf8 << QStringList{"01| |dog|cane", "01| |cat|gatto, micio"}
+        << QStringList{};
+    QTest::newRow("ragged rows, lesson and mark columns found by their contents")
+        << QByteArray("dog,cane,3\ncat\nhouse,casa,7,c,extra\n\n,,\nsun,sole\n") << "e.csv"
+        << QChar(u',') << EngEncoding::Utf8
+        << QStringList{"03| |dog|cane", "07|c|house|casa", "01| |sun|sole"}
+        << QStringList{"riga 2: manca la traduzione"};
+    QTest::newRow("lesson first, then mark, as the vocabulary's own columns")
+        << QByteArray("12;c;dog;cane\n3;;cat;gatto\n") << "f.txt" << QChar(u';')
+        << EngEncoding::Utf8 << QStringList{"12|c|dog|cane", "03| |cat|gatto"} << QStringList{};
+}
+
+void TstCoreImport::readsEachDialect() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fileName);
+    QFETCH(QChar, separator);
+    QFETCH(EngEncoding, encoding);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, refused);
+
+    const ImportPreview preview = previewOf(bytes, ImportFormat::Delimited, fileName);
+    QCOMPARE(preview.options().separator, separator);
+    QCOMPARE(preview.options().encoding, encoding);
+    QCOMPARE(preview.entries(), entriesOf(entries));
+    QCOMPARE(RefusalLines(preview.refusals()), refused);
+}
+
+void TstCoreImport::refusesRowsWithTheirReasons() {
+    const QString fifty(50, u'a');
+    const QByteArray csv = "Lezione;Inglese;Traduzione;Critica\n"
+                           "2;" + fifty.toLatin1() + ";ok;\n"
+                           "2;" + fifty.toLatin1() + "b;troppo;\n"
+                           // 48 characters as typed, 71 once every comma has its blank
+                           "2;w(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w);lungo dopo;\n"
+                           "3;;vuoto;\n"
+                           "4;house;casa (abitazione;\n"
+                           "25;tree;albero;\n"
+                           "abc;sun;sole;\n"
+                           "1;to go(went,gone);andare;x\n";
+    const ImportPreview preview = previewOf(csv);
+    QCOMPARE(preview.entries(), entriesOf({"02|" + fifty + "|ok", "01|c|to go (went, gone)|andare"}));
+    QCOMPARE(RefusalLines(preview.refusals()),
+             QStringList({"riga 3: il testo inglese ha 51 caratteri, più di 50",
+                          "riga 4: il testo inglese ha 71 caratteri, più di 50",
+                          "riga 5: manca il testo inglese",
+                          "riga 6: usa male le parentesi o le virgole",
+                          "riga 7: la lezione «25» non è un numero da 1 a 20",
+                          "riga 8: la lezione «abc» non è un numero da 1 a 20"}));
+    QCOMPARE(preview.refusals().at(2).kind, ImportRefusal::Kind::Empty);
+    QCOMPARE(preview.refusals().at(3).kind, ImportRefusal::Kind::Brackets);
+}
+
+void TstCoreImport::changingSeparatorOrEncodingReadsAgain() {
+    ImportPreview preview = previewOf("dog;cane\ncity;citt\xE0\n");
+    QCOMPARE(preview.entries().size(), 2);
+    ImportOptions o = preview.options();
+    o.separator = u',';
+    preview.setOptions(o);
+    QCOMPARE(preview.entries().size(), 0);
+    QCOMPARE(preview.refusals().size(), 2); // one column: no translation
+    o.separator = u';';
+    o.encoding = EngEncoding::Utf8;
+    preview.setOptions(o);
+    QCOMPARE(preview.entries().at(1).myLanguage, QStringLiteral("citt\uFFFD"));
+    // Swapping the roles and choosing a lesson recompute the rows without reading again.
+    o.englishColumn = 1;
+    o.translationColumn = 0;
+    o.defaultLesson = 9;
+    preview.setOptions(o);
+    QCOMPARE(preview.entries().at(0), (VocabularyEntry{"09", " ", "cane", "dog"}));
+}
+
+void TstCoreImport::readsKvtmlLessonsAndCriticalMarks() {
+    ImportPreview preview = previewOf(kvtmlFixture(), ImportFormat::Kvtml);
+    QCOMPARE(preview.entries(), entriesOf({"01|dog|cane", "03|to go (went, gone)|andare",
+                                           "02|c|cat & kitten|gatto", "01|tree|albero"}));
+    QCOMPARE(RefusalLines(preview.refusals()), QStringList{"riga 26: manca la traduzione"});
+    QCOMPARE(preview.countryCode(), std::optional<int>(1));
+    QCOMPARE(preview.encodingName(), QStringLiteral("UTF-8"));
+
+    // A file whose first language is the translation still puts English in its place.
+    QByteArray swapped = kvtmlFixture();
+    swapped.replace("<name>English</name><locale>en</locale>", "<name>Deutsch</name><locale>de</locale>");
+    swapped.replace("<name>Italiano</name><locale>it</locale>", "<name>English</name><locale>en</locale>");
+    preview = previewOf(swapped, ImportFormat::Kvtml);
+    QCOMPARE(preview.entries().at(0), (VocabularyEntry{"01", " ", "cane", "dog"}));
+    QCOMPARE(preview.countryCode(), std::optional<int>(3));
+}
+
+void TstCoreImport::kvtmlWithMoreThanTwentyLessonsRefusesTheRest() {
+    QByteArray xml = "<kvtml version=\"2.0\"><entries>";
+    QByteArray lessons = "<lessons>";
+    for (int i = 0; i < 22; ++i) {
+        xml += "\n<entry id=\"" + QByteArray::number(i) + "\"><translation id=\"0\"><text>w" +
+               QByteArray::number(i) + "</text></translation><translation id=\"1\"><text>p" +
+               QByteArray::number(i) + "</text></translation></entry>";
+        lessons += "<container><name>L</name><entry id=\"" + QByteArray::number(i) + "\"/></container>";
+    }
+    xml += "</entries>" + lessons + "</lessons></kvtml>";
+    const ImportPreview preview = previewOf(xml, ImportFormat::Kvtml);
+    QCOMPARE(preview.entries().size(), 20);
+    QCOMPARE(preview.entries().at(19).lesson, QStringLiteral("20"));
+    QCOMPARE(RefusalLines(preview.refusals()),
+             QStringList({"riga 22: il file ha più di 20 lezioni (questa è la 21ª)",
+                          "riga 23: il file ha più di 20 lezioni (questa è la 22ª)"}));
+    QCOMPARE(preview.refusals().at(0).kind, ImportRefusal::Kind::TooManyLessons);
+}
+
+void TstCoreImport::unreadableKvtmlSaysWhy_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("broken XML") << QByteArray("<kvtml version=\"2.0\"><entries><entry>\n</kvtml>")
+                                << "errore XML alla riga 2";
+    QTest::newRow("KVTML 1") << QByteArray("<kvtml><e><o>dog</o><t>cane</t></e></kvtml>")
+                             << "è un KVTML della versione 1: si leggono solo i KVTML 2.";
+    QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><html/>")
+                               << "non è un documento KVTML.";
+}
+
+void TstCoreImport::unreadableKvtmlSaysWhy() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.kvtml"));
+    QVERIFY(writeFile(path, bytes));
+    ImportPreview preview;
+    QString message;
+    QVERIFY(!preview.loadFile(path, message));
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile importare il file\r\n")), qPrintable(message));
+    QVERIFY2(message.contains(error), qPrintable(message));
+}
+
+void TstCoreImport::duplicatesAreListedNotDoubled() {
+    ImportPreview preview = previewOf("dog,cane\ncat,gatto\nDog,cagnolino\n");
+    preview.setExisting(entriesOf({"05|dog|cane domestico", "06|sun|sole"}));
+    QCOMPARE(preview.entries(), entriesOf({"01|cat|gatto", "01|Dog|cagnolino"}));
+    QCOMPARE(preview.duplicates().size(), 1);
+    QCOMPARE(preview.duplicates().at(0).line, 1);
+    QCOMPARE(preview.duplicates().at(0).entry.english, QStringLiteral("dog"));
+    QVERIFY(preview.refusals().isEmpty());
+
+    ImportOptions o = preview.options();
+    o.includeDuplicates = true;
+    preview.setOptions(o);
+    QCOMPARE(preview.entries().size(), 3);
+    preview.setExisting({});
+    QVERIFY(preview.duplicates().isEmpty());
+}
+
+void TstCoreImport::fullVocabularyTakesNoMore() {
+    ImportPreview preview = previewOf("a,b\nc,d\ne,f\n");
+    preview.setExisting(Entries(kMaxEntries - 1, VocabularyEntry{"01", " ", "x", "y"}));
+    QCOMPARE(preview.entries().size(), 1);
+    QCOMPARE(RefusalLines(preview.refusals()),
+             QStringList({"riga 2: il vocabolario non può tenere più di 32767 voci",
+                          "riga 3: il vocabolario non può tenere più di 32767 voci"}));
+}
+
+void TstCoreImport::exportThenImportGivesTheSameVocabulary_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("country");
+    QTest::newRow("CSV") << ExportFormat::Csv << "v.csv" << 2;
+    QTest::newRow("TSV") << ExportFormat::Tsv << "v.tsv" << 3;
+    QTest::newRow("KVTML") << ExportFormat::Kvtml << "v.kvtml" << 4;
+}
+
+void TstCoreImport::exportThenImportGivesTheSameVocabulary() {
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, fileName);
+    QFETCH(int, country);
+    const Entries entries = entriesOf({
+        "03|c|to go (went, gone)|andare",
+        "20|house, home|casa; dimora",
+        "07|\"quoted\" word|parola \"tra virgolette\"",
+        "07|c|café|caffè € <b>&amp;</b>",
+        "12|x [note]|y",
+        "03|dog|cane",
+        "01|c|" + QString(50, u'z') + "|" + QString(50, u'é'),
+    });
+    const QByteArray bytes = FormatExport(entries, country, format, QStringLiteral("prova"));
+    const ImportPreview preview = previewOf(
+        bytes, format == ExportFormat::Kvtml ? ImportFormat::Kvtml : ImportFormat::Delimited,
+        fileName);
+    QVERIFY(preview.refusals().isEmpty());
+    QCOMPARE(preview.entries(), entries);
+    QCOMPARE(preview.countryCode(), std::optional<int>(country));
+}
+
+void TstCoreImport::writesCsvWithHeaderAndQuotes() {
+    const QByteArray csv = FormatExport(entriesOf({"03|c|say \"hi\"|dire, parlare", "11|città|city"}),
+                                        1, ExportFormat::Csv);
+    QCOMPARE(csv, QByteArray("Inglese,Italiano,Lezione,Critica\r\n"
+                             "\"say \"\"hi\"\"\",\"dire, parlare\",03,c\r\n"
+                             "citt\xC3\xA0,city,11,\r\n"));
+}
+
+void TstCoreImport::refusesWhatAFormatCannotHold_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("tab in TSV") << ExportFormat::Tsv << "a\tb" << "contiene una tabulazione";
+    QTest::newRow("control character in KVTML")
+        << ExportFormat::Kvtml << QStringLiteral("a\x01") << "contiene un carattere di controllo";
+}
+
+void TstCoreImport::refusesWhatAFormatCannotHold() {
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, english);
+    QFETCH(QString, message);
+    const Entries entries = {{"01", " ", "fine", "bene"}, {"04", " ", english, "x"}};
+    QVERIFY(FindUnexportable(entries, ExportFormat::Csv).isEmpty());
+    QVERIFY(FindUnexportable(entries, format).startsWith(QStringLiteral("La voce della lezione 04")));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(path, "old"));
+    QString error;
+    QVERIFY(!WriteExportFile(path, entries, 0, format, error));
+    QVERIFY2(error.contains(message) && error.contains(QStringLiteral("Non è stato scritto nulla.")),
+             qPrintable(error));
+    QCOMPARE(readFile(path), QByteArray("old"));
+}
+
+QTEST_GUILESS_MAIN(TstCoreImport)
+#include "tst_core_import.moc"
