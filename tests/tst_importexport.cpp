@@ -1,0 +1,212 @@
+// The main window's import, export and restore commands, answered through fakes: the preview
+// before an import, the choice between the open vocabulary and a new one, the export file,
+// the copy each save keeps and its restore.
+
+#include "core/backupstore.h"
+#include "core/importpreview.h"
+#include "support/fakes.h"
+#include "support/fixtures.h"
+#include "ui/form1.h"
+#include "ui/importdialog.h"
+#include "ui/restoredialog.h"
+#include "ui/vocabularytransfer.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TstImportExport : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<FakeDialogs> dialogs;
+    std::unique_ptr<FakeSpeech> speech;
+    std::unique_ptr<FakeSound> sound;
+    std::unique_ptr<FakeWebOpener> web;
+    std::unique_ptr<Form1> w;
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString sample;
+
+    void openSample() {
+        dialogs->paths.enqueue(sample);
+        w->OpenCommand();
+        QCOMPARE(w->vocabulary().count(), 3);
+        dialogs->messages.clear();
+    }
+    // The dialog the command shows is answered by `answer`, which returns its result.
+    template <typename Dialog>
+    void answerDialogWith(std::function<int(Dialog&)> answer) {
+        VocabularyTransfer::dialogRunner() = [answer](QDialog& d) {
+            auto* dialog = qobject_cast<Dialog*>(&d);
+            return dialog ? answer(*dialog) : int(QDialog::Rejected);
+        };
+    }
+
+private slots:
+    void init() {
+        dialogs = std::make_unique<FakeDialogs>();
+        speech = std::make_unique<FakeSpeech>();
+        sound = std::make_unique<FakeSound>();
+        web = std::make_unique<FakeWebOpener>();
+        w = std::make_unique<Form1>(Services{*dialogs, *speech, *sound, *web});
+        w->show();
+        tmp = std::make_unique<QTemporaryDir>();
+        sample = tmp->filePath(QStringLiteral("verbi.eng"));
+        QVERIFY(writeFile(sample, ("@@ 3 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
+                                   dataLine("03 c", "dog", "Hund") + "\r\n" +
+                                   dataLine("07  ", "cat", "Katze") + "\r\n" +
+                                   dataLine("07  ", "tree (oak, pine)", "Baum") + "\r\n")
+                                      .toLatin1()));
+        QDir(BackupStore().root()).removeRecursively();
+    }
+    void cleanup() {
+        VocabularyTransfer::dialogRunner() = [](QDialog& d) { return d.exec(); };
+        w.reset();
+        QDir(BackupStore().root()).removeRecursively();
+    }
+
+    void importShowsThePreviewThenAddsToTheOpenVocabulary() {
+        openSample();
+        const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
+        QVERIFY(writeFile(csv, "Inglese;Tedesco;Lezione\r\ndog;Hund;2\r\nbird;Vogel;5\r\n"
+                               "fish;Fisch (x;5\r\n"));
+        dialogs->paths.enqueue(csv);
+        answerDialogWith<ImportDialog>([](ImportDialog& d) {
+            const QString summary = d.findChild<QLabel*>(QStringLiteral("lblRiepilogo"))->text();
+            if (!summary.contains(QStringLiteral("punto e virgola")) ||
+                !summary.contains(QStringLiteral("Voci da importare: 1. Righe rifiutate: 1 "
+                                                 "(parentesi usate male: 1). Già nel "
+                                                 "vocabolario: 1.")))
+                return int(QDialog::Rejected);
+            auto* table = d.findChild<QTableWidget*>(QStringLiteral("tblAnteprima"));
+            auto* duplicates = d.findChild<QListWidget*>(QStringLiteral("lstDoppioni"));
+            auto* refused = d.findChild<QListWidget*>(QStringLiteral("lstRifiutate"));
+            if (table->rowCount() != 1 || table->item(0, 2)->text() != QLatin1String("bird") ||
+                table->item(0, 0)->text() != QLatin1String("05") || duplicates->count() != 1 ||
+                refused->item(0)->text() != QLatin1String("riga 4: usa male le parentesi o le virgole"))
+                return int(QDialog::Rejected);
+            return d.findChild<QRadioButton*>(QStringLiteral("opAggiungi"))->isChecked()
+                       ? int(QDialog::Accepted)
+                       : int(QDialog::Rejected);
+        });
+        w->setSaveEnabled(false);
+        w->transfer().ImportCommand();
+        QCOMPARE(w->vocabulary().count(), 4);
+        QCOMPARE(w->vocabulary().at(4), (VocabularyEntry{"05", " ", "bird", "Vogel"}));
+        QCOMPARE(w->lessonState[5], 1);
+        QVERIFY(w->isSaveEnabled());
+        QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
+        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(dialogs->fileRequests.last().title, QStringLiteral("Scegli il file da importare"));
+    }
+
+    void importWithoutAVocabularyStartsANewOne() {
+        QVERIFY(w->menu(QStringLiteral("menuImporta"))->isEnabled());
+        QVERIFY(!w->menu(QStringLiteral("menuEsporta"))->isEnabled());
+        dialogs->paths.enqueue(QStringLiteral(QUARVELO_SOURCE_DIR "/tests/fixtures/animali.kvtml"));
+        answerDialogWith<ImportDialog>([](ImportDialog& d) {
+            const bool ok = !d.findChild<QRadioButton*>(QStringLiteral("opAggiungi"))->isEnabled() &&
+                            !d.addToOpenVocabulary();
+            return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        w->transfer().ImportCommand();
+        QCOMPARE(w->vocabulary().count(), 4);
+        QCOMPARE(w->vocabulary().at(3), (VocabularyEntry{"02", "c", "cat & kitten", "gatto"}));
+        QCOMPARE(w->countryCode, 1);
+        QVERIFY(w->vocabularyPath.isEmpty());
+        QVERIFY(!w->menu(QStringLiteral("menuApri"))->isEnabled());
+        QVERIFY(w->menu(QStringLiteral("menuEsporta"))->isEnabled());
+        QVERIFY(w->isSaveEnabled());
+        QCOMPARE(w->panelState, 0);
+    }
+
+    void cancelledPreviewChangesNothing() {
+        openSample();
+        const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
+        QVERIFY(writeFile(csv, "bird,Vogel\n"));
+        dialogs->paths.enqueue(csv);
+        answerDialogWith<ImportDialog>([](ImportDialog&) { return int(QDialog::Rejected); });
+        w->transfer().ImportCommand();
+        QCOMPARE(w->vocabulary().count(), 3);
+    }
+
+    void exportWritesAFileThatImportsBack() {
+        openSample();
+        const QString out = tmp->filePath(QStringLiteral("verbi.kvtml"));
+        dialogs->paths.enqueue(out);
+        w->transfer().ExportCommand();
+        QCOMPARE(dialogs->fileRequests.last().defaultName, QStringLiteral("verbi.csv"));
+        QCOMPARE(dialogs->texts(),
+                 QStringList{QStringLiteral("Voci esportate: 3\r\n") + QDir::toNativeSeparators(out)});
+        ImportPreview preview;
+        QString error;
+        QVERIFY(preview.loadFile(out, error));
+        QCOMPARE(preview.entries(), w->vocabulary().entries());
+        QCOMPARE(preview.countryCode(), std::optional<int>(3));
+
+        // A name the program cannot tell the format of is refused before anything is written.
+        dialogs->messages.clear();
+        dialogs->paths.enqueue(tmp->filePath(QStringLiteral("verbi.doc")));
+        w->transfer().ExportCommand();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages.first().title, QStringLiteral("Esportazione non riuscita"));
+        QVERIFY(!QFileInfo::exists(tmp->filePath(QStringLiteral("verbi.doc"))));
+    }
+
+    void saveKeepsThePreviousVersionAndRestoreBringsItBack() {
+        openSample();
+        const QByteArray before = readFile(sample);
+        w->vocabulary().remove(1);
+        dialogs->paths.enqueue(sample);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        const auto copies = BackupStore().copiesOf(sample);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readFile(copies.first().path), before);
+
+        answerDialogWith<RestoreDialog>([](RestoreDialog& d) {
+            return d.list()->count() == 1 && d.chosen() == 0 ? int(QDialog::Accepted)
+                                                             : int(QDialog::Rejected);
+        });
+        w->transfer().RestoreCommand();
+        QCOMPARE(w->vocabulary().count(), 3);
+        QCOMPARE(w->vocabulary().at(1).english, QStringLiteral("dog"));
+        // The copy stands for the vocabulary: saving puts it back in place of the file.
+        QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
+        QVERIFY(w->isSaveEnabled());
+        dialogs->paths.enqueue(w->vocabularyPath);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QCOMPARE(w->vocabulary().count(), 3);
+        QCOMPARE(BackupStore().copiesOf(sample).size(), 2);
+    }
+
+    void restoreWithoutCopiesSaysSo() {
+        w->transfer().RestoreCommand();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages.first().title, QStringLiteral("Ripristina copia"));
+    }
+
+    void aCopyThatCannotBeMadeIsToldOnceAndTheSaveGoesOn() {
+        const QString root = BackupStore().root();
+        QVERIFY(QDir().mkpath(QFileInfo(root).absolutePath()));
+        QVERIFY(writeFile(root, "in the way"));
+        openSample();
+        for (int save = 0; save < 2; ++save) {
+            w->vocabulary().remove(1);
+            w->setSaveEnabled(true);
+            dialogs->paths.enqueue(sample);
+            QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        }
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages.first().title, QStringLiteral("Copia di sicurezza"));
+        QCOMPARE(dialogs->messages.first().icon, Dialogs::Icon::Warning);
+        QFile::remove(root);
+    }
+};
+
+QTEST_MAIN(TstImportExport)
+#include "tst_importexport.moc"
