@@ -90,7 +90,8 @@ private slots:
         QVERIFY(run({"--import", at("good.csv"), at("source.eng")}).exitCode == 0);
         for (const char* name : {"out.csv", "out.tsv", "out.kvtml"}) {
             QCOMPARE(run({"--export", at("source.eng"), at(name)}).exitCode, 0);
-            QCOMPARE(run({"--import", at(name), at(QString::fromLatin1(name) + ".eng")}).exitCode, 0);
+            QCOMPARE(run({"--import", at(name), at(QString::fromLatin1(name) + ".eng")}).exitCode,
+                     0);
             QCOMPARE(entriesIn(QString::fromLatin1(name) + ".eng"), entriesIn("source.eng"));
         }
         const Run wrong = run({"--export", at("source.eng"), at("out.doc")});
@@ -102,7 +103,8 @@ private slots:
                                                  .toLatin1()));
         const Run some = run({"--export", at("refused.eng"), at("refused.csv")});
         QCOMPARE(some.exitCode, 1);
-        QVERIFY(some.err.startsWith(QStringLiteral("riga 2: usa male le parentesi o le virgole\n")));
+        QVERIFY(
+            some.err.startsWith(QStringLiteral("riga 2: usa male le parentesi o le virgole\n")));
     }
 };
 

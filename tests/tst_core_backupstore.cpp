@@ -59,7 +59,8 @@ void TstCoreBackupStore::keepsNothingWithoutAChange() {
 void TstCoreBackupStore::eachVocabularyHasItsFolder() {
     QTemporaryDir dir;
     BackupStore store(dir.filePath(QStringLiteral("copie")));
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")) && QDir(dir.path()).mkpath(QStringLiteral("b")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")) &&
+            QDir(dir.path()).mkpath(QStringLiteral("b")));
     const QString a = dir.filePath(QStringLiteral("a/verbi.eng"));
     const QString b = dir.filePath(QStringLiteral("b/verbi.eng"));
     QVERIFY(writeFile(a, "a") && writeFile(b, "b"));

@@ -67,8 +67,9 @@ void TstCoreImport::readsEachDialect_data() {
         << QStringList{"01| |house|casa, dimora", "01| |hot|caldo", "01| |city|città"}
         << QStringList{};
     QTest::newRow("quoted commas, quotes and a line break")
-        << QByteArray("dog,\"cane, il\"\n\"say \"\"hi\"\"\",\"dire \"\"ciao\"\"\"\n\"two\nlines\",x\n"
-                      "tree,albero\n")
+        << QByteArray(
+               "dog,\"cane, il\"\n\"say \"\"hi\"\"\",\"dire \"\"ciao\"\"\"\n\"two\nlines\",x\n"
+               "tree,albero\n")
         << "c.csv" << QChar(u',') << EngEncoding::Utf8
         << QStringList{"01| |dog|cane, il", "01| |say \"hi\"|dire \"ciao\"", "01| |tree|albero"}
         << QStringList{"riga 3: un testo va a capo"};
@@ -104,8 +105,12 @@ void TstCoreImport::readsEachDialect() {
 void TstCoreImport::refusesRowsWithTheirReasons() {
     const QString fifty(50, u'a');
     const QByteArray csv = "Lezione;Inglese;Traduzione;Critica\n"
-                           "2;" + fifty.toLatin1() + ";ok;\n"
-                           "2;" + fifty.toLatin1() + "b;troppo;\n"
+                           "2;" +
+                           fifty.toLatin1() +
+                           ";ok;\n"
+                           "2;" +
+                           fifty.toLatin1() +
+                           "b;troppo;\n"
                            // 48 characters as typed, 71 once every comma has its blank
                            "2;w(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w);lungo dopo;\n"
                            "3;;vuoto;\n"
@@ -114,14 +119,15 @@ void TstCoreImport::refusesRowsWithTheirReasons() {
                            "abc;sun;sole;\n"
                            "1;to go(went,gone);andare;x\n";
     const ImportPreview preview = previewOf(csv);
-    QCOMPARE(preview.entries(), entriesOf({"02|" + fifty + "|ok", "01|c|to go (went, gone)|andare"}));
-    QCOMPARE(RefusalLines(preview.refusals()),
-             QStringList({"riga 3: il testo inglese ha 51 caratteri, più di 50",
-                          "riga 4: il testo inglese ha 71 caratteri, più di 50",
-                          "riga 5: manca il testo inglese",
-                          "riga 6: usa male le parentesi o le virgole",
-                          "riga 7: la lezione «25» non è un numero da 1 a 20",
-                          "riga 8: la lezione «abc» non è un numero da 1 a 20"}));
+    QCOMPARE(preview.entries(),
+             entriesOf({"02|" + fifty + "|ok", "01|c|to go (went, gone)|andare"}));
+    QCOMPARE(
+        RefusalLines(preview.refusals()),
+        QStringList({"riga 3: il testo inglese ha 51 caratteri, più di 50",
+                     "riga 4: il testo inglese ha 71 caratteri, più di 50",
+                     "riga 5: manca il testo inglese", "riga 6: usa male le parentesi o le virgole",
+                     "riga 7: la lezione «25» non è un numero da 1 a 20",
+                     "riga 8: la lezione «abc» non è un numero da 1 a 20"}));
     QCOMPARE(preview.refusals().at(2).kind, ImportRefusal::Kind::Empty);
     QCOMPARE(preview.refusals().at(3).kind, ImportRefusal::Kind::Brackets);
 }
@@ -156,8 +162,10 @@ void TstCoreImport::readsKvtmlLessonsAndCriticalMarks() {
 
     // A file whose first language is the translation still puts English in its place.
     QByteArray swapped = kvtmlFixture();
-    swapped.replace("<name>English</name><locale>en</locale>", "<name>Deutsch</name><locale>de</locale>");
-    swapped.replace("<name>Italiano</name><locale>it</locale>", "<name>English</name><locale>en</locale>");
+    swapped.replace("<name>English</name><locale>en</locale>",
+                    "<name>Deutsch</name><locale>de</locale>");
+    swapped.replace("<name>Italiano</name><locale>it</locale>",
+                    "<name>English</name><locale>en</locale>");
     preview = previewOf(swapped, ImportFormat::Kvtml);
     QCOMPARE(preview.entries().at(0), (VocabularyEntry{"01", " ", "cane", "dog"}));
     QCOMPARE(preview.countryCode(), std::optional<int>(3));
@@ -170,7 +178,8 @@ void TstCoreImport::kvtmlWithMoreThanTwentyLessonsRefusesTheRest() {
         xml += "\n<entry id=\"" + QByteArray::number(i) + "\"><translation id=\"0\"><text>w" +
                QByteArray::number(i) + "</text></translation><translation id=\"1\"><text>p" +
                QByteArray::number(i) + "</text></translation></entry>";
-        lessons += "<container><name>L</name><entry id=\"" + QByteArray::number(i) + "\"/></container>";
+        lessons +=
+            "<container><name>L</name><entry id=\"" + QByteArray::number(i) + "\"/></container>";
     }
     xml += "</entries>" + lessons + "</lessons></kvtml>";
     const ImportPreview preview = previewOf(xml, ImportFormat::Kvtml);
@@ -202,7 +211,8 @@ void TstCoreImport::unreadableKvtmlSaysWhy() {
     ImportPreview preview;
     QString message;
     QVERIFY(!preview.loadFile(path, message));
-    QVERIFY2(message.startsWith(QStringLiteral("Impossibile importare il file\r\n")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile importare il file\r\n")),
+             qPrintable(message));
     QVERIFY2(message.contains(error), qPrintable(message));
 }
 
@@ -264,8 +274,8 @@ void TstCoreImport::exportThenImportGivesTheSameVocabulary() {
 }
 
 void TstCoreImport::writesCsvWithHeaderAndQuotes() {
-    const QByteArray csv = FormatExport(entriesOf({"03|c|say \"hi\"|dire, parlare", "11|città|city"}),
-                                        1, ExportFormat::Csv);
+    const QByteArray csv = FormatExport(
+        entriesOf({"03|c|say \"hi\"|dire, parlare", "11|città|city"}), 1, ExportFormat::Csv);
     QCOMPARE(csv, QByteArray("Inglese,Italiano,Lezione,Critica\r\n"
                              "\"say \"\"hi\"\"\",\"dire, parlare\",03,c\r\n"
                              "citt\xC3\xA0,city,11,\r\n"));
@@ -275,7 +285,8 @@ void TstCoreImport::refusesWhatAFormatCannotHold_data() {
     QTest::addColumn<ExportFormat>("format");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("message");
-    QTest::newRow("tab in TSV") << ExportFormat::Tsv << "a\tb" << "contiene una tabulazione";
+    QTest::newRow("tab in TSV") << ExportFormat::Tsv << "a\tb"
+                                << "contiene una tabulazione";
     QTest::newRow("control character in KVTML")
         << ExportFormat::Kvtml << QStringLiteral("a\x01") << "contiene un carattere di controllo";
 }
@@ -286,14 +297,16 @@ void TstCoreImport::refusesWhatAFormatCannotHold() {
     QFETCH(QString, message);
     const Entries entries = {{"01", " ", "fine", "bene"}, {"04", " ", english, "x"}};
     QVERIFY(FindUnexportable(entries, ExportFormat::Csv).isEmpty());
-    QVERIFY(FindUnexportable(entries, format).startsWith(QStringLiteral("La voce della lezione 04")));
+    QVERIFY(
+        FindUnexportable(entries, format).startsWith(QStringLiteral("La voce della lezione 04")));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out"));
     QVERIFY(writeFile(path, "old"));
     QString error;
     QVERIFY(!WriteExportFile(path, entries, 0, format, error));
-    QVERIFY2(error.contains(message) && error.contains(QStringLiteral("Non è stato scritto nulla.")),
+    QVERIFY2(error.contains(message) &&
+                 error.contains(QStringLiteral("Non è stato scritto nulla.")),
              qPrintable(error));
     QCOMPARE(readFile(path), QByteArray("old"));
 }

@@ -39,8 +39,7 @@ private:
         dialogs->messages.clear();
     }
     // The dialog the command shows is answered by `answer`, which returns its result.
-    template <typename Dialog>
-    void answerDialogWith(std::function<int(Dialog&)> answer) {
+    template <typename Dialog> void answerDialogWith(std::function<int(Dialog&)> answer) {
         VocabularyTransfer::dialogRunner() = [answer](QDialog& d) {
             auto* dialog = qobject_cast<Dialog*>(&d);
             return dialog ? answer(*dialog) : int(QDialog::Rejected);
@@ -88,7 +87,8 @@ private slots:
             auto* refused = d.findChild<QListWidget*>(QStringLiteral("lstRifiutate"));
             if (table->rowCount() != 1 || table->item(0, 2)->text() != QLatin1String("bird") ||
                 table->item(0, 0)->text() != QLatin1String("05") || duplicates->count() != 1 ||
-                refused->item(0)->text() != QLatin1String("riga 4: usa male le parentesi o le virgole"))
+                refused->item(0)->text() !=
+                    QLatin1String("riga 4: usa male le parentesi o le virgole"))
                 return int(QDialog::Rejected);
             return d.findChild<QRadioButton*>(QStringLiteral("opAggiungi"))->isChecked()
                        ? int(QDialog::Accepted)
@@ -110,8 +110,9 @@ private slots:
         QVERIFY(!w->menu(QStringLiteral("menuEsporta"))->isEnabled());
         dialogs->paths.enqueue(QStringLiteral(QUARVELO_SOURCE_DIR "/tests/fixtures/animali.kvtml"));
         answerDialogWith<ImportDialog>([](ImportDialog& d) {
-            const bool ok = !d.findChild<QRadioButton*>(QStringLiteral("opAggiungi"))->isEnabled() &&
-                            !d.addToOpenVocabulary();
+            const bool ok =
+                !d.findChild<QRadioButton*>(QStringLiteral("opAggiungi"))->isEnabled() &&
+                !d.addToOpenVocabulary();
             return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
         w->transfer().ImportCommand();
@@ -141,8 +142,8 @@ private slots:
         dialogs->paths.enqueue(out);
         w->transfer().ExportCommand();
         QCOMPARE(dialogs->fileRequests.last().defaultName, QStringLiteral("verbi.csv"));
-        QCOMPARE(dialogs->texts(),
-                 QStringList{QStringLiteral("Voci esportate: 3\r\n") + QDir::toNativeSeparators(out)});
+        QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Voci esportate: 3\r\n") +
+                                               QDir::toNativeSeparators(out)});
         ImportPreview preview;
         QString error;
         QVERIFY(preview.loadFile(out, error));
