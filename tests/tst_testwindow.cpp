@@ -45,8 +45,8 @@ private:
     TestWindow* start(int kind) {
         w->StartTest(kind);
         TestWindow* t = w->testWindow();
-        if (t)
-            QTest::qWaitForWindowActive(t);
+        if (t && !QTest::qWaitForWindowActive(t))
+            qWarning("the test window did not become active");
         return t;
     }
     static QColor textColour(QLineEdit* box) { return box->palette().color(QPalette::Text); }
