@@ -55,6 +55,7 @@ private slots:
     void normalise_data();
     void normalise();
     void failedWriteLeavesOldFile();
+    void failedSyncLeavesOldFile();
     void killedSaveLeavesOldOrNewFile();
 
 private:
@@ -262,10 +263,42 @@ void TstCommandLine::failedWriteLeavesOldFile() {
              (QStringList{"big.eng", "lista.eng"}));
 }
 
+// A disk, quota or network share that reports its error only when the data is synced, made up
+// by strace, which makes every such call of the program fail. (A failing close cannot be made
+// up so: the program would not even start. The file tests cover it.)
+void TstCommandLine::failedSyncLeavesOldFile() {
+    const QString call = QStringLiteral("fdatasync");
+    QProcess probe;
+    probe.start(QStringLiteral("strace"), {"-o", "/dev/null", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        QSKIP("strace cannot trace here");
+
+    QTemporaryDir dir;
+    const QString in = dir.filePath("messy.eng");
+    const QString out = dir.filePath("lista.eng");
+    QVERIFY(QFile::copy(fixture("messy.eng"), in));
+    QVERIFY(writeFile(out, kOldBytes));
+    QProcess process;
+    process.start(QStringLiteral("strace"),
+                  {"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":error=EIO",
+                   QStringLiteral(QUARVELO_BINARY), "--normalise", in, out});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("Impossibile salvare il file\n%1\nerrore di scrittura (%2).\nIl file "
+                            "già presente non è stato modificato.\n")
+                 .arg(out, QString::fromLocal8Bit(strerror(EIO))));
+    QCOMPARE(readFile(out), kOldBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"lista.eng", "messy.eng"}));
+}
+
 // The program is stopped at random moments while it reads a full-size list and saves it over
 // an older file (or where there is none yet), and then killed. The file must then be either the
-// old one or the complete new one, never a mix or a truncated file. The moments close in on the
-// save, and the test wants to have caught the program in the middle of it at least once.
+// old one or the complete new one, never a mix or a truncated file, and the next save leaves
+// nothing else beside it. The moments close in on the save, and the test wants to have caught
+// the program in the middle of it at least once.
 void TstCommandLine::killedSaveLeavesOldOrNewFile() {
     QTemporaryDir inDir;
     QTemporaryDir outDir;
@@ -334,6 +367,15 @@ void TstCommandLine::killedSaveLeavesOldOrNewFile() {
             QVERIFY2(now == kOldBytes || now == newBytes, "damaged file after a kill");
         else
             QVERIFY2(!present || now == newBytes, "damaged new file after a kill");
+
+        // What the stopped save left beside the file goes with the next save of that file.
+        if (saving && !finished) {
+            QCOMPARE(runProgram({"--normalise", in, out}).exitCode, 0);
+            QCOMPARE(readFile(out), newBytes);
+            QCOMPARE(QDir(outDir.path())
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{"lista.eng"});
+        }
     }
     qInfo("run %.0f ms; caught in the middle of a save %d times", fullRunMs, caughtSaving);
     QVERIFY2(caughtSaving > 0, "never caught the program while saving");

@@ -6,9 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using Entries = QVector<VocabularyEntry>;
@@ -27,6 +31,64 @@ const QByteArray kRuler = "## c #.............................................# 
 bool runningAsRoot() {
     return geteuid() == 0;
 }
+
+// The real file system, except that one chosen call fails with a chosen error, as a disk,
+// quota or network share reports it; every call is written down by name, with the name of the
+// file it concerns.
+class FailingFileSystem : public FileSystem {
+public:
+    QByteArray failing; // "write", "fdatasync", "close", "rename" or "fsync"
+    int error = EIO;
+    QStringList calls;
+
+    int open(const char* path, int flags, mode_t mode) override {
+        const int fd = FileSystem::open(path, flags, mode);
+        m_names[fd] = QFileInfo(QFile::decodeName(path)).fileName();
+        note("open", m_names[fd]);
+        return fd;
+    }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        // Only the first write is noted: a long file may take several.
+        if (!calls.contains("write " + m_names[fd]))
+            note("write", m_names[fd]);
+        return fails("write") ? -1 : FileSystem::write(fd, data, size);
+    }
+    int fdatasync(int fd) override {
+        note("fdatasync", m_names[fd]);
+        return fails("fdatasync") ? -1 : FileSystem::fdatasync(fd);
+    }
+    int fsync(int fd) override {
+        note("fsync", m_names[fd]);
+        return fails("fsync") ? -1 : FileSystem::fsync(fd);
+    }
+    int close(int fd) override {
+        note("close", m_names[fd]);
+        // Closed all the same, as the system does.
+        FileSystem::close(fd);
+        return fails("close") ? -1 : 0;
+    }
+    int rename(const char* from, const char* to) override {
+        note("rename", QFileInfo(QFile::decodeName(from)).fileName() + " " +
+                           QFileInfo(QFile::decodeName(to)).fileName());
+        return fails("rename") ? -1 : FileSystem::rename(from, to);
+    }
+    int unlink(const char* path) override {
+        note("unlink", QFileInfo(QFile::decodeName(path)).fileName());
+        return FileSystem::unlink(path);
+    }
+
+private:
+    void note(const char* call, const QString& name) {
+        calls.append(QLatin1String(call) + QLatin1Char(' ') + name);
+    }
+    bool fails(const char* call) {
+        if (failing != call)
+            return false;
+        errno = error;
+        return true;
+    }
+    QHash<int, QString> m_names;
+};
 
 // Entries covering every lesson and both flags, with accented texts, texts of exactly 50
 // characters, empty texts and texts with a bracket group, all already in normal form.
@@ -93,6 +155,11 @@ private slots:
     void refusesToWriteAndKeepsOldFile();
     void keepsPermissions();
     void replacesSymlinkTarget();
+    void syncsBeforeReplacingAndFolderAfter();
+    void failedSyncOrCloseKeepsOldFile_data();
+    void failedSyncOrCloseKeepsOldFile();
+    void failedFolderSyncIsReported();
+    void removesOnlyItsOwnLeftovers();
 
 private:
     QTemporaryDir m_dir;
@@ -505,6 +572,151 @@ void TstEngFile::replacesSymlinkTarget() {
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QCOMPARE(readFile(target), FormatEngFile(entries, 1, EngEncoding::Windows1252));
+}
+
+// The data reaches the disk and its file is closed before it takes the old file's place; the
+// folder, which holds the new name, is synced after that.
+void TstEngFile::syncsBeforeReplacingAndFolderAfter() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    QVERIFY(writeFile(path, "old"));
+    FailingFileSystem fs;
+    QString error;
+    QVERIFY2(WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, error, fs),
+             qPrintable(error));
+    QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
+
+    // Hidden, named after the file it replaces, and marked as the program's.
+    QVERIFY(!fs.calls.isEmpty());
+    const QString temporary = fs.calls[0].section(QLatin1Char(' '), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\.lista\\.eng\\.quarvelo-[A-Za-z0-9]{6}$"))
+                 .match(temporary)
+                 .hasMatch(),
+             qPrintable(temporary));
+    const QString folder = QFileInfo(dir.path()).fileName();
+    const QStringList expected = {"open " + temporary,
+                                  "write " + temporary,
+                                  "fdatasync " + temporary,
+                                  "close " + temporary,
+                                  "rename " + temporary + " lista.eng",
+                                  "open " + folder,
+                                  "fsync " + folder,
+                                  "close " + folder};
+    QCOMPARE(fs.calls, expected);
+}
+
+void TstEngFile::failedSyncOrCloseKeepsOldFile_data() {
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    const QString ioError = QString::fromLocal8Bit(strerror(EIO));
+    QTest::addRow("write: full disk") << QByteArray("write") << ENOSPC << "il disco è pieno.";
+    QTest::addRow("data sync: input/output error")
+        << QByteArray("fdatasync") << EIO
+        << QStringLiteral("errore di scrittura (%1).").arg(ioError);
+    QTest::addRow("data sync: full disk")
+        << QByteArray("fdatasync") << ENOSPC << "il disco è pieno.";
+    QTest::addRow("data sync: quota")
+        << QByteArray("fdatasync") << EDQUOT << "lo spazio concesso sul disco è esaurito.";
+    QTest::addRow("close: input/output error")
+        << QByteArray("close") << EIO << QStringLiteral("errore di scrittura (%1).").arg(ioError);
+    QTest::addRow("close: quota") << QByteArray("close") << EDQUOT
+                                  << "lo spazio concesso sul disco è esaurito.";
+    QTest::addRow("rename")
+        << QByteArray("rename") << EIO
+        << QStringLiteral("non è stato possibile sostituirlo (%1).").arg(ioError);
+}
+
+void TstEngFile::failedSyncOrCloseKeepsOldFile() {
+    QFETCH(QByteArray, call);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    const QByteArray oldBytes = "@@ 1\r\n01   old entry\r\n";
+    QVERIFY(writeFile(path, oldBytes));
+
+    FailingFileSystem fs;
+    fs.failing = call;
+    fs.error = error;
+    QString message;
+    QVERIFY(!WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs));
+    QCOMPARE(message, QStringLiteral("Impossibile salvare il file\r\n%1\r\n%2\r\nIl file già "
+                                     "presente non è stato modificato.")
+                          .arg(QDir::toNativeSeparators(path), reason));
+    QCOMPARE(readFile(path), oldBytes);
+    // Never put in place, and not left behind.
+    QVERIFY(!fs.calls.contains(QRegularExpression(QStringLiteral("^rename .* lista.eng$"))) ||
+            call == "rename");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"lista.eng"});
+}
+
+// Once the new file has taken the old one's place it cannot be undone, but a name that may not
+// survive a power cut is no completed save either.
+void TstEngFile::failedFolderSyncIsReported() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    QVERIFY(writeFile(path, "old"));
+    FailingFileSystem fs;
+    fs.failing = "fsync";
+    QString message;
+    QVERIFY(!WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs));
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare il file\r\n%1\r\nil nuovo "
+                                               "contenuto è stato scritto, ma il sistema non ha "
+                                               "confermato che resti sul disco (")
+                                    .arg(QDir::toNativeSeparators(path))),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("non è stato modificato")), qPrintable(message));
+    QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
+
+    // A file system that cannot sync a folder at all is no failure.
+    fs.error = EINVAL;
+    QVERIFY2(WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs),
+             qPrintable(message));
+}
+
+// A save stopped before its temporary file was put in place leaves that file; the next save of
+// the same file removes it, and nothing else.
+void TstEngFile::removesOnlyItsOwnLeftovers() {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    QVERIFY(writeFile(path, "old"));
+    const QStringList leftovers = {".lista.eng.quarvelo-AbC123", ".lista.eng.quarvelo-000000"};
+    const QStringList others = {
+        ".lista.eng.quarvelo-Live12", // a save still writing it
+        ".lista.eng.quarvelo-AbC12",  // not a name a save gives
+        ".lista.eng.quarvelo-AbC1234",
+        ".lista.eng.quarvelo-AbC12!",
+        ".altra.eng.quarvelo-AbC123", // another file's
+        "lista.eng.AbC123",           // somebody else's
+        ".lista.eng",
+        "lista.eng~",
+    };
+    for (const QString& name : leftovers + others)
+        QVERIFY(writeFile(folder.filePath(name), "x"));
+    // Not plain files: left alone.
+    QVERIFY(folder.mkdir(".lista.eng.quarvelo-Folder"));
+    QVERIFY(QFile::link(path, folder.filePath(".lista.eng.quarvelo-Link12")));
+
+    const int live = ::open(QFile::encodeName(folder.filePath(".lista.eng.quarvelo-Live12")),
+                            O_RDWR | O_CLOEXEC);
+    QVERIFY(live >= 0);
+    QCOMPARE(::flock(live, LOCK_EX | LOCK_NB), 0);
+    QString error;
+    const bool written = WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, error);
+    ::close(live);
+    QVERIFY2(written, qPrintable(error));
+
+    QStringList expected = others + QStringList{"lista.eng", ".lista.eng.quarvelo-Folder",
+                                                ".lista.eng.quarvelo-Link12"};
+    expected.sort();
+    QStringList present =
+        folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    present.sort();
+    QCOMPARE(present, expected);
+    QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
 }
 
 QTEST_APPLESS_MAIN(TstEngFile)
