@@ -1,5 +1,6 @@
 // The .eng file: what the reader keeps and refuses, and what the writer puts on disk.
 
+#include "core/acceptedanswers.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "support/fixtures.h"
@@ -136,6 +137,8 @@ private slots:
     void decodesBytes_data();
     void decodesBytes();
     void windows1252BytesMatchTheSystemConverter();
+    void keepsTextsThatTidyingWouldMakeTooLong_data();
+    void keepsTextsThatTidyingWouldMakeTooLong();
     void refusesTooManyEntries_data();
     void refusesTooManyEntries();
     void reportsUnreadableFile_data();
@@ -239,6 +242,14 @@ void TstEngFile::decodesBytes_data() {
     QTest::addRow("utf-8 counts columns in characters")
         << dataLine("01  ", QStringLiteral("città"), QStringLiteral("city")).toUtf8()
         << QStringLiteral("città") << "city" << EngEncoding::Utf8;
+    const QString dog = QStringLiteral("🐶");
+    QTest::addRow("utf-8: a character beyond 16 bits at the column edge")
+        << "01   " + (QString(49, u'a') + dog + "cane").toUtf8() << QString(49, u'a') + dog
+        << "cane" << EngEncoding::Utf8;
+    QTest::addRow("utf-8: characters beyond 16 bits fill one column each")
+        << "01   " + (dog + " dog" + QString(45, u' ') + "cane " + dog + dog).toUtf8()
+        << dog + " dog"
+        << "cane " + dog + dog << EngEncoding::Utf8;
     QTest::addRow("utf-8 byte-order mark dropped")
         << "\xEF\xBB\xBF" + word + "perch\xC3\xA9"
         << "word" << QStringLiteral("perché") << EngEncoding::Utf8;
@@ -284,6 +295,79 @@ void TstEngFile::windows1252BytesMatchTheSystemConverter() {
     QVERIFY(FitsWindows1252(decoded));
     QVERIFY(!FitsWindows1252(QStringLiteral("Łódź")));
     QVERIFY(!EncodeEng(QStringLiteral("a日b"), EngEncoding::Windows1252, encoded));
+}
+
+void TstEngFile::keepsTextsThatTidyingWouldMakeTooLong_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QStringList>("notes"); // line number, which text, length once tidied
+
+    // Fifty characters that tidying would make 74.
+    const QString letters = QStringLiteral("w(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x)");
+    const QString grows = QString(45, u'a') + "(b,c)";
+    const QString fits = QString(43, u'a') + "(b,c)";
+    const QString lines[] = {
+        dataLine("01  ", letters, "parola"),
+        dataLine("02  ", "house", grows),
+        dataLine("03  ", fits, "x"),
+        dataLine("25  ", letters, "lesson refused, so no note"),
+        dataLine("04  ", grows, "x (a,b)"),
+    };
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    QTest::addRow("windows-1252") << bytes
+                                  << Entries{{"01", " ", letters, "parola"},
+                                             {"02", " ", "house", grows},
+                                             {"03", " ", QString(43, u'a') + " (b, c)", "x"},
+                                             {"04", " ", grows, "x (a, b)"}}
+                                  << QStringList{"1 english 74", "2 mine 52", "5 english 52"};
+
+    // Forty-three characters of two units each: tidied, they fill the fifty columns exactly.
+    QString wide;
+    for (int i = 0; i < 43; ++i)
+        wide += QStringLiteral("🐶");
+    QTest::addRow("utf-8 counts characters")
+        << "01   " + (wide + "(b,c)" + "  cane").toUtf8()
+        << Entries{{"01", " ", wide + " (b, c)", "cane"}} << QStringList{};
+}
+
+// Tidying adds blanks; a text that would then be longer than its column is kept as it stands
+// in the file, so that nothing is refused and the list can be saved.
+void TstEngFile::keepsTextsThatTidyingWouldMakeTooLong() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Entries, entries);
+    QFETCH(QStringList, notes);
+    const EngReadResult read = ParseEngBytes(bytes);
+    QCOMPARE(read.entries, entries);
+    QStringList found;
+    for (const EngLineNote& note : read.notes)
+        found.append(QStringLiteral("%1 %2 %3")
+                         .arg(note.lineNumber)
+                         .arg(note.english ? "english" : "mine")
+                         .arg(note.tidiedLength));
+    QCOMPARE(found, notes);
+    for (const EngLineProblem& problem : read.problems)
+        QCOMPARE(problem.kind, EngLineProblem::Kind::Lesson);
+    if (!read.notes.isEmpty()) {
+        QCOMPARE(read.notes[0].reason(),
+                 QStringLiteral("testo inglese lasciato com'è nel file: sistemato avrebbe 74 "
+                                "caratteri, più dei 50 della sua colonna"));
+        // The alternatives of a text kept as it is are split on its commas all the same.
+        QCOMPARE(AlternativePieces(entries[1].myLanguage),
+                 (QStringList{QString(45, u'a'), "b", "c"}));
+    }
+
+    // The list saves, and reads back the same, notes and all.
+    const QString path = m_dir.filePath(QStringLiteral("kept.eng"));
+    QString error;
+    QVERIFY2(WriteEngFile(path, read.entries, 1, ChooseWriteEncoding(read.entries, read.encoding),
+                          error),
+             qPrintable(error));
+    EngReadResult back;
+    QVERIFY(ReadEngFile(path, back, error));
+    QCOMPARE(back.entries, entries);
+    QCOMPARE(back.notes.size(), read.notes.size());
 }
 
 void TstEngFile::refusesTooManyEntries_data() {
@@ -414,6 +498,15 @@ void TstEngFile::findsOverlongText_data() {
     const QString fifty(50, u'a');
     const QString long51(51, u'b');
     QTest::addRow("exactly 50 characters fit") << Entries{{"01", " ", fifty, fifty}} << QString();
+    QString wide;
+    for (int i = 0; i < 50; ++i)
+        wide += QStringLiteral("🐶");
+    QTest::addRow("50 characters beyond 16 bits fit")
+        << Entries{{"01", " ", wide, wide}} << QString();
+    QTest::addRow("51 characters beyond 16 bits")
+        << Entries{{"02", " ", "dog", wide + "x"}}
+        << QStringLiteral("La voce della lezione 02 «dog» ha il testo in mia lingua di 51 "
+                          "caratteri, più dei 50 che il file può contenere.");
     QTest::addRow("51 in English")
         << Entries{{"01", " ", "ok", "ok"}, {"07", "c", long51, "x"}}
         << QStringLiteral("La voce della lezione 07 «%1» ha il testo inglese di 51 caratteri, "
@@ -452,6 +545,12 @@ void TstEngFile::roundTrips_data() {
     QTest::addRow("read as utf-8") << generated << 4 << EngEncoding::Utf8 << EngEncoding::Utf8;
     QTest::addRow("a character windows-1252 lacks")
         << outside << 3 << EngEncoding::Windows1252 << EngEncoding::Utf8;
+    QString wide;
+    for (int i = 0; i < 50; ++i)
+        wide += QStringLiteral("😀");
+    QTest::addRow("characters beyond 16 bits")
+        << Entries{{"01", " ", wide, QStringLiteral("faccina 😀")}, {"02", "c", "dog", wide}} << 2
+        << EngEncoding::Windows1252 << EngEncoding::Utf8;
     QTest::addRow("empty list, country others")
         << Entries{} << 0 << EngEncoding::Windows1252 << EngEncoding::Windows1252;
 }
@@ -475,11 +574,11 @@ void TstEngFile::roundTrips() {
     QVERIFY(back.problems.isEmpty());
     if (!entries.isEmpty())
         QCOMPARE(back.encoding, written);
-    // Every line has its fixed width, whatever the encoding.
+    // Every line has its fixed width in characters, whatever the encoding.
     const QStringList lines = DecodeEng(readFile(path), back.encoding).split(QLatin1String("\r\n"));
     QCOMPARE(lines.size(), entries.size() + 3);
     for (int i = 2; i < lines.size() - 1; ++i)
-        QCOMPARE(lines[i].size(), 105);
+        QCOMPARE(CharacterCount(lines[i]), 105);
 }
 
 void TstEngFile::refusesToWriteAndKeepsOldFile_data() {

@@ -59,13 +59,21 @@ qsizetype fileSize(const QVector<VocabularyEntry>& entries) {
 }
 
 QString formatText(const QVector<VocabularyEntry>& entries, int countryCode) {
-    QString text(fileSize(entries), Qt::Uninitialized);
-    layOut(text.data(), entries, countryCode, [](QChar*& out, const QString& t, qsizetype width) {
-        const qsizetype used = qMin(t.size(), width);
-        out = std::copy_n(t.constData(), used, out);
-        out = std::fill_n(out, width - used, QChar(u' '));
-        return true;
-    });
+    // A character beyond the 16-bit range fills one column with two units: room for the
+    // longest the texts can make the file, cut to what it takes.
+    qsizetype room = fileSize(entries);
+    for (const VocabularyEntry& e : entries)
+        room += e.lesson.size() + e.criticalFlag.size() + e.english.size() + e.myLanguage.size();
+    QString text(room, Qt::Uninitialized);
+    QChar* const begin = text.data();
+    QChar* const end =
+        layOut(begin, entries, countryCode, [](QChar*& out, const QString& t, qsizetype width) {
+            const qsizetype used = AdvanceCharacters(t, 0, width);
+            out = std::copy_n(t.constData(), used, out);
+            out = std::fill_n(out, width - CharacterCount(QStringView(t).first(used)), QChar(u' '));
+            return true;
+        });
+    text.truncate(end - begin);
     return text;
 }
 
@@ -78,6 +86,7 @@ QByteArray formatWindows1252(const QVector<VocabularyEntry>& entries, int countr
         for (qsizetype i = 0; i < used; ++i) {
             const char16_t c = in[i].unicode();
             // ASCII and most Latin-1 letters are their own byte; only the rest needs the table.
+            // (A character beyond the 16-bit range has none, so units are characters here.)
             const int b = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) ? c : Windows1252Byte(in[i]);
             if (b < 0)
                 return false;
@@ -295,12 +304,12 @@ QString FindOverlongText(const QVector<VocabularyEntry>& entries) {
             return named(QStringLiteral("ha il testo %1 di %2 caratteri, più dei %3 che il file "
                                         "può contenere.")
                              .arg(which)
-                             .arg(text.size())
+                             .arg(CharacterCount(text))
                              .arg(kEngTextWidth));
         };
-        if (e.english.size() > kEngTextWidth)
+        if (CharacterCount(e.english) > kEngTextWidth)
             return tooLong(QStringLiteral("inglese"), e.english);
-        if (e.myLanguage.size() > kEngTextWidth)
+        if (CharacterCount(e.myLanguage) > kEngTextWidth)
             return tooLong(QStringLiteral("in mia lingua"), e.myLanguage);
         if (hasLineBreak(e.english) || hasLineBreak(e.myLanguage) || hasLineBreak(e.lesson) ||
             hasLineBreak(e.criticalFlag))

@@ -11,10 +11,6 @@
 // Writing the vocabulary back to a .eng file: a settings line, the ruler line and one
 // fixed-column line per entry, every line ended by CR LF.
 
-// Width of each text column of a data line, and of the whole line.
-inline constexpr int kEngTextWidth = 50;
-inline constexpr int kEngLineWidth = 105;
-
 // The save dialog adds no extension, so the name gets ".eng" unless it already ends with it
 // in any letter case: "lista" -> "lista.eng", "LISTA.ENG" unchanged, "notes.txt" ->
 // "notes.txt.eng".
