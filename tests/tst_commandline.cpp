@@ -54,6 +54,8 @@ private slots:
     void wrongUsage();
     void normalise_data();
     void normalise();
+    void normalisingTwiceGivesTheSameBytes_data();
+    void normalisingTwiceGivesTheSameBytes();
     void failedWriteLeavesOldFile();
     void failedSyncLeavesOldFile();
     void killedSaveLeavesOldOrNewFile();
@@ -90,9 +92,14 @@ void TstCommandLine::initTestCase() {
     QVERIFY(writeFile(fixture("utf8.eng"),
                       dataLine("01  ", QStringLiteral("Łódź"), QStringLiteral("città")).toUtf8() +
                           "\r\n"));
-    // Tidying adds two blanks to an English text that filled its 50 columns.
+    // Tidying would add two blanks to an English text that fills its 50 columns.
     QVERIFY(writeFile(fixture("grows.eng"),
-                      dataLine("02  ", QString(45, u'a') + "(b,c)", "x").toLatin1() + "\r\n"));
+                      dataLine("02  ", QString(45, u'a') + "(b,c)", "x").toLatin1() + "\r\n" +
+                          dataLine("03  ", "dog", "cane(a,b)").toLatin1() + "\r\n"));
+    // Tidied once, the first text used to lose its group's tail and tidy differently again.
+    QVERIFY(writeFile(fixture("twice.eng"), dataLine("01  ", "a[b] c(", "x").toLatin1() + "\r\n" +
+                                                dataLine("02  ", "a[b] c", "x").toLatin1() +
+                                                "\r\n"));
     QByteArray many;
     const QByteArray line = dataLine("05  ", "dog", "cane").toLatin1() + "\r\n";
     for (int i = 0; i <= kMaxEntries; ++i)
@@ -118,6 +125,13 @@ void TstCommandLine::check_data() {
     QTest::addRow("tidied texts, last settings line")
         << "messy.eng" << 0 << QByteArray("01\tc\tto go (went, gone)\tgehen\n02\t \tdog\tHund\n")
         << QByteArray("Voci lette: 2; righe rifiutate: 0; nazione: 3 (Germania)\n");
+    QTest::addRow("text that tidying would make too long kept as it is")
+        << "grows.eng" << 0
+        << QByteArray("02\t \taaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa(b,c)\tx\n"
+                      "03\t \tdog\tcane (a, b)\n")
+        << QByteArray("riga 1: testo inglese lasciato com'è nel file: sistemato avrebbe 52 "
+                      "caratteri, più dei 50 della sua colonna\n"
+                      "Voci lette: 2; righe rifiutate: 0; nazione: non indicata\n");
     QTest::addRow("missing file") << "missing.eng" << 2 << QByteArray()
                                   << QByteArray("Impossibile aprire il file\n%DIR%/missing.eng\n"
                                                 "il file non esiste.\n");
@@ -188,13 +202,14 @@ void TstCommandLine::normalise_data() {
         << "missing.eng"
         << "lista.eng" << 2 << QByteArray()
         << QByteArray("Impossibile aprire il file\n%DIR%/missing.eng\nil file non esiste.\n");
-    QTest::addRow("text too long to write: output untouched")
+    QTest::addRow("text that tidying would make too long: written as it is")
         << "grows.eng"
-        << "lista.eng" << 2 << QByteArray()
-        << QByteArray("Impossibile salvare il file\n%DIR%/out/lista.eng\nLa voce della lezione "
-                      "02 «aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa (b, c)» ha il testo "
-                      "inglese di 52 caratteri, più dei 50 che il file può contenere.\nNon è "
-                      "stato scritto nulla.\nIl file già presente non è stato modificato.\n");
+        << "lista.eng" << 0
+        << FormatEngFile(
+               {{"02", " ", QString(45, u'a') + "(b,c)", "x"}, {"03", " ", "dog", "cane (a, b)"}},
+               0, w1252)
+        << QByteArray("Voci scritte in %DIR%/out/lista.eng: 2; righe rifiutate: 0; nazione: 0 "
+                      "(altre), non indicata in %DIR%/grows.eng\n");
     QTest::addRow("output folder missing")
         << "clean.eng"
         << "nowhere/lista.eng" << 2 << QByteArray()
@@ -228,6 +243,25 @@ void TstCommandLine::normalise() {
     // Nothing else appears beside it: no ".eng" added, no temporary file left.
     QCOMPARE(outDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              hasOld ? QStringList{out} : QStringList{});
+}
+
+void TstCommandLine::normalisingTwiceGivesTheSameBytes_data() {
+    QTest::addColumn<QString>("file");
+    for (const char* file :
+         {"clean.eng", "refused.eng", "messy.eng", "utf8.eng", "grows.eng", "twice.eng"})
+        QTest::addRow("%s", file) << file;
+}
+
+// A file the program wrote is read back as it was written.
+void TstCommandLine::normalisingTwiceGivesTheSameBytes() {
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString once = dir.filePath("once.eng");
+    const QString twice = dir.filePath("twice.eng");
+    QVERIFY(runProgram({"--normalise", fixture(file), once}).exitCode != -1);
+    QCOMPARE(runProgram({"--normalise", once, twice}).exitCode, 0);
+    QVERIFY(!readFile(once).isEmpty());
+    QCOMPARE(readFile(twice), readFile(once));
 }
 
 // A write that fails halfway, as on a full disk: the program may write no more than 64 KiB to
