@@ -314,6 +314,10 @@ void TstCommandLine::failedSyncLeavesOldFile() {
     QVERIFY(QFile::copy(fixture("messy.eng"), in));
     QVERIFY(writeFile(out, kOldBytes));
     QProcess process;
+    // A leak check cannot run in a traced program (in the sanitizer build).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("strace"),
                   {"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":error=EIO",
                    QStringLiteral(QUARVELO_BINARY), "--normalise", in, out});

@@ -235,7 +235,7 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
     const int keeper = ::dup(fd);
     ::flock(fd, LOCK_EX | LOCK_NB);
     if (existed)
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, old.st_mode & 0777);
 
     const auto abandon = [&](SaveFailure::Stage stage, int error, bool stillOpen) {
         if (stillOpen)
