@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the .eng reader. Beyond not crashing, what it keeps must be what a
-// load may keep, and saving it must give a file that reads back to the same entries and
-// country.
+// load may keep, saving it must give a file that reads back to the same entries and country,
+// and reading and saving that file again must give the same bytes.
 
 #include "core/engreader.h"
 #include "core/engwriter.h"
@@ -15,8 +15,7 @@ void require(bool condition) {
         std::abort();
 }
 
-// A surrogate half without its partner, which a column boundary can leave in a text; no
-// encoding can write it back.
+// A surrogate half without its partner, which no encoding can write back.
 bool hasUnpairedSurrogate(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -32,8 +31,13 @@ bool hasUnpairedSurrogate(const QString& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const EngReadResult first = ParseEngBytes(bytes);
 
+    // A tidied text is tidied already, whatever the text.
+    const QString text = QString::fromLatin1(bytes.left(256));
+    const QString once = NormaliseText(text);
+    require(NormaliseText(once) == once);
+
+    const EngReadResult first = ParseEngBytes(bytes);
     require(!first.tooManyEntries || first.entries.isEmpty());
     require(first.entries.size() <= kMaxEntries);
     int previousLine = 0;
@@ -41,24 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(problem.lineNumber > previousLine && problem.lineNumber <= first.lineCount);
         previousLine = problem.lineNumber;
     }
-    bool writable = !first.tooManyEntries;
+    for (const EngLineNote& note : first.notes)
+        require(note.lineNumber >= 1 && note.lineNumber <= first.lineCount &&
+                note.tidiedLength > kEngTextWidth);
     for (const VocabularyEntry& e : first.entries) {
         require(e.lessonNumber() >= 1 && e.lessonNumber() <= 20 && e.lesson.size() == 2);
-        require(e.criticalFlag.size() == 1);
+        require(CharacterCount(e.criticalFlag) == 1);
         require(CheckBrackets(e.english, e.myLanguage) == 0);
-        if (hasUnpairedSurrogate(e.english) || hasUnpairedSurrogate(e.myLanguage) ||
-            hasUnpairedSurrogate(e.criticalFlag))
-            writable = false;
-        // Tidying works on the first "(" even when it then cuts at an earlier "]": «a[b] c(»
-        // becomes «a[b]», which a second reading tidies to «a [b]». Only texts that tidying
-        // leaves as they are can be expected back unchanged.
-        if (NormaliseText(e.english) != e.english || NormaliseText(e.myLanguage) != e.myLanguage)
-            writable = false;
+        // Columns count characters, so none is cut in two.
+        require(!hasUnpairedSurrogate(e.english) && !hasUnpairedSurrogate(e.myLanguage) &&
+                !hasUnpairedSurrogate(e.criticalFlag));
+        // Each text is tidied, or kept as it stands because tidied it would not fit.
+        for (const QString* t : {&e.english, &e.myLanguage})
+            require(NormaliseText(*t) == *t || CharacterCount(NormaliseText(*t)) > kEngTextWidth);
     }
-    // Tidying can make a text longer than its column; the writer refuses such a list.
-    if (!writable || !FindOverlongText(first.entries).isEmpty())
+    if (first.tooManyEntries)
         return 0;
+    // Whatever a load keeps, a save can write.
+    require(FindOverlongText(first.entries).isEmpty());
 
+    // As --normalise does it, twice: the second run reads back the same entries and country
+    // and writes the same bytes.
     const int country = first.countryCode.value_or(0);
     const QByteArray saved =
         FormatEngFile(first.entries, country, ChooseWriteEncoding(first.entries, first.encoding));
@@ -66,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(second.problems.isEmpty());
     require(second.entries == first.entries);
     require(second.countryCode == country);
+    require(FormatEngFile(second.entries, country,
+                          ChooseWriteEncoding(second.entries, second.encoding)) == saved);
     return 0;
 }

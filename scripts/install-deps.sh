@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quarvelo needs to build, run and test, if any are missing.
+# With --sanitize, also clang and its sanitizer runtimes, for scripts/test.sh --sanitize.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,10 @@ packages=(
     libgl-dev libespeak-ng-dev espeak-ng-data
     libbenchmark-dev fonts-dejavu-core
 )
+if [ "${1:-}" = --sanitize ]; then
+    # The runtimes are only recommended by clang, and recommendations are not installed.
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

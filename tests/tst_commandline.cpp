@@ -54,7 +54,10 @@ private slots:
     void wrongUsage();
     void normalise_data();
     void normalise();
+    void normalisingTwiceGivesTheSameBytes_data();
+    void normalisingTwiceGivesTheSameBytes();
     void failedWriteLeavesOldFile();
+    void failedSyncLeavesOldFile();
     void killedSaveLeavesOldOrNewFile();
 
 private:
@@ -89,9 +92,14 @@ void TstCommandLine::initTestCase() {
     QVERIFY(writeFile(fixture("utf8.eng"),
                       dataLine("01  ", QStringLiteral("Łódź"), QStringLiteral("città")).toUtf8() +
                           "\r\n"));
-    // Tidying adds two blanks to an English text that filled its 50 columns.
+    // Tidying would add two blanks to an English text that fills its 50 columns.
     QVERIFY(writeFile(fixture("grows.eng"),
-                      dataLine("02  ", QString(45, u'a') + "(b,c)", "x").toLatin1() + "\r\n"));
+                      dataLine("02  ", QString(45, u'a') + "(b,c)", "x").toLatin1() + "\r\n" +
+                          dataLine("03  ", "dog", "cane(a,b)").toLatin1() + "\r\n"));
+    // Tidied once, the first text used to lose its group's tail and tidy differently again.
+    QVERIFY(writeFile(fixture("twice.eng"), dataLine("01  ", "a[b] c(", "x").toLatin1() + "\r\n" +
+                                                dataLine("02  ", "a[b] c", "x").toLatin1() +
+                                                "\r\n"));
     QByteArray many;
     const QByteArray line = dataLine("05  ", "dog", "cane").toLatin1() + "\r\n";
     for (int i = 0; i <= kMaxEntries; ++i)
@@ -117,6 +125,13 @@ void TstCommandLine::check_data() {
     QTest::addRow("tidied texts, last settings line")
         << "messy.eng" << 0 << QByteArray("01\tc\tto go (went, gone)\tgehen\n02\t \tdog\tHund\n")
         << QByteArray("Voci lette: 2; righe rifiutate: 0; nazione: 3 (Germania)\n");
+    QTest::addRow("text that tidying would make too long kept as it is")
+        << "grows.eng" << 0
+        << QByteArray("02\t \taaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa(b,c)\tx\n"
+                      "03\t \tdog\tcane (a, b)\n")
+        << QByteArray("riga 1: testo inglese lasciato com'è nel file: sistemato avrebbe 52 "
+                      "caratteri, più dei 50 della sua colonna\n"
+                      "Voci lette: 2; righe rifiutate: 0; nazione: non indicata\n");
     QTest::addRow("missing file") << "missing.eng" << 2 << QByteArray()
                                   << QByteArray("Impossibile aprire il file\n%DIR%/missing.eng\n"
                                                 "il file non esiste.\n");
@@ -187,13 +202,14 @@ void TstCommandLine::normalise_data() {
         << "missing.eng"
         << "lista.eng" << 2 << QByteArray()
         << QByteArray("Impossibile aprire il file\n%DIR%/missing.eng\nil file non esiste.\n");
-    QTest::addRow("text too long to write: output untouched")
+    QTest::addRow("text that tidying would make too long: written as it is")
         << "grows.eng"
-        << "lista.eng" << 2 << QByteArray()
-        << QByteArray("Impossibile salvare il file\n%DIR%/out/lista.eng\nLa voce della lezione "
-                      "02 «aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa (b, c)» ha il testo "
-                      "inglese di 52 caratteri, più dei 50 che il file può contenere.\nNon è "
-                      "stato scritto nulla.\nIl file già presente non è stato modificato.\n");
+        << "lista.eng" << 0
+        << FormatEngFile(
+               {{"02", " ", QString(45, u'a') + "(b,c)", "x"}, {"03", " ", "dog", "cane (a, b)"}},
+               0, w1252)
+        << QByteArray("Voci scritte in %DIR%/out/lista.eng: 2; righe rifiutate: 0; nazione: 0 "
+                      "(altre), non indicata in %DIR%/grows.eng\n");
     QTest::addRow("output folder missing")
         << "clean.eng"
         << "nowhere/lista.eng" << 2 << QByteArray()
@@ -229,6 +245,25 @@ void TstCommandLine::normalise() {
              hasOld ? QStringList{out} : QStringList{});
 }
 
+void TstCommandLine::normalisingTwiceGivesTheSameBytes_data() {
+    QTest::addColumn<QString>("file");
+    for (const char* file :
+         {"clean.eng", "refused.eng", "messy.eng", "utf8.eng", "grows.eng", "twice.eng"})
+        QTest::addRow("%s", file) << file;
+}
+
+// A file the program wrote is read back as it was written.
+void TstCommandLine::normalisingTwiceGivesTheSameBytes() {
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString once = dir.filePath("once.eng");
+    const QString twice = dir.filePath("twice.eng");
+    QVERIFY(runProgram({"--normalise", fixture(file), once}).exitCode != -1);
+    QCOMPARE(runProgram({"--normalise", once, twice}).exitCode, 0);
+    QVERIFY(!readFile(once).isEmpty());
+    QCOMPARE(readFile(twice), readFile(once));
+}
+
 // A write that fails halfway, as on a full disk: the program may write no more than 64 KiB to
 // any file, and gets an error instead of being stopped when it tries.
 void TstCommandLine::failedWriteLeavesOldFile() {
@@ -262,10 +297,46 @@ void TstCommandLine::failedWriteLeavesOldFile() {
              (QStringList{"big.eng", "lista.eng"}));
 }
 
+// A disk, quota or network share that reports its error only when the data is synced, made up
+// by strace, which makes every such call of the program fail. (A failing close cannot be made
+// up so: the program would not even start. The file tests cover it.)
+void TstCommandLine::failedSyncLeavesOldFile() {
+    const QString call = QStringLiteral("fdatasync");
+    QProcess probe;
+    probe.start(QStringLiteral("strace"), {"-o", "/dev/null", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        QSKIP("strace cannot trace here");
+
+    QTemporaryDir dir;
+    const QString in = dir.filePath("messy.eng");
+    const QString out = dir.filePath("lista.eng");
+    QVERIFY(QFile::copy(fixture("messy.eng"), in));
+    QVERIFY(writeFile(out, kOldBytes));
+    QProcess process;
+    // A leak check cannot run in a traced program (in the sanitizer build).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("strace"),
+                  {"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":error=EIO",
+                   QStringLiteral(QUARVELO_BINARY), "--normalise", in, out});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("Impossibile salvare il file\n%1\nerrore di scrittura (%2).\nIl file "
+                            "già presente non è stato modificato.\n")
+                 .arg(out, QString::fromLocal8Bit(strerror(EIO))));
+    QCOMPARE(readFile(out), kOldBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"lista.eng", "messy.eng"}));
+}
+
 // The program is stopped at random moments while it reads a full-size list and saves it over
 // an older file (or where there is none yet), and then killed. The file must then be either the
-// old one or the complete new one, never a mix or a truncated file. The moments close in on the
-// save, and the test wants to have caught the program in the middle of it at least once.
+// old one or the complete new one, never a mix or a truncated file, and the next save leaves
+// nothing else beside it. The moments close in on the save, and the test wants to have caught
+// the program in the middle of it at least once.
 void TstCommandLine::killedSaveLeavesOldOrNewFile() {
     QTemporaryDir inDir;
     QTemporaryDir outDir;
@@ -334,6 +405,15 @@ void TstCommandLine::killedSaveLeavesOldOrNewFile() {
             QVERIFY2(now == kOldBytes || now == newBytes, "damaged file after a kill");
         else
             QVERIFY2(!present || now == newBytes, "damaged new file after a kill");
+
+        // What the stopped save left beside the file goes with the next save of that file.
+        if (saving && !finished) {
+            QCOMPARE(runProgram({"--normalise", in, out}).exitCode, 0);
+            QCOMPARE(readFile(out), newBytes);
+            QCOMPARE(QDir(outDir.path())
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{"lista.eng"});
+        }
     }
     qInfo("run %.0f ms; caught in the middle of a save %d times", fullRunMs, caughtSaving);
     QVERIFY2(caughtSaving > 0, "never caught the program while saving");

@@ -1,14 +1,19 @@
 // The .eng file: what the reader keeps and refuses, and what the writer puts on disk.
 
+#include "core/acceptedanswers.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "support/fixtures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using Entries = QVector<VocabularyEntry>;
@@ -27,6 +32,64 @@ const QByteArray kRuler = "## c #.............................................# 
 bool runningAsRoot() {
     return geteuid() == 0;
 }
+
+// The real file system, except that one chosen call fails with a chosen error, as a disk,
+// quota or network share reports it; every call is written down by name, with the name of the
+// file it concerns.
+class FailingFileSystem : public FileSystem {
+public:
+    QByteArray failing; // "write", "fdatasync", "close", "rename" or "fsync"
+    int error = EIO;
+    QStringList calls;
+
+    int open(const char* path, int flags, mode_t mode) override {
+        const int fd = FileSystem::open(path, flags, mode);
+        m_names[fd] = QFileInfo(QFile::decodeName(path)).fileName();
+        note("open", m_names[fd]);
+        return fd;
+    }
+    ssize_t write(int fd, const void* data, size_t size) override {
+        // Only the first write is noted: a long file may take several.
+        if (!calls.contains("write " + m_names[fd]))
+            note("write", m_names[fd]);
+        return fails("write") ? -1 : FileSystem::write(fd, data, size);
+    }
+    int fdatasync(int fd) override {
+        note("fdatasync", m_names[fd]);
+        return fails("fdatasync") ? -1 : FileSystem::fdatasync(fd);
+    }
+    int fsync(int fd) override {
+        note("fsync", m_names[fd]);
+        return fails("fsync") ? -1 : FileSystem::fsync(fd);
+    }
+    int close(int fd) override {
+        note("close", m_names[fd]);
+        // Closed all the same, as the system does.
+        FileSystem::close(fd);
+        return fails("close") ? -1 : 0;
+    }
+    int rename(const char* from, const char* to) override {
+        note("rename", QFileInfo(QFile::decodeName(from)).fileName() + " " +
+                           QFileInfo(QFile::decodeName(to)).fileName());
+        return fails("rename") ? -1 : FileSystem::rename(from, to);
+    }
+    int unlink(const char* path) override {
+        note("unlink", QFileInfo(QFile::decodeName(path)).fileName());
+        return FileSystem::unlink(path);
+    }
+
+private:
+    void note(const char* call, const QString& name) {
+        calls.append(QLatin1String(call) + QLatin1Char(' ') + name);
+    }
+    bool fails(const char* call) {
+        if (failing != call)
+            return false;
+        errno = error;
+        return true;
+    }
+    QHash<int, QString> m_names;
+};
 
 // Entries covering every lesson and both flags, with accented texts, texts of exactly 50
 // characters, empty texts and texts with a bracket group, all already in normal form.
@@ -74,6 +137,8 @@ private slots:
     void decodesBytes_data();
     void decodesBytes();
     void windows1252BytesMatchTheSystemConverter();
+    void keepsTextsThatTidyingWouldMakeTooLong_data();
+    void keepsTextsThatTidyingWouldMakeTooLong();
     void refusesTooManyEntries_data();
     void refusesTooManyEntries();
     void reportsUnreadableFile_data();
@@ -93,6 +158,11 @@ private slots:
     void refusesToWriteAndKeepsOldFile();
     void keepsPermissions();
     void replacesSymlinkTarget();
+    void syncsBeforeReplacingAndFolderAfter();
+    void failedSyncOrCloseKeepsOldFile_data();
+    void failedSyncOrCloseKeepsOldFile();
+    void failedFolderSyncIsReported();
+    void removesOnlyItsOwnLeftovers();
 
 private:
     QTemporaryDir m_dir;
@@ -172,6 +242,14 @@ void TstEngFile::decodesBytes_data() {
     QTest::addRow("utf-8 counts columns in characters")
         << dataLine("01  ", QStringLiteral("città"), QStringLiteral("city")).toUtf8()
         << QStringLiteral("città") << "city" << EngEncoding::Utf8;
+    const QString dog = QStringLiteral("🐶");
+    QTest::addRow("utf-8: a character beyond 16 bits at the column edge")
+        << "01   " + (QString(49, u'a') + dog + "cane").toUtf8() << QString(49, u'a') + dog
+        << "cane" << EngEncoding::Utf8;
+    QTest::addRow("utf-8: characters beyond 16 bits fill one column each")
+        << "01   " + (dog + " dog" + QString(45, u' ') + "cane " + dog + dog).toUtf8()
+        << dog + " dog"
+        << "cane " + dog + dog << EngEncoding::Utf8;
     QTest::addRow("utf-8 byte-order mark dropped")
         << "\xEF\xBB\xBF" + word + "perch\xC3\xA9"
         << "word" << QStringLiteral("perché") << EngEncoding::Utf8;
@@ -217,6 +295,79 @@ void TstEngFile::windows1252BytesMatchTheSystemConverter() {
     QVERIFY(FitsWindows1252(decoded));
     QVERIFY(!FitsWindows1252(QStringLiteral("Łódź")));
     QVERIFY(!EncodeEng(QStringLiteral("a日b"), EngEncoding::Windows1252, encoded));
+}
+
+void TstEngFile::keepsTextsThatTidyingWouldMakeTooLong_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QStringList>("notes"); // line number, which text, length once tidied
+
+    // Fifty characters that tidying would make 74.
+    const QString letters = QStringLiteral("w(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x)");
+    const QString grows = QString(45, u'a') + "(b,c)";
+    const QString fits = QString(43, u'a') + "(b,c)";
+    const QString lines[] = {
+        dataLine("01  ", letters, "parola"),
+        dataLine("02  ", "house", grows),
+        dataLine("03  ", fits, "x"),
+        dataLine("25  ", letters, "lesson refused, so no note"),
+        dataLine("04  ", grows, "x (a,b)"),
+    };
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    QTest::addRow("windows-1252") << bytes
+                                  << Entries{{"01", " ", letters, "parola"},
+                                             {"02", " ", "house", grows},
+                                             {"03", " ", QString(43, u'a') + " (b, c)", "x"},
+                                             {"04", " ", grows, "x (a, b)"}}
+                                  << QStringList{"1 english 74", "2 mine 52", "5 english 52"};
+
+    // Forty-three characters of two units each: tidied, they fill the fifty columns exactly.
+    QString wide;
+    for (int i = 0; i < 43; ++i)
+        wide += QStringLiteral("🐶");
+    QTest::addRow("utf-8 counts characters")
+        << "01   " + (wide + "(b,c)" + "  cane").toUtf8()
+        << Entries{{"01", " ", wide + " (b, c)", "cane"}} << QStringList{};
+}
+
+// Tidying adds blanks; a text that would then be longer than its column is kept as it stands
+// in the file, so that nothing is refused and the list can be saved.
+void TstEngFile::keepsTextsThatTidyingWouldMakeTooLong() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Entries, entries);
+    QFETCH(QStringList, notes);
+    const EngReadResult read = ParseEngBytes(bytes);
+    QCOMPARE(read.entries, entries);
+    QStringList found;
+    for (const EngLineNote& note : read.notes)
+        found.append(QStringLiteral("%1 %2 %3")
+                         .arg(note.lineNumber)
+                         .arg(note.english ? "english" : "mine")
+                         .arg(note.tidiedLength));
+    QCOMPARE(found, notes);
+    for (const EngLineProblem& problem : read.problems)
+        QCOMPARE(problem.kind, EngLineProblem::Kind::Lesson);
+    if (!read.notes.isEmpty()) {
+        QCOMPARE(read.notes[0].reason(),
+                 QStringLiteral("testo inglese lasciato com'è nel file: sistemato avrebbe 74 "
+                                "caratteri, più dei 50 della sua colonna"));
+        // The alternatives of a text kept as it is are split on its commas all the same.
+        QCOMPARE(AlternativePieces(entries[1].myLanguage),
+                 (QStringList{QString(45, u'a'), "b", "c"}));
+    }
+
+    // The list saves, and reads back the same, notes and all.
+    const QString path = m_dir.filePath(QStringLiteral("kept.eng"));
+    QString error;
+    QVERIFY2(WriteEngFile(path, read.entries, 1, ChooseWriteEncoding(read.entries, read.encoding),
+                          error),
+             qPrintable(error));
+    EngReadResult back;
+    QVERIFY(ReadEngFile(path, back, error));
+    QCOMPARE(back.entries, entries);
+    QCOMPARE(back.notes.size(), read.notes.size());
 }
 
 void TstEngFile::refusesTooManyEntries_data() {
@@ -347,6 +498,15 @@ void TstEngFile::findsOverlongText_data() {
     const QString fifty(50, u'a');
     const QString long51(51, u'b');
     QTest::addRow("exactly 50 characters fit") << Entries{{"01", " ", fifty, fifty}} << QString();
+    QString wide;
+    for (int i = 0; i < 50; ++i)
+        wide += QStringLiteral("🐶");
+    QTest::addRow("50 characters beyond 16 bits fit")
+        << Entries{{"01", " ", wide, wide}} << QString();
+    QTest::addRow("51 characters beyond 16 bits")
+        << Entries{{"02", " ", "dog", wide + "x"}}
+        << QStringLiteral("La voce della lezione 02 «dog» ha il testo in mia lingua di 51 "
+                          "caratteri, più dei 50 che il file può contenere.");
     QTest::addRow("51 in English")
         << Entries{{"01", " ", "ok", "ok"}, {"07", "c", long51, "x"}}
         << QStringLiteral("La voce della lezione 07 «%1» ha il testo inglese di 51 caratteri, "
@@ -385,6 +545,12 @@ void TstEngFile::roundTrips_data() {
     QTest::addRow("read as utf-8") << generated << 4 << EngEncoding::Utf8 << EngEncoding::Utf8;
     QTest::addRow("a character windows-1252 lacks")
         << outside << 3 << EngEncoding::Windows1252 << EngEncoding::Utf8;
+    QString wide;
+    for (int i = 0; i < 50; ++i)
+        wide += QStringLiteral("😀");
+    QTest::addRow("characters beyond 16 bits")
+        << Entries{{"01", " ", wide, QStringLiteral("faccina 😀")}, {"02", "c", "dog", wide}} << 2
+        << EngEncoding::Windows1252 << EngEncoding::Utf8;
     QTest::addRow("empty list, country others")
         << Entries{} << 0 << EngEncoding::Windows1252 << EngEncoding::Windows1252;
 }
@@ -408,11 +574,11 @@ void TstEngFile::roundTrips() {
     QVERIFY(back.problems.isEmpty());
     if (!entries.isEmpty())
         QCOMPARE(back.encoding, written);
-    // Every line has its fixed width, whatever the encoding.
+    // Every line has its fixed width in characters, whatever the encoding.
     const QStringList lines = DecodeEng(readFile(path), back.encoding).split(QLatin1String("\r\n"));
     QCOMPARE(lines.size(), entries.size() + 3);
     for (int i = 2; i < lines.size() - 1; ++i)
-        QCOMPARE(lines[i].size(), 105);
+        QCOMPARE(CharacterCount(lines[i]), 105);
 }
 
 void TstEngFile::refusesToWriteAndKeepsOldFile_data() {
@@ -505,6 +671,151 @@ void TstEngFile::replacesSymlinkTarget() {
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QCOMPARE(readFile(target), FormatEngFile(entries, 1, EngEncoding::Windows1252));
+}
+
+// The data reaches the disk and its file is closed before it takes the old file's place; the
+// folder, which holds the new name, is synced after that.
+void TstEngFile::syncsBeforeReplacingAndFolderAfter() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    QVERIFY(writeFile(path, "old"));
+    FailingFileSystem fs;
+    QString error;
+    QVERIFY2(WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, error, fs),
+             qPrintable(error));
+    QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
+
+    // Hidden, named after the file it replaces, and marked as the program's.
+    QVERIFY(!fs.calls.isEmpty());
+    const QString temporary = fs.calls[0].section(QLatin1Char(' '), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\.lista\\.eng\\.quarvelo-[A-Za-z0-9]{6}$"))
+                 .match(temporary)
+                 .hasMatch(),
+             qPrintable(temporary));
+    const QString folder = QFileInfo(dir.path()).fileName();
+    const QStringList expected = {"open " + temporary,
+                                  "write " + temporary,
+                                  "fdatasync " + temporary,
+                                  "close " + temporary,
+                                  "rename " + temporary + " lista.eng",
+                                  "open " + folder,
+                                  "fsync " + folder,
+                                  "close " + folder};
+    QCOMPARE(fs.calls, expected);
+}
+
+void TstEngFile::failedSyncOrCloseKeepsOldFile_data() {
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    const QString ioError = QString::fromLocal8Bit(strerror(EIO));
+    QTest::addRow("write: full disk") << QByteArray("write") << ENOSPC << "il disco è pieno.";
+    QTest::addRow("data sync: input/output error")
+        << QByteArray("fdatasync") << EIO
+        << QStringLiteral("errore di scrittura (%1).").arg(ioError);
+    QTest::addRow("data sync: full disk")
+        << QByteArray("fdatasync") << ENOSPC << "il disco è pieno.";
+    QTest::addRow("data sync: quota")
+        << QByteArray("fdatasync") << EDQUOT << "lo spazio concesso sul disco è esaurito.";
+    QTest::addRow("close: input/output error")
+        << QByteArray("close") << EIO << QStringLiteral("errore di scrittura (%1).").arg(ioError);
+    QTest::addRow("close: quota") << QByteArray("close") << EDQUOT
+                                  << "lo spazio concesso sul disco è esaurito.";
+    QTest::addRow("rename")
+        << QByteArray("rename") << EIO
+        << QStringLiteral("non è stato possibile sostituirlo (%1).").arg(ioError);
+}
+
+void TstEngFile::failedSyncOrCloseKeepsOldFile() {
+    QFETCH(QByteArray, call);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    const QByteArray oldBytes = "@@ 1\r\n01   old entry\r\n";
+    QVERIFY(writeFile(path, oldBytes));
+
+    FailingFileSystem fs;
+    fs.failing = call;
+    fs.error = error;
+    QString message;
+    QVERIFY(!WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs));
+    QCOMPARE(message, QStringLiteral("Impossibile salvare il file\r\n%1\r\n%2\r\nIl file già "
+                                     "presente non è stato modificato.")
+                          .arg(QDir::toNativeSeparators(path), reason));
+    QCOMPARE(readFile(path), oldBytes);
+    // Never put in place, and not left behind.
+    QVERIFY(!fs.calls.contains(QRegularExpression(QStringLiteral("^rename .* lista.eng$"))) ||
+            call == "rename");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"lista.eng"});
+}
+
+// Once the new file has taken the old one's place it cannot be undone, but a name that may not
+// survive a power cut is no completed save either.
+void TstEngFile::failedFolderSyncIsReported() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    QVERIFY(writeFile(path, "old"));
+    FailingFileSystem fs;
+    fs.failing = "fsync";
+    QString message;
+    QVERIFY(!WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs));
+    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare il file\r\n%1\r\nil nuovo "
+                                               "contenuto è stato scritto, ma il sistema non ha "
+                                               "confermato che resti sul disco (")
+                                    .arg(QDir::toNativeSeparators(path))),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("non è stato modificato")), qPrintable(message));
+    QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
+
+    // A file system that cannot sync a folder at all is no failure.
+    fs.error = EINVAL;
+    QVERIFY2(WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs),
+             qPrintable(message));
+}
+
+// A save stopped before its temporary file was put in place leaves that file; the next save of
+// the same file removes it, and nothing else.
+void TstEngFile::removesOnlyItsOwnLeftovers() {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    QVERIFY(writeFile(path, "old"));
+    const QStringList leftovers = {".lista.eng.quarvelo-AbC123", ".lista.eng.quarvelo-000000"};
+    const QStringList others = {
+        ".lista.eng.quarvelo-Live12", // a save still writing it
+        ".lista.eng.quarvelo-AbC12",  // not a name a save gives
+        ".lista.eng.quarvelo-AbC1234",
+        ".lista.eng.quarvelo-AbC12!",
+        ".altra.eng.quarvelo-AbC123", // another file's
+        "lista.eng.AbC123",           // somebody else's
+        ".lista.eng",
+        "lista.eng~",
+    };
+    for (const QString& name : leftovers + others)
+        QVERIFY(writeFile(folder.filePath(name), "x"));
+    // Not plain files: left alone.
+    QVERIFY(folder.mkdir(".lista.eng.quarvelo-Folder"));
+    QVERIFY(QFile::link(path, folder.filePath(".lista.eng.quarvelo-Link12")));
+
+    const int live = ::open(QFile::encodeName(folder.filePath(".lista.eng.quarvelo-Live12")),
+                            O_RDWR | O_CLOEXEC);
+    QVERIFY(live >= 0);
+    QCOMPARE(::flock(live, LOCK_EX | LOCK_NB), 0);
+    QString error;
+    const bool written = WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, error);
+    ::close(live);
+    QVERIFY2(written, qPrintable(error));
+
+    QStringList expected = others + QStringList{"lista.eng", ".lista.eng.quarvelo-Folder",
+                                                ".lista.eng.quarvelo-Link12"};
+    expected.sort();
+    QStringList present =
+        folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    present.sort();
+    QCOMPARE(present, expected);
+    QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
 }
 
 QTEST_APPLESS_MAIN(TstEngFile)

@@ -10,6 +10,7 @@ class TstTextRules : public QObject {
 private slots:
     void normalisesThenChecks_data();
     void normalisesThenChecks();
+    void tidyingTwiceChangesNothing();
 };
 
 void TstTextRules::normalisesThenChecks_data() {
@@ -98,6 +99,16 @@ void TstTextRules::normalisesThenChecks_data() {
                                                                << "c]"
                                                                << "a (b"
                                                                << "c]" << 1;
+
+    // A closing bracket counts only after the opening one.
+    QTest::addRow("square note before an unclosed round bracket") << "a[b] c("
+                                                                  << ""
+                                                                  << "a[b] c ("
+                                                                  << "" << 23;
+    QTest::addRow("stray closing bracket before the group") << "x[y) b(c)"
+                                                            << ""
+                                                            << "x[y) b (c)"
+                                                            << "" << 13;
 }
 
 void TstTextRules::normalisesThenChecks() {
@@ -110,6 +121,31 @@ void TstTextRules::normalisesThenChecks() {
     // Tidying a tidy text changes nothing, so a saved file reads back the same.
     QCOMPARE(NormaliseText(english), english);
     QCOMPARE(NormaliseText(mine), mine);
+}
+
+// Every text of up to seven characters made of letters, blanks, brackets and commas: a tidied
+// text is tidied already, so saving and reopening a file gives back the same entries.
+void TstTextRules::tidyingTwiceChangesNothing() {
+    const QString alphabet = QStringLiteral("a ()[],");
+    const int n = int(alphabet.size());
+    QString text;
+    int checked = 0;
+    for (int length = 0; length <= 7; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= n;
+        for (int code = 0; code < combinations; ++code) {
+            text.resize(length);
+            for (int i = 0, rest = code; i < length; ++i, rest /= n)
+                text[i] = alphabet[rest % n];
+            const QString once = NormaliseText(text);
+            if (NormaliseText(once) != once)
+                QFAIL(qPrintable(
+                    QStringLiteral("«%1» -> «%2» -> «%3»").arg(text, once, NormaliseText(once))));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 900000);
 }
 
 QTEST_APPLESS_MAIN(TstTextRules)

@@ -100,6 +100,11 @@ int runCheck(const QString& path) {
     writeBytes(stdout, listing.toUtf8());
 
     reportProblems(result);
+    // Lines kept with a text left as it stands are no fault of the file: the status stays.
+    QByteArray notes;
+    for (const EngLineNote& note : result.notes)
+        notes += QStringLiteral("riga %1: %2\n").arg(note.lineNumber).arg(note.reason()).toUtf8();
+    writeBytes(stderr, notes);
     const QString country =
         result.countryCode ? countryText(*result.countryCode) : QStringLiteral("non indicata");
     printError(QStringLiteral("Voci lette: %1; righe rifiutate: %2; nazione: %3")

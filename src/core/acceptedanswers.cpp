@@ -26,11 +26,14 @@ QString trimTrailing(const QString& text) {
 }
 
 // The length of the part before the blank that precedes the bracket at index open, or -1 when
-// the text has no such part: no bracket, or nothing but blanks before it.
+// the text has no such part: no bracket, or nothing but blanks before it. A text kept untidied
+// because tidying would have made it too long for the file may lack that blank; its head then
+// ends at the bracket.
 qsizetype headLength(QStringView text, qsizetype open) {
-    if (open < 1 || trimmed(text.first(open - 1)).isEmpty())
+    if (open < 1)
         return -1;
-    return open - 1;
+    const qsizetype head = text[open - 1] == u' ' ? open - 1 : open;
+    return trimmed(text.first(head)).isEmpty() ? -1 : head;
 }
 
 QString cutAt(const QString& text, qsizetype open) {

@@ -65,6 +65,23 @@ bool looksLikeUtf8(const QByteArray& bytes) {
 }
 } // namespace
 
+qsizetype CharacterCount(QStringView text) {
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            ++pairs, ++i;
+    }
+    return text.size() - pairs;
+}
+
+qsizetype AdvanceCharacters(QStringView text, qsizetype from, qsizetype count) {
+    const qsizetype n = text.size();
+    qsizetype i = from;
+    for (; count > 0 && i < n; --count)
+        i += (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    return qMin(i, n);
+}
+
 EngEncoding DetectEncoding(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return EngEncoding::Utf8;

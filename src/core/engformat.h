@@ -7,6 +7,16 @@
 // Byte-level conventions of the .eng file, shared by the reader and the writer.
 enum class EngEncoding { Windows1252, Utf8 };
 
+// Width of each text column of a data line, and of the whole line, in characters.
+inline constexpr int kEngTextWidth = 50;
+inline constexpr int kEngLineWidth = 105;
+
+// Columns count characters: one beyond the 16-bit range is two UTF-16 units but one column.
+// (A lone surrogate half counts as one.)
+qsizetype CharacterCount(QStringView text);
+// The UTF-16 index `count` characters after `from`, or the end of the text if it is shorter.
+qsizetype AdvanceCharacters(QStringView text, qsizetype from, qsizetype count);
+
 // Windows-1252 unless the bytes are valid UTF-8 holding at least one multi-byte sequence
 // (or start with a UTF-8 byte-order mark, which is dropped).
 EngEncoding DetectEncoding(const QByteArray& bytes);

@@ -104,6 +104,14 @@ QString EngLineProblem::reason() const {
                                   : QStringLiteral("ha un numero di lezione non valido");
 }
 
+QString EngLineNote::reason() const {
+    return QStringLiteral("testo %1 lasciato com'è nel file: sistemato avrebbe %2 caratteri, più "
+                          "dei %3 della sua colonna")
+        .arg(english ? QStringLiteral("inglese") : QStringLiteral("in mia lingua"))
+        .arg(tidiedLength)
+        .arg(kEngTextWidth);
+}
+
 QString EngLineProblem::messageText() const {
     return QStringLiteral("La riga nr. %1 %2\r\n\r\n  Lezione = %3\r\n  Inglese = %4\r\n  "
                           "Italiano= %5")
@@ -114,7 +122,10 @@ namespace {
 // Reads a file line by line, in the order they come, into an EngReadResult.
 class LineParser {
 public:
-    LineParser(const std::function<void()>& yield, qsizetype expectedLines) : m_yield(yield) {
+    // wide: a line may hold characters beyond the 16-bit range, which take two UTF-16 units
+    // but one column.
+    LineParser(const std::function<void()>& yield, qsizetype expectedLines, bool wide)
+        : m_yield(yield), m_wide(wide) {
         for (int i = 1; i <= 20; ++i)
             m_lessons[i] = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         m_result.entries.reserve(qMin<qsizetype>(expectedLines, kMaxEntries));
@@ -125,13 +136,22 @@ public:
     EngReadResult finish(EngEncoding encoding) {
         m_result.lineCount = m_lineNumber;
         m_result.encoding = encoding;
-        if (m_result.tooManyEntries)
+        if (m_result.tooManyEntries) {
             m_result.entries.clear();
+            m_result.notes.clear();
+        }
         return std::move(m_result);
     }
 
 private:
+    // The text as tidied, or as it stands when tidying would make it too long for its column.
+    QString tidied(const QString& text, bool english);
+    qsizetype advance(QStringView line, qsizetype from, qsizetype columns) const {
+        return m_wide ? AdvanceCharacters(line, from, columns) : qMin(from + columns, line.size());
+    }
+
     const std::function<void()>& m_yield;
+    const bool m_wide;
     EngReadResult m_result;
     int m_lineNumber = 0;
     // Lessons and flags repeat on every line: sharing one string for each saves two
@@ -153,29 +173,38 @@ void LineParser::read(QStringView line) {
         return;
     }
 
-    // Lesson, blank, flag; a short line has no flag column, which reads as a blank.
-    QChar field[4] = {u' ', u' ', u' ', u' '};
-    for (qsizetype i = 0; i < 4 && i < line.size(); ++i)
-        field[i] = line[i];
+    // Lesson, blank, flag, one column each; a short line has no flag column, which reads as a
+    // blank.
+    QStringView field[4];
+    qsizetype at = 0;
+    for (QStringView& column : field) {
+        const qsizetype next = advance(line, at, 1);
+        column = next > at ? line.sliced(at, next - at) : QStringView(u" ");
+        at = next;
+    }
     // A one-digit lesson, written with a blank before or after it, gets its leading "0".
-    if ((field[0] == u' ') != (field[1] == u' ')) {
-        field[1] = field[0] == u' ' ? field[1] : field[0];
-        field[0] = u'0';
+    if ((field[0] == u" ") != (field[1] == u" ")) {
+        field[1] = field[0] == u" " ? field[1] : field[0];
+        field[0] = u"0";
     }
 
-    QString linin = trimBlanks(line.mid(5, 50)).toString();
-    QString linit = trimBlanks(line.mid(55, 50)).toString();
+    const qsizetype englishAt = advance(line, at, 1);
+    const qsizetype mineAt = advance(line, englishAt, kEngTextWidth);
+    const qsizetype end = advance(line, mineAt, kEngTextWidth);
+    QString linin = trimBlanks(line.sliced(englishAt, mineAt - englishAt)).toString();
+    QString linit = trimBlanks(line.sliced(mineAt, end - mineAt)).toString();
     // Without any bracket both rules leave the texts as they are and find nothing wrong.
     const Brackets english = bracketsOf(linin);
     const Brackets mine = bracketsOf(linit);
     if (english.normalise)
-        linin = NormaliseText(linin);
+        linin = tidied(linin, true);
     if (mine.normalise)
-        linit = NormaliseText(linit);
+        linit = tidied(linit, false);
     const bool brackets = english.any || mine.any;
 
     EngLineProblem::Kind problem;
-    const int lessonNumber = lessonNumberOf(field[0], field[1]);
+    const int lessonNumber =
+        field[0].size() == 1 && field[1].size() == 1 ? lessonNumberOf(field[0][0], field[1][0]) : 0;
     if (brackets && CheckBrackets(linin, linit) >= 1)
         problem = EngLineProblem::Kind::Brackets;
     else if (lessonNumber == 0)
@@ -185,14 +214,32 @@ void LineParser::read(QStringView line) {
             m_result.tooManyEntries = true;
             return;
         }
-        const QString flag = field[3] == u' '   ? m_blankFlag
-                             : field[3] == u'c' ? m_criticalFlag
-                                                : QString(field[3]);
+        const QString flag = field[3] == u" "   ? m_blankFlag
+                             : field[3] == u"c" ? m_criticalFlag
+                                                : field[3].toString();
         m_result.entries.append(
             VocabularyEntry{m_lessons[lessonNumber], flag, std::move(linin), std::move(linit)});
         return;
     }
-    m_result.problems.append({problem, n, QString(field, 4), linin, linit});
+    // The notes belong to entries that are kept.
+    while (!m_result.notes.isEmpty() && m_result.notes.constLast().lineNumber == n)
+        m_result.notes.removeLast();
+    QString lessonField;
+    for (const QStringView column : field)
+        lessonField.append(column);
+    m_result.problems.append({problem, n, lessonField, linin, linit});
+}
+
+// Tidying adds blanks before the bracket and after commas, and so can make a text that filled
+// its 50 columns longer than they can hold: such a text could then never be saved. It is kept as
+// it stands in the file instead (its alternatives still split on the commas), and noted.
+QString LineParser::tidied(const QString& text, bool english) {
+    QString t = NormaliseText(text);
+    const qsizetype length = m_wide ? CharacterCount(t) : t.size();
+    if (length <= kEngTextWidth)
+        return t;
+    m_result.notes.append({m_lineNumber, english, int(length)});
+    return text;
 }
 
 // Calls read(begin, end) for each line as SplitLines finds them: CR LF, LF or a lone CR ends
@@ -232,7 +279,7 @@ qsizetype findLineEndByte(const char* data, qsizetype from, qsizetype size) {
 
 EngReadResult ParseEngText(const QString& text, const std::function<void()>& yield) {
     // Most lines of a long file are data lines of 105 characters.
-    LineParser parser(yield, text.size() / 100 + 1);
+    LineParser parser(yield, text.size() / 100 + 1, true);
     const QChar* data = text.constData();
     forEachLine(
         data, text.size(), [&](qsizetype from) { return findLineEnd(data, from, text.size()); },
@@ -257,7 +304,8 @@ EngReadResult ParseEngBytes(const QByteArray& bytes, const std::function<void()>
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                     QStringConverter::Flag::ConvertInitialBom);
     QString line;
-    LineParser parser(yield, all.size() / 100 + 1);
+    // Windows-1252 has no character beyond the 16-bit range.
+    LineParser parser(yield, all.size() / 100 + 1, encoding == EngEncoding::Utf8);
     const char* data = all.data();
     forEachLine(
         data, all.size(), [&](qsizetype from) { return findLineEndByte(data, from, all.size()); },

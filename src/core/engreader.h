@@ -24,9 +24,21 @@ struct EngLineProblem {
     static QString messageTitle() { return QStringLiteral("Riga ignorata ..."); }
 };
 
+// A data line kept with one of its texts as it stands in the file: tidying that text would
+// have made it longer than the column it has to be written back in.
+struct EngLineNote {
+    int lineNumber = 0;
+    bool english = true;  // which text: the English one or the one in my language
+    int tidiedLength = 0; // in characters
+
+    // Short description, e.g. for a line of a report.
+    QString reason() const;
+};
+
 struct EngReadResult {
     QVector<VocabularyEntry> entries;
     QVector<EngLineProblem> problems;
+    QVector<EngLineNote> notes;     // entries kept, each with a text left untidied
     std::optional<int> countryCode; // from the last usable settings line
     EngEncoding encoding = EngEncoding::Windows1252;
     int lineCount = 0;

@@ -1,10 +1,19 @@
 #include "core/engwriter.h"
 
+#include "core/filesystem.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QLatin1String kSettingsTail(" 1=ita 2=fra 3=ger 4=spa 0=others");
@@ -50,13 +59,21 @@ qsizetype fileSize(const QVector<VocabularyEntry>& entries) {
 }
 
 QString formatText(const QVector<VocabularyEntry>& entries, int countryCode) {
-    QString text(fileSize(entries), Qt::Uninitialized);
-    layOut(text.data(), entries, countryCode, [](QChar*& out, const QString& t, qsizetype width) {
-        const qsizetype used = qMin(t.size(), width);
-        out = std::copy_n(t.constData(), used, out);
-        out = std::fill_n(out, width - used, QChar(u' '));
-        return true;
-    });
+    // A character beyond the 16-bit range fills one column with two units: room for the
+    // longest the texts can make the file, cut to what it takes.
+    qsizetype room = fileSize(entries);
+    for (const VocabularyEntry& e : entries)
+        room += e.lesson.size() + e.criticalFlag.size() + e.english.size() + e.myLanguage.size();
+    QString text(room, Qt::Uninitialized);
+    QChar* const begin = text.data();
+    QChar* const end =
+        layOut(begin, entries, countryCode, [](QChar*& out, const QString& t, qsizetype width) {
+            const qsizetype used = AdvanceCharacters(t, 0, width);
+            out = std::copy_n(t.constData(), used, out);
+            out = std::fill_n(out, width - CharacterCount(QStringView(t).first(used)), QChar(u' '));
+            return true;
+        });
+    text.truncate(end - begin);
     return text;
 }
 
@@ -69,6 +86,7 @@ QByteArray formatWindows1252(const QVector<VocabularyEntry>& entries, int countr
         for (qsizetype i = 0; i < used; ++i) {
             const char16_t c = in[i].unicode();
             // ASCII and most Latin-1 letters are their own byte; only the rest needs the table.
+            // (A character beyond the 16-bit range has none, so units are characters here.)
             const int b = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) ? c : Windows1252Byte(in[i]);
             if (b < 0)
                 return false;
@@ -115,12 +133,150 @@ QString shownEnglish(const QString& english) {
     return shown;
 }
 
-// Follows symbolic links the way QSaveFile does, so the checks look at the file it replaces.
+// Follows symbolic links, so that the link stays and the file it points to is replaced.
 QFileInfo replacedFile(const QString& path) {
     QFileInfo info(path);
     for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info;
+}
+
+// The temporary file of a save is hidden and named after the file it replaces, with the
+// program's mark and six random letters: ".lista.eng.quarvelo-k3Xa9Q". Nothing else is ever
+// named so, which lets a later save of the same file know what an interrupted one left.
+const QLatin1String kTemporaryMark(".quarvelo-");
+constexpr int kRandomLetters = 6;
+constexpr qsizetype kLongestName = 255; // bytes of one name in a folder, on Linux
+
+QByteArray temporaryPrefix(const QString& fileName) {
+    const qsizetype room = kLongestName - 1 - kTemporaryMark.size() - kRandomLetters;
+    QString name = fileName;
+    // A very long name is shortened, a character at a time, so that the temporary one fits.
+    while (QFile::encodeName(name).size() > room)
+        name.chop(1);
+    return '.' + QFile::encodeName(name) + QByteArray(kTemporaryMark.data(), kTemporaryMark.size());
+}
+
+bool isAsciiLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isTemporaryName(const char* name, const QByteArray& prefix) {
+    const qsizetype size = qsizetype(std::strlen(name));
+    if (size != prefix.size() + kRandomLetters || std::memcmp(name, prefix.data(), prefix.size()))
+        return false;
+    return std::all_of(name + prefix.size(), name + size, isAsciiLetterOrDigit);
+}
+
+// Removes the temporary files that earlier saves of this same file left when they were stopped
+// before putting them in place. Only a plain file of this user with such a name is removed,
+// and only when no save is still writing it: a save keeps a lock on its temporary file until
+// the file is in place, and the lock goes with the process that held it.
+void removeLeftovers(const QByteArray& folder, const QByteArray& prefix, FileSystem& fs) {
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, prefix))
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            fs.unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+int createTemporary(const QByteArray& folder, const QByteArray& prefix, mode_t mode, FileSystem& fs,
+                    QByteArray& path) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder + '/' + prefix;
+        for (int i = 0; i < kRandomLetters; ++i)
+            path += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const int fd = fs.open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Where a save stopped, and the system's error.
+struct SaveFailure {
+    enum Stage { None, Create, Write, Replace, SyncFolder };
+    Stage stage = None;
+    int error = 0;
+};
+
+// Puts bytes in the file at target (no symbolic link) so that a stop at any moment leaves
+// either the old file or the new one: the bytes go to a temporary file beside it, which must
+// be on the disk and closed without an error before it takes the file's place; then the
+// folder, which holds the new name, is synced too. On any failure before the new file takes
+// the old one's place, the temporary file is removed and the old file is as it was.
+SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, FileSystem& fs) {
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray prefix = temporaryPrefix(target.fileName());
+    removeLeftovers(folder, prefix, fs);
+
+    struct stat old;
+    const bool existed = ::stat(finalPath.constData(), &old) == 0;
+    QByteArray temporary;
+    const int fd = createTemporary(folder, prefix, existed ? 0600 : 0666, fs, temporary);
+    if (fd < 0)
+        return {SaveFailure::Create, errno};
+    // The lock lives as long as one of the two descriptors, so it lasts past the close that
+    // must be checked, until the file is in place.
+    const int keeper = ::dup(fd);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    if (existed)
+        ::fchmod(fd, old.st_mode & 0777);
+
+    const auto abandon = [&](SaveFailure::Stage stage, int error, bool stillOpen) {
+        if (stillOpen)
+            fs.close(fd);
+        fs.unlink(temporary.constData());
+        if (keeper >= 0)
+            ::close(keeper);
+        return SaveFailure{stage, error};
+    };
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fs.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return abandon(SaveFailure::Write, n < 0 ? errno : EIO, true);
+        done += n;
+    }
+    if (fs.fdatasync(fd) != 0)
+        return abandon(SaveFailure::Write, errno, true);
+    if (fs.close(fd) != 0)
+        return abandon(SaveFailure::Write, errno, false);
+    if (fs.rename(temporary.constData(), finalPath.constData()) != 0)
+        return abandon(SaveFailure::Replace, errno, false);
+    if (keeper >= 0)
+        ::close(keeper);
+
+    const int dir = fs.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0)
+        return {}; // a folder that cannot be read cannot be synced either
+    const int synced = fs.fsync(dir);
+    const int error = errno;
+    fs.close(dir);
+    // Some file systems cannot sync a folder at all; on them there is nothing more to do.
+    if (synced != 0 && error != EINVAL && error != ENOTSUP && error != EOPNOTSUPP)
+        return {SaveFailure::SyncFolder, error};
+    return {};
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 } // namespace
 
@@ -148,12 +304,12 @@ QString FindOverlongText(const QVector<VocabularyEntry>& entries) {
             return named(QStringLiteral("ha il testo %1 di %2 caratteri, più dei %3 che il file "
                                         "può contenere.")
                              .arg(which)
-                             .arg(text.size())
+                             .arg(CharacterCount(text))
                              .arg(kEngTextWidth));
         };
-        if (e.english.size() > kEngTextWidth)
+        if (CharacterCount(e.english) > kEngTextWidth)
             return tooLong(QStringLiteral("inglese"), e.english);
-        if (e.myLanguage.size() > kEngTextWidth)
+        if (CharacterCount(e.myLanguage) > kEngTextWidth)
             return tooLong(QStringLiteral("in mia lingua"), e.myLanguage);
         if (hasLineBreak(e.english) || hasLineBreak(e.myLanguage) || hasLineBreak(e.lesson) ||
             hasLineBreak(e.criticalFlag))
@@ -169,15 +325,16 @@ QByteArray FormatEngFile(const QVector<VocabularyEntry>& entries, int countryCod
 }
 
 bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
-                  EngEncoding encoding, QString& error) {
+                  EngEncoding encoding, QString& error, FileSystem& fs) {
     const QFileInfo target = replacedFile(path);
     const QString folder = QDir::toNativeSeparators(target.absolutePath());
     const bool existed = target.exists();
 
+    bool oldFileKept = true;
     const auto fail = [&](const QString& reason) {
         error = QStringLiteral("Impossibile salvare il file\r\n%1\r\n%2")
                     .arg(QDir::toNativeSeparators(path), reason);
-        if (existed && !target.isDir())
+        if (existed && !target.isDir() && oldFileKept)
             error += QStringLiteral("\r\nIl file già presente non è stato modificato.");
         return false;
     };
@@ -195,33 +352,31 @@ bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, 
         return fail(QStringLiteral("la cartella %1 non esiste.").arg(folder));
 
     const QByteArray bytes = FormatEngFile(entries, countryCode, encoding);
-
-    QSaveFile file(target.filePath());
-    // Writing in place when no temporary file can be made would put the old file at risk.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (!QFileInfo(target.absolutePath()).isWritable())
+    const SaveFailure failure = replaceContents(target, bytes, fs);
+    const QString reason = systemReason(failure.error);
+    switch (failure.stage) {
+    case SaveFailure::None:
+        return true;
+    case SaveFailure::Create:
+        if (failure.error == EACCES || !QFileInfo(target.absolutePath()).isWritable())
             return fail(QStringLiteral("non si hanno i permessi per scrivere nella cartella %1.")
                             .arg(folder));
-        return fail(QStringLiteral("non è stato possibile crearlo (%1).").arg(file.errorString()));
+        return fail(QStringLiteral("non è stato possibile crearlo (%1).").arg(reason));
+    case SaveFailure::Write:
+        if (failure.error == ENOSPC)
+            return fail(QStringLiteral("il disco è pieno."));
+        if (failure.error == EDQUOT)
+            return fail(QStringLiteral("lo spazio concesso sul disco è esaurito."));
+        return fail(QStringLiteral("errore di scrittura (%1).").arg(reason));
+    case SaveFailure::Replace:
+        return fail(QStringLiteral("non è stato possibile sostituirlo (%1).").arg(reason));
+    case SaveFailure::SyncFolder:
+        // The new file has taken the old one's place, but its name may not survive a power cut.
+        oldFileKept = false;
+        return fail(QStringLiteral("il nuovo contenuto è stato scritto, ma il sistema non ha "
+                                   "confermato che resti sul disco (%1). Conviene salvare di "
+                                   "nuovo.")
+                        .arg(reason));
     }
-    // A short write is tried again, so that a full disk gives the system's reason; flushing here
-    // rather than in commit keeps that reason too.
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    if (written != bytes.size() || !file.flush()) {
-        const bool full = file.error() == QFileDevice::ResourceError;
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return fail(full ? QStringLiteral("il disco è pieno.")
-                         : QStringLiteral("errore di scrittura (%1).").arg(detail));
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("errore di scrittura (%1).").arg(file.errorString()));
-    return true;
+    return fail(reason);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engformat.h"
+#include "core/filesystem.h"
 #include "core/vocabularyentry.h"
 
 #include <QByteArray>
@@ -9,10 +10,6 @@
 
 // Writing the vocabulary back to a .eng file: a settings line, the ruler line and one
 // fixed-column line per entry, every line ended by CR LF.
-
-// Width of each text column of a data line, and of the whole line.
-inline constexpr int kEngTextWidth = 50;
-inline constexpr int kEngLineWidth = 105;
 
 // The save dialog adds no extension, so the name gets ".eng" unless it already ends with it
 // in any letter case: "lista" -> "lista.eng", "LISTA.ENG" unchanged, "notes.txt" ->
@@ -38,11 +35,14 @@ QString FindOverlongText(const QVector<VocabularyEntry>& entries);
 QByteArray FormatEngFile(const QVector<VocabularyEntry>& entries, int countryCode,
                          EngEncoding encoding);
 
-// Writes the file at path so that it is never left half-written: the new text goes to a
-// temporary file beside it, which replaces the old one only once complete and flushed to disk.
+// Writes the file at path so that it is never left half-written: the new text goes to a hidden
+// temporary file beside it, which replaces the old one only once it is complete, on the disk
+// and closed without an error; the folder is then synced, so that the new name survives a power
+// cut too. A temporary file that an earlier, interrupted save of the same file left is removed.
 // The permission bits of a file being replaced are kept; when path is a symbolic link, the file
 // it points to is replaced and the link stays. Writes nothing when FindOverlongText reports an
 // entry, or when the existing file is read-only. On failure returns false and sets error to an
-// Italian message naming the file and the reason; any existing file is then unchanged.
+// Italian message naming the file and the reason; unless the message says otherwise, any
+// existing file is then unchanged. All file operations go through fs.
 bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
-                  EngEncoding encoding, QString& error);
+                  EngEncoding encoding, QString& error, FileSystem& fs = FileSystem::system());

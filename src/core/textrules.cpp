@@ -46,6 +46,7 @@ QString NormaliseText(const QString& text) {
         return text;
 
     QString t = text;
+    qsizetype openAt = open; // where the opening bracket is once its blanks are tidied
     {
         qsizetype headBegin = 0, headEnd = open;
         trimRange(t, headBegin, headEnd);
@@ -57,13 +58,17 @@ QString NormaliseText(const QString& text) {
             const QStringView v(t);
             t = joined({v.sliced(headBegin, headEnd - headBegin), u" ", v.sliced(open, 1),
                         v.sliced(tailBegin, tailEnd - tailBegin)});
+            openAt = headEnd - headBegin + 1;
         }
     }
 
-    qsizetype close = t.indexOf(QLatin1Char(')'));
+    // The closing bracket is looked for after the opening one only: cutting at a "]" or ")"
+    // before it would leave a text whose first bracket is another one, which a second tidying
+    // would change again (it turned «a[b] c(» into «a[b]», and that into «a [b]»).
+    qsizetype close = t.indexOf(QLatin1Char(')'), openAt + 1);
     if (close < 0)
-        close = t.indexOf(QLatin1Char(']'));
-    if (close >= 1) {
+        close = t.indexOf(QLatin1Char(']'), openAt + 1);
+    if (close > 0) {
         qsizetype begin = 0, end = close;
         trimRange(t, begin, end);
         if (!(begin == 0 && end == close && close == t.size() - 1)) {

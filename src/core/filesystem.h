@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/types.h>
+
+// The system calls a save makes, behind one small interface, so that a test can make any of
+// them fail the way a full disk, an exceeded quota or a failing network share does: such
+// errors often surface only at the data sync or at close. Each function does what the system
+// call of the same name does, returns what it returns and leaves its error in errno.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual int open(const char* path, int flags, mode_t mode);
+    virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual int fdatasync(int fd);
+    virtual int fsync(int fd);
+    // The descriptor is gone afterwards even when an error is returned.
+    virtual int close(int fd);
+    virtual int rename(const char* from, const char* to);
+    virtual int unlink(const char* path);
+
+    // The real one.
+    static FileSystem& system();
+};
