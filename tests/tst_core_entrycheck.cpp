@@ -55,6 +55,16 @@ private slots:
         QTest::addRow("English of 47") << "01"
                                        << "" << e47 << "b"
                                        << "" << 0 << "01| |" + e47 + "|b";
+        // Columns count characters: 50 of them beyond 16 bits fill a column, 51 overflow it.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::addRow("50 wide characters fit")
+            << "01"
+            << ""
+            << "smile" << emoji.repeated(50) << "" << 0 << "01| |smile|" + emoji.repeated(50);
+        QTest::addRow("51 wide characters overflow")
+            << "01"
+            << ""
+            << "smile" << emoji.repeated(51) << length << int(EntryCheck::MyLanguageField) << "";
         QTest::addRow("English of 48") << "01"
                                        << "" << e47 + "e"
                                        << "b" << length << int(EntryCheck::EnglishField) << "";

@@ -1,10 +1,11 @@
 #include "core/backupstore.h"
 
+#include "core/engwriter.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -21,15 +22,6 @@ QByteArray readAll(const QString& path, bool* ok = nullptr) {
     if (ok)
         *ok = opened && file.error() == QFileDevice::NoError;
     return bytes;
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes, QString& reason) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 // The file a save replaces: a symbolic link's target, as the writer replaces it.
@@ -81,14 +73,14 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error)
     QString reason;
     const QString originFile = folder + QLatin1Char('/') + kOriginFile;
     if (readAll(originFile) != original.toUtf8() &&
-        !writeWhole(originFile, original.toUtf8(), reason))
+        !WriteWholeFile(originFile, original.toUtf8(), reason))
         return fail(reason);
 
     const QString stamp = QDateTime::currentDateTime().toString(kStampFormat);
     QString copy = folder + QLatin1Char('/') + stamp + QStringLiteral(".eng");
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1.eng").arg(n);
-    if (!writeWhole(copy, bytes, reason))
+    if (!WriteWholeFile(copy, bytes, reason))
         return fail(reason);
 
     const QVector<Copy> copies = copiesIn(folder);

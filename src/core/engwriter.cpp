@@ -351,32 +351,52 @@ bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, 
     if (!QFileInfo(target.absolutePath()).isDir())
         return fail(QStringLiteral("la cartella %1 non esiste.").arg(folder));
 
-    const QByteArray bytes = FormatEngFile(entries, countryCode, encoding);
+    QString reason;
+    if (WriteWholeFile(path, FormatEngFile(entries, countryCode, encoding), reason, fs,
+                       &oldFileKept))
+        return true;
+    return fail(reason);
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason, FileSystem& fs,
+                    bool* oldFileKept) {
+    const QFileInfo target = replacedFile(path);
+    const QString folder = QDir::toNativeSeparators(target.absolutePath());
+    if (oldFileKept)
+        *oldFileKept = true;
     const SaveFailure failure = replaceContents(target, bytes, fs);
-    const QString reason = systemReason(failure.error);
+    const QString system = systemReason(failure.error);
     switch (failure.stage) {
     case SaveFailure::None:
         return true;
     case SaveFailure::Create:
         if (failure.error == EACCES || !QFileInfo(target.absolutePath()).isWritable())
-            return fail(QStringLiteral("non si hanno i permessi per scrivere nella cartella %1.")
-                            .arg(folder));
-        return fail(QStringLiteral("non è stato possibile crearlo (%1).").arg(reason));
+            reason = QStringLiteral("non si hanno i permessi per scrivere nella cartella %1.")
+                         .arg(folder);
+        else
+            reason = QStringLiteral("non è stato possibile crearlo (%1).").arg(system);
+        return false;
     case SaveFailure::Write:
         if (failure.error == ENOSPC)
-            return fail(QStringLiteral("il disco è pieno."));
-        if (failure.error == EDQUOT)
-            return fail(QStringLiteral("lo spazio concesso sul disco è esaurito."));
-        return fail(QStringLiteral("errore di scrittura (%1).").arg(reason));
+            reason = QStringLiteral("il disco è pieno.");
+        else if (failure.error == EDQUOT)
+            reason = QStringLiteral("lo spazio concesso sul disco è esaurito.");
+        else
+            reason = QStringLiteral("errore di scrittura (%1).").arg(system);
+        return false;
     case SaveFailure::Replace:
-        return fail(QStringLiteral("non è stato possibile sostituirlo (%1).").arg(reason));
+        reason = QStringLiteral("non è stato possibile sostituirlo (%1).").arg(system);
+        return false;
     case SaveFailure::SyncFolder:
         // The new file has taken the old one's place, but its name may not survive a power cut.
-        oldFileKept = false;
-        return fail(QStringLiteral("il nuovo contenuto è stato scritto, ma il sistema non ha "
-                                   "confermato che resti sul disco (%1). Conviene salvare di "
-                                   "nuovo.")
-                        .arg(reason));
+        if (oldFileKept)
+            *oldFileKept = false;
+        reason = QStringLiteral("il nuovo contenuto è stato scritto, ma il sistema non ha "
+                                "confermato che resti sul disco (%1). Conviene salvare di "
+                                "nuovo.")
+                     .arg(system);
+        return false;
     }
-    return fail(reason);
+    reason = QStringLiteral("errore di scrittura (%1).").arg(system);
+    return false;
 }

@@ -46,3 +46,10 @@ QByteArray FormatEngFile(const QVector<VocabularyEntry>& entries, int countryCod
 // existing file is then unchanged. All file operations go through fs.
 bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
                   EngEncoding encoding, QString& error, FileSystem& fs = FileSystem::system());
+
+// The safe replacement WriteEngFile makes, for any bytes: a hidden temporary file beside path,
+// synced and closed without an error before it takes the file's place, then the folder synced.
+// On failure returns false with an Italian reason; *oldFileKept (when given) tells whether the
+// file that was there is still as it was.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason,
+                    FileSystem& fs = FileSystem::system(), bool* oldFileKept = nullptr);

@@ -1,5 +1,6 @@
 #include "core/entrycheck.h"
 
+#include "core/engformat.h"
 #include "core/textrules.h"
 
 namespace {
@@ -28,9 +29,9 @@ EntryCheck CheckEntryFields(const QString& lesson, const QString& flag, const QS
         return refused(kLength, EntryCheck::LessonField);
     if (lezCC.size() > 1)
         return refused(kLength, EntryCheck::FlagField);
-    if (linin.size() > kEditorEnglishLength)
+    if (CharacterCount(linin) > kEditorEnglishLength)
         return refused(kLength, EntryCheck::EnglishField);
-    if (linit.size() > kTextLength)
+    if (CharacterCount(linit) > kTextLength)
         return refused(kLength, EntryCheck::MyLanguageField);
 
     const char kMissing[] = "Qualche dato è mancante";
@@ -51,9 +52,9 @@ EntryCheck CheckEntryFields(const QString& lesson, const QString& flag, const QS
         return refused("Errore nell'uso delle parentesi", CheckBrackets(linin, QString()) != 0
                                                               ? EntryCheck::EnglishField
                                                               : EntryCheck::MyLanguageField);
-    if (linin.size() > kTextLength)
+    if (CharacterCount(linin) > kTextLength)
         return refused(kLength, EntryCheck::EnglishField);
-    if (linit.size() > kTextLength)
+    if (CharacterCount(linit) > kTextLength)
         return refused(kLength, EntryCheck::MyLanguageField);
 
     EntryCheck check;

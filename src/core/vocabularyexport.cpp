@@ -1,10 +1,11 @@
 #include "core/vocabularyexport.h"
 
+#include "core/engwriter.h"
+
 #include "core/importsource.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -248,16 +249,9 @@ bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entrie
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
 
     const QByteArray bytes = FormatExport(entries, countryCode, format, info.completeBaseName());
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("non è stato possibile crearlo (%1).").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return fail(QStringLiteral("errore di scrittura (%1).").arg(detail));
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("errore di scrittura (%1).").arg(file.errorString()));
+    // The same safe replacement as a save: an export that went wrong leaves no damaged file.
+    QString reason;
+    if (!WriteWholeFile(path, bytes, reason))
+        return fail(reason);
     return true;
 }
