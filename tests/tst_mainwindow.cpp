@@ -300,6 +300,40 @@ private slots:
         QCOMPARE(w->menu(QStringLiteral("menuSuoni"))->text(), QStringLiteral("NO suoni"));
     }
 
+    void standardKeysBesideF1AndF2_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addRow("new") << "menuNuovo" << QKeySequence(QKeySequence::New);
+        QTest::addRow("open") << "menuApri" << QKeySequence(QKeySequence::Open);
+        QTest::addRow("save") << "menuSalva" << QKeySequence(QKeySequence::Save);
+        QTest::addRow("quit") << "menuFine" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::addRow("help") << "menuIstruzioni" << QKeySequence(QKeySequence::HelpContents);
+        QTest::addRow("help keeps F1") << "menuIstruzioni" << QKeySequence(Qt::Key_F1);
+        QTest::addRow("lessons keep F2") << "menuLezioni" << QKeySequence(Qt::Key_F2);
+    }
+
+    void standardKeysBesideF1AndF2() {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, key);
+        QVERIFY(!key.isEmpty());
+        QVERIFY(w->menu(action)->shortcuts().contains(key));
+        QCOMPARE(w->menu(action)->shortcutContext(), Qt::WindowShortcut);
+    }
+
+    void standardKeysRunTheirCommands() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        dialogs->paths.enqueue(sample);
+        QTest::keySequence(w, QKeySequence::Open);
+        QCOMPARE(w->vocabulary().count(), 4);
+        QTest::keySequence(w, QKeySequence::Save);
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QVERIFY(dialogs->fileRequests[1].save);
+        // Open is used once per run: its key does nothing more.
+        QTest::keySequence(w, QKeySequence::Open);
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+    }
+
     void saveWritesOnceAndNeverOnTheReturnFromATest() {
         openSample();
         // The return from a test passes through Save without writing.

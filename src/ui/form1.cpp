@@ -208,6 +208,29 @@ void Form1::buildMenus() {
     connect(addMenuItem(help, QStringLiteral("menuInfo"), QStringLiteral("Informazioni")),
             &QAction::triggered, this, &Form1::AboutCommand);
 
+    // The keys every desktop program answers to. They belong to this window only, so a test
+    // window, where Ctrl alone speaks the word, keeps all its keys.
+    // Where the platform's key scheme has none for Quit (as the Windows-like scheme of a
+    // headless session), Ctrl+Q, the key of Linux desktops, stands in.
+    auto addStandardKey = [this](const char* name, QKeySequence::StandardKey key) {
+        QAction* action = m_actions.value(QString::fromLatin1(name));
+        QList<QKeySequence> keys = action->shortcuts();
+        QList<QKeySequence> standard = QKeySequence::keyBindings(key);
+        if (standard.isEmpty() && key == QKeySequence::Quit)
+            standard.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        for (const QKeySequence& sequence : standard) {
+            if (!keys.contains(sequence))
+                keys.append(sequence);
+        }
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    };
+    addStandardKey("menuNuovo", QKeySequence::New);
+    addStandardKey("menuApri", QKeySequence::Open);
+    addStandardKey("menuSalva", QKeySequence::Save);
+    addStandardKey("menuFine", QKeySequence::Quit);
+    addStandardKey("menuIstruzioni", QKeySequence::HelpContents);
+
     // Until a vocabulary is open only File (less Salva) and Aiuto can be used.
     for (const char* name :
          {"menuView", "menuEdit", "menuTest", "menuOptions", "menuSalva", "menuEsporta"})
