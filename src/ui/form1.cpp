@@ -3,6 +3,7 @@
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "core/testengine.h"
+#include "platform/datafiles.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "platform/webopener.h"
@@ -45,18 +46,15 @@ const QString kReadingOpen = QStringLiteral("Mostra per lettura");
 const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
 const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
 const QString kHistoryOpen = QStringLiteral("Storia delle prove");
-// Where "Istruzioni generali" leads: the guide that ships beside the program, or the one in
-// the installed data folder; QUARVELO_ISTRUZIONI names another page or address.
+// Where "Istruzioni generali" leads: the guide installed with the program;
+// QUARVELO_ISTRUZIONI names another page or address.
 QString instructionsAddress() {
     const QString chosen = qEnvironmentVariable("QUARVELO_ISTRUZIONI");
     if (!chosen.isEmpty())
         return chosen;
-    const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {here + QStringLiteral("/istruzioni.html"),
-                                     here + QStringLiteral("/../share/quarvelo/istruzioni.html")}) {
-        if (QFileInfo::exists(candidate))
-            return QUrl::fromLocalFile(QFileInfo(candidate).canonicalFilePath()).toString();
-    }
+    const QString guide = FindDataFile(QStringLiteral("istruzioni.html"));
+    if (!guide.isEmpty())
+        return QUrl::fromLocalFile(guide).toString();
     return QStringLiteral("istruzioni.html");
 }
 
