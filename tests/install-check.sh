@@ -44,7 +44,7 @@ else
     echo "appstreamcli not installed: metainfo not validated"
 fi
 if command -v update-mime-database >/dev/null; then
-    update-mime-database "$prefix/share/mime" || status=1
+    update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || status=1
     grep -q 'application/x-quarvelo-eng' "$prefix/share/mime/globs2" || { echo "mime not built"; status=1; }
 fi
 
