@@ -27,8 +27,11 @@ Form0::Form0(std::function<void()> showMainWindow, QWidget* parent)
     setAutoFillBackground(true);
     // A key pressed while the splash has the focus ends it, as a click does.
     setFocusPolicy(Qt::StrongFocus);
+    // A light card whatever the desktop's colours: its text stays dark on it under a dark
+    // palette too.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFD, 0xF8, 0xEC));
+    pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
     setPalette(pal);
 
     auto* pictures = new QHBoxLayout;
