@@ -7,6 +7,8 @@
 #include "ui/rulesframe.h"
 #include "ui/testwindow.h"
 
+#include <QLineEdit>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -332,6 +334,28 @@ private slots:
         // Open is used once per run: its key does nothing more.
         QTest::keySequence(w, QKeySequence::Open);
         QCOMPARE(dialogs->fileRequests.size(), 2);
+    }
+
+    // The main window's keys are its own: in a test window they neither open, save nor end
+    // anything (Ctrl alone, which speaks there, is no shortcut at all).
+    void mainWindowKeysStayOutOfTheTestWindow() {
+        openSample();
+        w->StartTest(Form1::TestToMine);
+        TestWindow* t = w->testWindow();
+        QVERIFY(t);
+        QApplication::setActiveWindow(t);
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        t->Command1Click();
+        for (const QKeySequence& key :
+             {QKeySequence(QKeySequence::Open), QKeySequence(QKeySequence::Save),
+              QKeySequence(QKeySequence::New), QKeySequence(Qt::CTRL | Qt::Key_Q),
+              QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2)})
+            QTest::keySequence(t->textin(), key);
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(web->opened.isEmpty());
+        QVERIFY(t->isVisible());
+        QCOMPARE(w->panelState, 8);
     }
 
     void saveWritesOnceAndNeverOnTheReturnFromATest() {
