@@ -9,6 +9,7 @@
 #include "ui/form0.h"
 #include "ui/form1.h"
 #include "ui/form5.h"
+#include "ui/historychart.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -116,6 +117,14 @@ void TstLooks::initTestCase() {
     QVERIFY(writeFile(m_sample, "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
                                     dataLine("03 c", "dog", "cane").toLatin1() + "\r\n" +
                                     dataLine("07  ", "cat", "gatto").toLatin1() + "\r\n"));
+    QByteArray log;
+    for (int i = 0; i < 30; ++i)
+        log += QStringLiteral("22/12/2026;10:00:00;10:05:00;2;%1; TUTTE;%2;%3;0\r\n")
+                   .arg(i % 3)
+                   .arg(i * 2)
+                   .arg(1000 + i * 4 - (i % 5) * 6)
+                   .toLatin1();
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("verbi.log")), log));
 }
 
 void TstLooks::cleanup() {
@@ -128,7 +137,7 @@ void TstLooks::textsStandOut_data() {
     QTest::addColumn<QString>("view");
     for (const bool dark : {false, true}) {
         for (const char* view : {"splash", "main", "reading", "editor", "options", "country",
-                                 "rules", "history", "about"})
+                                 "rules", "history", "chart", "about"})
             QTest::addRow("%s, %s", dark ? "dark" : "light", view) << dark << QString(view);
     }
 }
@@ -176,6 +185,11 @@ void TstLooks::textsStandOut() {
         w->RulesCommand();
     else if (view == QLatin1String("history"))
         w->HistoryCommand();
+    if (view == QLatin1String("chart")) {
+        w->ChartCommand();
+        checkWindow(w->historyChart(), shot);
+        return;
+    }
     checkWindow(w, shot);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form5.h"
+#include "ui/historychart.h"
 #include "ui/narrowcolumndelegate.h"
 #include "ui/optionspanel.h"
 #include "ui/pictures.h"
@@ -184,6 +185,8 @@ void Form1::buildMenus() {
     test->addSeparator()->setObjectName(QStringLiteral("spTest1"));
     connect(addMenuItem(test, QStringLiteral("menuStoria"), kHistoryOpen), &QAction::triggered,
             this, &Form1::HistoryCommand);
+    connect(addMenuItem(test, QStringLiteral("menuGrafico"), QStringLiteral("Grafico delle prove")),
+            &QAction::triggered, this, &Form1::ChartCommand);
 
     QMenu* options = addMenu(QStringLiteral("menuOptions"), QStringLiteral("Opzioni"));
     QAction* lessons =
@@ -730,6 +733,18 @@ void Form1::HistoryCommand() {
     m_browse->HistoryCommand();
 }
 
+void Form1::ChartCommand() {
+    if (panelState != History)
+        HistoryCommand();
+    if (panelState != History)
+        return;
+    if (!m_chart)
+        m_chart = new HistoryChart(m_browse->historyModel(), this);
+    m_chart->show();
+    m_chart->raise();
+    m_chart->activateWindow();
+}
+
 void Form1::EditorCommand() {
     m_editor->Command();
 }
@@ -833,8 +848,12 @@ TestLogRecord Form1::CurrentLogRecord() const {
 
 void Form1::CloseTestWindow() {
     // Once a word has been completed in the run, every closing adds the running totals.
-    if (m_engine->state().wordsDone != 0)
+    if (m_engine->state().wordsDone != 0) {
         m_testLog.AppendTestLog(CurrentLogRecord().toLine());
+        // An open chart shows the new line at once.
+        if (m_chart && m_chart->isVisible())
+            m_browse->ReloadHistory();
+    }
     show();
     m_editor->clearFields();
     panelState = NoPanel;
