@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libespeak-ng-dev espeak-ng-data
     libbenchmark-dev fonts-dejavu-core
+    desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 if [ "${1:-}" = --sanitize ]; then
     # The runtimes are only recommended by clang, and recommendations are not installed.

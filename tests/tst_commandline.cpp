@@ -1,5 +1,6 @@
 // The program run from the command line, as a student would: --check and --normalise, their
-// outputs and exit status, and a save killed halfway through.
+// outputs and exit status, and a save killed halfway through; --help, --version and wrong
+// usage; and the window asked for where there is no display.
 
 #include "core/engwriter.h"
 #include "support/fixtures.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,8 +27,18 @@ struct Run {
     QByteArray err;
 };
 
-Run runProgram(const QStringList& arguments) {
+// The environment of a terminal with no window system: no display, no platform chosen.
+QProcessEnvironment withoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+Run runProgram(const QStringList& arguments,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(QUARVELO_BINARY), arguments);
     Run run;
     if (!process.waitForFinished(60000)) {
@@ -52,6 +64,10 @@ private slots:
     void check();
     void wrongUsage_data();
     void wrongUsage();
+    void helpAndVersionWithoutDisplay_data();
+    void helpAndVersionWithoutDisplay();
+    void windowWithoutDisplay_data();
+    void windowWithoutDisplay();
     void normalise_data();
     void normalise();
     void normalisingTwiceGivesTheSameBytes_data();
@@ -155,18 +171,105 @@ void TstCommandLine::check() {
 
 void TstCommandLine::wrongUsage_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addRow("check without a file") << QStringList{"--check"};
-    QTest::addRow("check with two files") << QStringList{"--check", "a.eng", "b.eng"};
-    QTest::addRow("normalise without an output") << QStringList{"--normalise", "a.eng"};
-    QTest::addRow("normalise with an empty output") << QStringList{"--normalise", "a.eng", ""};
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addRow("check without a file")
+        << QStringList{"--check"} << QByteArray("--check vuole 1 argomento: FILE.eng");
+    QTest::addRow("check with two files") << QStringList{"--check", "a.eng", "b.eng"}
+                                          << QByteArray("--check vuole 1 argomento: FILE.eng");
+    QTest::addRow("normalise without an output")
+        << QStringList{"--normalise", "a.eng"}
+        << QByteArray("--normalise vuole 2 argomenti: ENTRATA USCITA");
+    QTest::addRow("normalise with an empty output")
+        << QStringList{"--normalise", "a.eng", ""}
+        << QByteArray("--normalise vuole 2 argomenti: ENTRATA USCITA");
+    QTest::addRow("two modes at once") << QStringList{"--check", "--normalise", "a", "b"}
+                                       << QByteArray("--check e --normalise non vanno insieme");
+    QTest::addRow("unknown option")
+        << QStringList{"--verbose"} << QByteArray("opzione sconosciuta: --verbose");
+    QTest::addRow("unknown short option before a file")
+        << QStringList{"-x", "a.eng"} << QByteArray("opzione sconosciuta: -x");
+    QTest::addRow("a value given to a mode's option")
+        << QStringList{"--check=a.eng"} << QByteArray("--check non prende un valore con =");
+    QTest::addRow("a Qt option without its value")
+        << QStringList{"-style"} << QByteArray("manca il valore dopo -style");
+    QTest::addRow("two vocabularies") << QStringList{"a.eng", "b.eng"}
+                                      << QByteArray("un solo vocabolario alla volta: a.eng b.eng");
 }
 
+// Wrong usage is told on stderr, the reason first and then the usage, before any window opens.
 void TstCommandLine::wrongUsage() {
     QFETCH(QStringList, arguments);
-    const Run run = runProgram(arguments);
+    QFETCH(QByteArray, reason);
+    const Run run = runProgram(arguments, withoutDisplay());
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.startsWith("Uso:\n"), run.err.constData());
+    QVERIFY2(run.err.startsWith("quarvelo: " + reason + "\nUso:\n"), run.err.constData());
+}
+
+void TstCommandLine::helpAndVersionWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("start"); // how stdout begins
+    QTest::addRow("--help") << QStringList{"--help"} << QByteArray("Uso:\n  quarvelo [FILE.eng]\n");
+    QTest::addRow("-h") << QStringList{"-h"} << QByteArray("Uso:\n");
+    QTest::addRow("help wins over a mode")
+        << QStringList{"--check", "--help"} << QByteArray("Uso:\n");
+    QTest::addRow("--version") << QStringList{"--version"} << QByteArray("Quarvelo 9.1\n");
+    QTest::addRow("-v") << QStringList{"-v"} << QByteArray("Quarvelo 9.1\n");
+}
+
+void TstCommandLine::helpAndVersionWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, start);
+    const Run run = runProgram(arguments, withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(start), run.out.constData());
+    QCOMPARE(run.err, QByteArray());
+    if (start.startsWith("Uso:")) {
+        // Every mode is listed with its arguments.
+        QVERIFY(run.out.contains("  quarvelo --check FILE.eng\n"));
+        QVERIFY(run.out.contains("  quarvelo --normalise ENTRATA USCITA\n"));
+        QVERIFY(run.out.contains("  quarvelo --version\n"));
+    }
+}
+
+void TstCommandLine::windowWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("env"); // NAME=value added to a terminal without a display
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray advice = "; avviare Quarvelo da una sessione grafica\n";
+    QTest::addRow("no display at all") << QStringList{} << QStringList{}
+                                       << "nessun display: né DISPLAY né WAYLAND_DISPLAY sono "
+                                          "impostate" +
+                                              advice;
+    QTest::addRow("with a vocabulary to open")
+        << QStringList{} << QStringList{"lista.eng"}
+        << "nessun display: né DISPLAY né WAYLAND_DISPLAY sono impostate" + advice;
+    QTest::addRow("X chosen, no DISPLAY")
+        << QStringList{"QT_QPA_PLATFORM=xcb"} << QStringList{}
+        << "nessun display: la variabile DISPLAY non è impostata" + advice;
+    QTest::addRow("-platform xcb, no DISPLAY")
+        << QStringList{} << QStringList{"-platform", "xcb"}
+        << "nessun display: la variabile DISPLAY non è impostata" + advice;
+    // A display that names no server: found out when Qt tries it.
+    QTest::addRow("DISPLAY naming no server")
+        << QStringList{"DISPLAY=:87", "XAUTHORITY=/nonexistent"} << QStringList{}
+        << QByteArray("nessun display: impossibile collegarsi al display :87\n");
+}
+
+// One clear line and status 2, not Qt's plugin advice and an abort.
+void TstCommandLine::windowWithoutDisplay() {
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, arguments);
+    if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X87")))
+        QSKIP("a server answers on display :87 here");
+    QProcessEnvironment environment = withoutDisplay();
+    for (const QString& setting : env)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0),
+                           setting.section(QLatin1Char('='), 1));
+    const Run run = runProgram(arguments, environment);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QTEST(run.err, "line");
 }
 
 void TstCommandLine::normalise_data() {

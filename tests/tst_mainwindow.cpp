@@ -7,6 +7,8 @@
 #include "ui/rulesframe.h"
 #include "ui/testwindow.h"
 
+#include <QLineEdit>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -298,6 +300,62 @@ private slots:
         w->SoundsCommand();
         QCOMPARE(w->soundsOn, 0);
         QCOMPARE(w->menu(QStringLiteral("menuSuoni"))->text(), QStringLiteral("NO suoni"));
+    }
+
+    void standardKeysBesideF1AndF2_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addRow("new") << "menuNuovo" << QKeySequence(QKeySequence::New);
+        QTest::addRow("open") << "menuApri" << QKeySequence(QKeySequence::Open);
+        QTest::addRow("save") << "menuSalva" << QKeySequence(QKeySequence::Save);
+        QTest::addRow("quit") << "menuFine" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::addRow("help") << "menuIstruzioni" << QKeySequence(QKeySequence::HelpContents);
+        QTest::addRow("help keeps F1") << "menuIstruzioni" << QKeySequence(Qt::Key_F1);
+        QTest::addRow("lessons keep F2") << "menuLezioni" << QKeySequence(Qt::Key_F2);
+    }
+
+    void standardKeysBesideF1AndF2() {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, key);
+        QVERIFY(!key.isEmpty());
+        QVERIFY(w->menu(action)->shortcuts().contains(key));
+        QCOMPARE(w->menu(action)->shortcutContext(), Qt::WindowShortcut);
+    }
+
+    void standardKeysRunTheirCommands() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        dialogs->paths.enqueue(sample);
+        QTest::keySequence(w, QKeySequence::Open);
+        QCOMPARE(w->vocabulary().count(), 4);
+        QTest::keySequence(w, QKeySequence::Save);
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QVERIFY(dialogs->fileRequests[1].save);
+        // Open is used once per run: its key does nothing more.
+        QTest::keySequence(w, QKeySequence::Open);
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+    }
+
+    // The main window's keys are its own: in a test window they neither open, save nor end
+    // anything (Ctrl alone, which speaks there, is no shortcut at all).
+    void mainWindowKeysStayOutOfTheTestWindow() {
+        openSample();
+        w->StartTest(Form1::TestToMine);
+        TestWindow* t = w->testWindow();
+        QVERIFY(t);
+        QApplication::setActiveWindow(t);
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        t->Command1Click();
+        for (const QKeySequence& key :
+             {QKeySequence(QKeySequence::Open), QKeySequence(QKeySequence::Save),
+              QKeySequence(QKeySequence::New), QKeySequence(Qt::CTRL | Qt::Key_Q),
+              QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2)})
+            QTest::keySequence(t->textin(), key);
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(web->opened.isEmpty());
+        QVERIFY(t->isVisible());
+        QCOMPARE(w->panelState, 8);
     }
 
     void saveWritesOnceAndNeverOnTheReturnFromATest() {

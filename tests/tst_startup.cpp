@@ -56,6 +56,55 @@ private slots:
         QVERIFY(main->isVisible());
     }
 
+    void fadeStepsEveryMillisecond() {
+        Form0 splash([] {});
+        QCOMPARE(splash.timer1().interval(), 1);
+        QVERIFY(splash.timer1().isActive());
+        QCOMPARE(splash.timer1().timerType(), Qt::PreciseTimer);
+    }
+
+    void clickOrKeyEndsTheSplashAtOnce_data() {
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<int>("ticksBefore");
+        QTest::addRow("click at the start") << true << 0;
+        QTest::addRow("key at the start") << false << 0;
+        QTest::addRow("click with the main window already up") << true << 230;
+        QTest::addRow("key with the main window already up") << false << 230;
+    }
+
+    void clickOrKeyEndsTheSplashAtOnce() {
+        QFETCH(bool, click);
+        QFETCH(int, ticksBefore);
+        int shows = 0;
+        auto* splash = new Form0([&] { ++shows; });
+        QPointer<Form0> guard(splash);
+        splash->timer1().stop();
+        splash->setOsName(QStringLiteral("Debian GNU/Linux 12"));
+        splash->show();
+        QSignalSpy unloaded(splash, &Form0::unloaded);
+        for (int tick = 0; tick < ticksBefore; ++tick)
+            splash->Timer1Tick();
+        QCOMPARE(shows, ticksBefore >= 205 ? 1 : 0);
+
+        if (click)
+            QTest::mouseClick(splash, Qt::LeftButton);
+        else
+            QTest::keyClick(splash, Qt::Key_Space);
+        QCOMPARE(shows, 1);
+        QCOMPARE(unloaded.count(), 1);
+        QCOMPARE(splash->fadeLevel(), 0);
+        QVERIFY(!splash->isVisible());
+        QVERIFY(!splash->timer1().isActive());
+
+        // Ticks still queued, or a second click, change nothing.
+        splash->Timer1Tick();
+        splash->FinishNow();
+        QCOMPARE(shows, 1);
+        QCOMPARE(unloaded.count(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+    }
+
     void oldSystemsKeepTheSplashOpaque() {
         auto* splash = new Form0([] {});
         splash->timer1().stop();

@@ -5,11 +5,12 @@
 #include "core/engreader.h"
 #include "core/engwriter.h"
 
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
 #include <cstdio>
 
 namespace {
-const QLatin1String kCheck("--check");
-const QLatin1String kNormalise("--normalise");
 
 enum ExitStatus { AllGood = 0, SomeRefused = 1, NothingDone = 2 };
 
@@ -65,26 +66,6 @@ bool readVocabulary(const QString& path, EngReadResult& result) {
     return true;
 }
 
-int usage() {
-    printError(QStringLiteral(
-        "Uso:\n"
-        "  quarvelo [FILE.eng]\n"
-        "      apre il programma, con il vocabolario indicato\n"
-        "  quarvelo --check FILE.eng\n"
-        "      controlla il vocabolario: le voci accettate sullo standard output,\n"
-        "      le righe rifiutate sullo standard error\n"
-        "  quarvelo --normalise ENTRATA USCITA\n"
-        "      legge ENTRATA come \"Apri\" e la scrive in USCITA come \"Salva\",\n"
-        "      senza le righe rifiutate (USCITA è usato così com'è, senza aggiungere .eng)\n"
-        "  quarvelo --import ELENCO USCITA.eng\n"
-        "      importa un elenco CSV, TSV o KVTML in USCITA (creato, o completato se esiste)\n"
-        "  quarvelo --export FILE.eng USCITA.csv|.tsv|.kvtml\n"
-        "      esporta il vocabolario per altri programmi\n"
-        "Stato di uscita: 0 nessuna riga rifiutata, 1 alcune righe rifiutate,\n"
-        "2 file non letto o non scritto."));
-    return NothingDone;
-}
-
 int runCheck(const QString& path) {
     EngReadResult result;
     if (!readVocabulary(path, result))
@@ -138,24 +119,207 @@ int runNormalise(const QString& in, const QString& out) {
                    .arg(countryNote));
     return result.problems.isEmpty() ? AllGood : SomeRefused;
 }
-} // namespace
-
-bool IsCommandLineMode(const QStringList& args) {
-    return args.size() >= 2 && (args.at(1) == kCheck || args.at(1) == kNormalise ||
-                                args.at(1) == kImportOption || args.at(1) == kExportOption);
+int runCheckMode(const QStringList& values) {
+    return runCheck(values.at(0));
+}
+int runNormaliseMode(const QStringList& values) {
+    return runNormalise(values.at(0), values.at(1));
+}
+int runImportMode(const QStringList& values) {
+    return RunImportCommand(values.at(0), values.at(1));
+}
+int runExportMode(const QStringList& values) {
+    return RunExportCommand(values.at(0), values.at(1));
 }
 
-int RunCommandLine(const QStringList& args) {
-    if (args.size() == 3 && args.at(1) == kCheck && !args.at(2).isEmpty())
-        return runCheck(args.at(2));
-    if (args.size() == 4 && args.at(1) == kNormalise && !args.at(2).isEmpty() &&
-        !args.at(3).isEmpty())
-        return runNormalise(args.at(2), args.at(3));
-    if (args.size() == 4 && !args.at(2).isEmpty() && !args.at(3).isEmpty()) {
-        if (args.at(1) == kImportOption)
-            return RunImportCommand(args.at(2), args.at(3));
-        if (args.at(1) == kExportOption)
-            return RunExportCommand(args.at(2), args.at(3));
+// Qt's own options for a window program (style, platform, geometry...): accepted and left to
+// QApplication, which takes them out of the arguments, but not listed in the usage text.
+const QStringList kQtValueOptions = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+    "style",       "stylesheet",         "qmljsdebugger"};
+const QStringList kQtFlagOptions = {"reverse", "widgetcount", "nograb", "dograb"};
+
+QString dashed(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The argument as the user wrote it, for a message about it.
+QString writtenAs(const QStringList& args, const QString& name) {
+    for (const QString& arg : args.mid(1)) {
+        QString bare = arg;
+        while (bare.startsWith(QLatin1Char('-')))
+            bare.remove(0, 1);
+        if (bare.section(QLatin1Char('='), 0, 0) == name)
+            return arg.section(QLatin1Char('='), 0, 0);
     }
-    return usage();
+    return dashed(name);
+}
+
+// QCommandLineParser explains in English; the program speaks Italian.
+QString parseError(const QCommandLineParser& parser, const QStringList& args) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return QStringLiteral("opzione sconosciuta: %1")
+            .arg(writtenAs(args, parser.unknownOptionNames().constFirst()));
+    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+    static const QRegularExpression unexpected(
+        QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+    const QString text = parser.errorText();
+    if (const QRegularExpressionMatch m = missing.match(text); m.hasMatch())
+        return QStringLiteral("manca il valore dopo %1").arg(m.captured(1));
+    if (const QRegularExpressionMatch m = unexpected.match(text); m.hasMatch())
+        return QStringLiteral("%1 non prende un valore con =").arg(m.captured(1));
+    return text;
+}
+
+QString argumentsWanted(const CommandLineMode& mode) {
+    const qsizetype n = mode.valueNames.size();
+    return QStringLiteral("--%1 vuole %2 %3: %4")
+        .arg(mode.name)
+        .arg(n)
+        .arg(n == 1 ? QStringLiteral("argomento") : QStringLiteral("argomenti"))
+        .arg(mode.valueNames.join(QLatin1Char(' ')));
+}
+
+CommandLine wrong(const QString& reason) {
+    CommandLine line;
+    line.action = CommandLine::Action::WrongUsage;
+    line.error = reason;
+    return line;
+}
+} // namespace
+
+const QList<CommandLineMode>& CommandLineModes() {
+    static const QList<CommandLineMode> modes = {
+        {QStringLiteral("check"),
+         {QStringLiteral("FILE.eng")},
+         QStringLiteral("controlla il vocabolario: le voci accettate sullo standard output,\n"
+                        "le righe rifiutate sullo standard error"),
+         runCheckMode},
+        {QStringLiteral("normalise"),
+         {QStringLiteral("ENTRATA"), QStringLiteral("USCITA")},
+         QStringLiteral("legge ENTRATA come \"Apri\" e la scrive in USCITA come \"Salva\",\n"
+                        "senza le righe rifiutate (USCITA è usato così com'è, senza aggiungere "
+                        ".eng)"),
+         runNormaliseMode},
+        {QStringLiteral("import"),
+         {QStringLiteral("ELENCO"), QStringLiteral("USCITA.eng")},
+         QStringLiteral("importa un elenco CSV, TSV o KVTML in USCITA (creato, o completato se "
+                        "esiste)"),
+         runImportMode},
+        {QStringLiteral("export"),
+         {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml")},
+         QStringLiteral("esporta il vocabolario per altri programmi"),
+         runExportMode},
+    };
+    return modes;
+}
+
+QString UsageText() {
+    auto indented = [](const QString& text) {
+        return QStringLiteral("      ") +
+               QString(text).replace(QLatin1Char('\n'), QStringLiteral("\n      "));
+    };
+    QString text = QStringLiteral("Uso:\n"
+                                  "  quarvelo [FILE.eng]\n"
+                                  "      apre il programma, con il vocabolario indicato\n");
+    for (const CommandLineMode& mode : CommandLineModes()) {
+        text += QStringLiteral("  quarvelo --%1 %2\n")
+                    .arg(mode.name, mode.valueNames.join(QLatin1Char(' ')));
+        text += indented(mode.description) + QLatin1Char('\n');
+    }
+    text += QStringLiteral("  quarvelo --help\n"
+                           "      mostra questo testo\n"
+                           "  quarvelo --version\n"
+                           "      mostra la versione del programma\n"
+                           "Stato di uscita: 0 nessuna riga rifiutata, 1 alcune righe rifiutate,\n"
+                           "2 file non letto o non scritto, o argomenti sbagliati.");
+    return text;
+}
+
+CommandLine ParseCommandLine(const QStringList& args) {
+    QCommandLineParser parser;
+    // Qt's own options are written with one dash (-style fusion); so may ours be.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const CommandLineMode& mode : CommandLineModes())
+        parser.addOption(QCommandLineOption(mode.name));
+    for (const QString& name : kQtValueOptions) {
+        QCommandLineOption option(name);
+        option.setValueName(QStringLiteral("VALORE"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const QString& name : kQtFlagOptions) {
+        QCommandLineOption option(name);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    if (args.isEmpty())
+        return {};
+    if (!parser.parse(args))
+        return wrong(parseError(parser, args));
+    if (parser.isSet(help)) {
+        CommandLine line;
+        line.action = CommandLine::Action::Help;
+        return line;
+    }
+    if (parser.isSet(version)) {
+        CommandLine line;
+        line.action = CommandLine::Action::Version;
+        return line;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    const CommandLineMode* chosen = nullptr;
+    for (const CommandLineMode& mode : CommandLineModes()) {
+        if (!parser.isSet(mode.name))
+            continue;
+        if (chosen)
+            return wrong(
+                QStringLiteral("--%1 e --%2 non vanno insieme").arg(chosen->name, mode.name));
+        chosen = &mode;
+    }
+    if (chosen) {
+        if (positional.size() != chosen->valueNames.size() || positional.contains(QString()))
+            return wrong(argumentsWanted(*chosen));
+        CommandLine line;
+        line.action = CommandLine::Action::Mode;
+        line.mode = chosen;
+        line.values = positional;
+        return line;
+    }
+
+    if (positional.size() > 1)
+        return wrong(QStringLiteral("un solo vocabolario alla volta: %1")
+                         .arg(positional.join(QLatin1Char(' '))));
+    CommandLine line;
+    line.fileToOpen = positional.value(0);
+    line.platform = parser.value(QStringLiteral("platform"));
+    line.display = parser.value(QStringLiteral("display"));
+    return line;
+}
+
+int RunCommandLine(const CommandLine& line) {
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        writeBytes(stdout, (UsageText() + QLatin1Char('\n')).toUtf8());
+        return AllGood;
+    case CommandLine::Action::Version:
+        writeBytes(stdout, QByteArrayLiteral("Quarvelo " QUARVELO_VERSION "\n"));
+        return AllGood;
+    case CommandLine::Action::Mode:
+        return line.mode->run(line.values);
+    case CommandLine::Action::WrongUsage:
+    case CommandLine::Action::OpenWindow:
+        break;
+    }
+    if (!line.error.isEmpty())
+        printError(QStringLiteral("quarvelo: ") + line.error);
+    printError(UsageText());
+    return NothingDone;
 }

@@ -1,15 +1,47 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
-// The two modes that work on a vocabulary file without opening a window:
-//   quarvelo --check FILE.eng        lists the entries a load would keep and the lines it refuses
-//   quarvelo --normalise IN OUT      reads IN as the program does and writes OUT as a save does
-// Exit status: 0 nothing refused, 1 some lines refused (the rest listed or written), 2 nothing
-// could be done (unreadable input, too many entries, a failed or refused save, wrong usage).
+// What the program is asked to do by its arguments. Besides opening the window (optionally on a
+// vocabulary file) there are modes that work on files without a window, and --help and
+// --version; all of those run with a QCoreApplication alone, so they work without a display.
+//
+// Exit status of the modes: 0 nothing refused, 1 some lines refused (the rest listed or
+// written), 2 nothing could be done (unreadable input, too many entries, a failed or refused
+// save, wrong usage).
 
-// True when args (as from QCoreApplication::arguments(), program first) ask for one of them.
-bool IsCommandLineMode(const QStringList& args);
+// One mode without a window: quarvelo --NAME VALUE...
+struct CommandLineMode {
+    QString name;           // the option, without its dashes
+    QStringList valueNames; // the arguments it takes, in order, as the usage text names them
+    QString description;    // the lines under it in the usage text, without indentation
+    int (*run)(const QStringList& values) = nullptr;
+};
 
-// Runs the mode and returns the exit status. Needs only a QCoreApplication.
-int RunCommandLine(const QStringList& args);
+// Every mode, in the order the usage text lists them. A new mode is one more row here
+// (commandline.cpp); parsing, usage and checking of its arguments follow from the row.
+const QList<CommandLineMode>& CommandLineModes();
+
+struct CommandLine {
+    enum class Action { OpenWindow, Help, Version, Mode, WrongUsage };
+    Action action = Action::OpenWindow;
+    const CommandLineMode* mode = nullptr; // Action::Mode
+    QStringList values;                    // Action::Mode: its arguments
+    QString fileToOpen;                    // Action::OpenWindow: a vocabulary to open, or empty
+    QString error;                         // Action::WrongUsage: the reason, one line
+    // The window system chosen by Qt's own options (-platform, -display), which the window
+    // takes over unchanged; empty when not given.
+    QString platform;
+    QString display;
+};
+
+// Reads the arguments (as from argv, program first), before any application object exists.
+CommandLine ParseCommandLine(const QStringList& args);
+
+// The usage text, for --help and after wrong usage.
+QString UsageText();
+
+// Runs every action except OpenWindow and returns the exit status. Needs only a
+// QCoreApplication; help and version go to stdout, wrong usage to stderr.
+int RunCommandLine(const CommandLine& line);

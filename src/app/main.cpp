@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "platform/desktopwebopener.h"
 #include "platform/espeakspeech.h"
 #include "platform/qtdialogs.h"
@@ -11,35 +12,41 @@
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (IsCommandLineMode(arguments)) {
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.action != CommandLine::Action::OpenWindow) {
         QCoreApplication app(argc, argv);
         // The same data folder as the windows use, where the copies of earlier versions are.
         QCoreApplication::setApplicationName(QStringLiteral("Quarvelo"));
-        return RunCommandLine(app.arguments());
+        return RunCommandLine(line);
+    }
+    const QString noDisplay = MissingDisplayLine(line.platform, line.display);
+    if (!noDisplay.isEmpty()) {
+        std::fputs(qPrintable(noDisplay + QLatin1Char('\n')), stderr);
+        return 2;
     }
 
+    std::optional<DisplayProbe> probe(std::in_place);
     QApplication app(argc, argv);
+    probe.reset();
     QApplication::setApplicationName(QStringLiteral("Quarvelo"));
-    QApplication::setApplicationVersion(QStringLiteral("9.1"));
+    QApplication::setApplicationVersion(QStringLiteral(QUARVELO_VERSION));
+    // The desktop finds the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quarvelo.Quarvelo"));
     // The interface is Italian whatever the system's language, standard buttons included.
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qtbase_it"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    QString fileToOpen;
-    for (const QString& argument : app.arguments().mid(1)) {
-        if (!argument.startsWith(QLatin1String("--"))) {
-            fileToOpen = argument;
-            break;
-        }
-    }
+    const QString fileToOpen = line.fileToOpen;
 
     QtDialogs dialogs;
     EspeakSpeech speech;

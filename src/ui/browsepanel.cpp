@@ -154,6 +154,11 @@ void BrowsePanel::HistoryCommand() {
     fillHistory();
 }
 
+void BrowsePanel::ReloadHistory() {
+    m_historyModel->removeRows(0, m_historyModel->rowCount());
+    fillHistory();
+}
+
 void BrowsePanel::fillHistory() {
     const QVector<QStringList> records = m_shell.testLog().ReadTestLog(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });

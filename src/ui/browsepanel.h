@@ -21,6 +21,8 @@ public:
     void ListeningCommand();
     void CriticalOnlyClicked();
     void HistoryCommand();
+    // Reads the log into the history's rows again, shown or not.
+    void ReloadHistory();
 
 private:
     void showListWithCounts();

@@ -6,13 +6,16 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
-// The fade has 255 steps; at this pace it lasts about three seconds, long enough to be read.
-constexpr int kFadeStepMs = 12;
+// One fade step per millisecond: the 255 steps take about a quarter of a second, so the main
+// window is up a few tenths of a second after the start.
+constexpr int kFadeStepMs = 1;
 } // namespace
 
 Form0::Form0(std::function<void()> showMainWindow, QWidget* parent)
@@ -22,8 +25,13 @@ Form0::Form0(std::function<void()> showMainWindow, QWidget* parent)
     setWindowTitle(QStringLiteral("Quarvelo"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
+    // A key pressed while the splash has the focus ends it, as a click does.
+    setFocusPolicy(Qt::StrongFocus);
+    // A light card whatever the desktop's colours: its text stays dark on it under a dark
+    // palette too.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFD, 0xF8, 0xEC));
+    pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
     setPalette(pal);
 
     auto* pictures = new QHBoxLayout;
@@ -67,6 +75,8 @@ Form0::Form0(std::function<void()> showMainWindow, QWidget* parent)
     m_osName = IdentifyOperatingSystem();
     m_fadeLevel = 255;
     m_timer1.setInterval(kFadeStepMs);
+    // A coarse timer would round 1 ms up to the system's slack and slow the fade.
+    m_timer1.setTimerType(Qt::PreciseTimer);
     connect(&m_timer1, &QTimer::timeout, this, &Form0::Timer1Tick);
     m_timer1.start();
 }
@@ -78,17 +88,45 @@ void Form0::Timer1Tick() {
         --m_fadeLevel;
     if (SplashMayFade(m_osName))
         SetTrans(this, m_fadeLevel);
-    if (m_fadeLevel == 50 && !m_mainShown) {
-        m_mainShown = true;
-        m_progresso->setText(QStringLiteral("... pronto ..."));
-        m_progresso->repaint();
-        if (m_showMainWindow)
-            m_showMainWindow();
-    }
-    if (m_fadeLevel == 0) {
-        m_unloaded = true;
-        m_timer1.stop();
-        emit unloaded();
-        close();
-    }
+    if (m_fadeLevel == 50)
+        showMainWindowOnce();
+    if (m_fadeLevel == 0)
+        unloadOnce();
+}
+
+void Form0::FinishNow() {
+    if (m_unloaded)
+        return;
+    showMainWindowOnce();
+    m_fadeLevel = 0;
+    unloadOnce();
+}
+
+void Form0::showMainWindowOnce() {
+    if (m_mainShown)
+        return;
+    m_mainShown = true;
+    m_progresso->setText(QStringLiteral("... pronto ..."));
+    m_progresso->repaint();
+    if (m_showMainWindow)
+        m_showMainWindow();
+}
+
+void Form0::unloadOnce() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_timer1.stop();
+    emit unloaded();
+    close();
+}
+
+void Form0::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    FinishNow();
+}
+
+void Form0::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    FinishNow();
 }

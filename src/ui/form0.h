@@ -24,11 +24,21 @@ public:
 public slots:
     // One tick of the fade timer.
     void Timer1Tick();
+    // A click or key on the splash: the main window comes up now if it is not up yet, and the
+    // splash goes.
+    void FinishNow();
 
 signals:
     void unloaded();
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void showMainWindowOnce();
+    void unloadOnce();
+
     std::function<void()> m_showMainWindow;
     QTimer m_timer1;
     QLabel* m_progresso = nullptr;

@@ -3,6 +3,7 @@
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "core/testengine.h"
+#include "platform/datafiles.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
 #include "platform/webopener.h"
@@ -11,6 +12,7 @@
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form5.h"
+#include "ui/historychart.h"
 #include "ui/narrowcolumndelegate.h"
 #include "ui/optionspanel.h"
 #include "ui/pictures.h"
@@ -45,18 +47,15 @@ const QString kReadingOpen = QStringLiteral("Mostra per lettura");
 const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
 const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
 const QString kHistoryOpen = QStringLiteral("Storia delle prove");
-// Where "Istruzioni generali" leads: the guide that ships beside the program, or the one in
-// the installed data folder; QUARVELO_ISTRUZIONI names another page or address.
+// Where "Istruzioni generali" leads: the guide installed with the program;
+// QUARVELO_ISTRUZIONI names another page or address.
 QString instructionsAddress() {
     const QString chosen = qEnvironmentVariable("QUARVELO_ISTRUZIONI");
     if (!chosen.isEmpty())
         return chosen;
-    const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {here + QStringLiteral("/istruzioni.html"),
-                                     here + QStringLiteral("/../share/quarvelo/istruzioni.html")}) {
-        if (QFileInfo::exists(candidate))
-            return QUrl::fromLocalFile(QFileInfo(candidate).canonicalFilePath()).toString();
-    }
+    const QString guide = FindDataFile(QStringLiteral("istruzioni.html"));
+    if (!guide.isEmpty())
+        return QUrl::fromLocalFile(guide).toString();
     return QStringLiteral("istruzioni.html");
 }
 
@@ -186,6 +185,8 @@ void Form1::buildMenus() {
     test->addSeparator()->setObjectName(QStringLiteral("spTest1"));
     connect(addMenuItem(test, QStringLiteral("menuStoria"), kHistoryOpen), &QAction::triggered,
             this, &Form1::HistoryCommand);
+    connect(addMenuItem(test, QStringLiteral("menuGrafico"), QStringLiteral("Grafico delle prove")),
+            &QAction::triggered, this, &Form1::ChartCommand);
 
     QMenu* options = addMenu(QStringLiteral("menuOptions"), QStringLiteral("Opzioni"));
     QAction* lessons =
@@ -207,6 +208,29 @@ void Form1::buildMenus() {
     help->addSeparator()->setObjectName(QStringLiteral("m10"));
     connect(addMenuItem(help, QStringLiteral("menuInfo"), QStringLiteral("Informazioni")),
             &QAction::triggered, this, &Form1::AboutCommand);
+
+    // The keys every desktop program answers to. They belong to this window only, so a test
+    // window, where Ctrl alone speaks the word, keeps all its keys.
+    // Where the platform's key scheme has none for Quit (as the Windows-like scheme of a
+    // headless session), Ctrl+Q, the key of Linux desktops, stands in.
+    auto addStandardKey = [this](const char* name, QKeySequence::StandardKey key) {
+        QAction* action = m_actions.value(QString::fromLatin1(name));
+        QList<QKeySequence> keys = action->shortcuts();
+        QList<QKeySequence> standard = QKeySequence::keyBindings(key);
+        if (standard.isEmpty() && key == QKeySequence::Quit)
+            standard.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        for (const QKeySequence& sequence : standard) {
+            if (!keys.contains(sequence))
+                keys.append(sequence);
+        }
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    };
+    addStandardKey("menuNuovo", QKeySequence::New);
+    addStandardKey("menuApri", QKeySequence::Open);
+    addStandardKey("menuSalva", QKeySequence::Save);
+    addStandardKey("menuFine", QKeySequence::Quit);
+    addStandardKey("menuIstruzioni", QKeySequence::HelpContents);
 
     // Until a vocabulary is open only File (less Salva) and Aiuto can be used.
     for (const char* name :
@@ -709,6 +733,18 @@ void Form1::HistoryCommand() {
     m_browse->HistoryCommand();
 }
 
+void Form1::ChartCommand() {
+    if (panelState != History)
+        HistoryCommand();
+    if (panelState != History)
+        return;
+    if (!m_chart)
+        m_chart = new HistoryChart(m_browse->historyModel(), this);
+    m_chart->show();
+    m_chart->raise();
+    m_chart->activateWindow();
+}
+
 void Form1::EditorCommand() {
     m_editor->Command();
 }
@@ -812,8 +848,12 @@ TestLogRecord Form1::CurrentLogRecord() const {
 
 void Form1::CloseTestWindow() {
     // Once a word has been completed in the run, every closing adds the running totals.
-    if (m_engine->state().wordsDone != 0)
+    if (m_engine->state().wordsDone != 0) {
         m_testLog.AppendTestLog(CurrentLogRecord().toLine());
+        // An open chart shows the new line at once.
+        if (m_chart && m_chart->isVisible())
+            m_browse->ReloadHistory();
+    }
     show();
     m_editor->clearFields();
     panelState = NoPanel;

@@ -26,6 +26,7 @@ class BrowsePanel;
 class TestEngine;
 class TestWindow;
 class VocabularyTransfer;
+class HistoryChart;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
@@ -118,6 +119,9 @@ public slots:
     void NewCommand();
     void ExitCommand();
     void HistoryCommand();
+    // "Grafico delle prove": the history, shown if it is not, drawn as a chart in its own window.
+    void ChartCommand();
+    HistoryChart* historyChart() const { return m_chart; }
     void ReadingCommand();
     void ListeningCommand();
     void EditorCommand();
@@ -178,6 +182,7 @@ private:
     RulesFrame* m_rules = nullptr;
     EditorPanel* m_editor = nullptr;
     QPointer<TestWindow> m_testWindow;
+    HistoryChart* m_chart = nullptr;
     TestLog m_testLog;
     bool m_busy = false;  // a file is being read or written
     bool m_ended = false; // the exit sequence has run to its end

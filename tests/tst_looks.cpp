@@ -1,0 +1,231 @@
+// Every text the windows show stands out from what is behind it, with the light palette and a
+// dark one, at the normal scale and (in a second run, QT_SCALE_FACTOR=2) at double scale.
+// The check reads the pixels of each window as drawn: the colour most common inside a text's box
+// is its background, the one farthest from it its text, and their contrast must be enough to
+// read. With QUARVELO_SHOTS=folder, every window drawn is also written there as a PNG.
+
+#include "support/fakes.h"
+#include "support/fixtures.h"
+#include "ui/form0.h"
+#include "ui/form1.h"
+#include "ui/form5.h"
+#include "ui/historychart.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+QPalette darkPalette() {
+    QPalette p;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xd6));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    p.setColor(QPalette::Light, QColor(0x55, 0x55, 0x55));
+    p.setColor(QPalette::Midlight, QColor(0x44, 0x44, 0x44));
+    p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
+    p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return p;
+}
+
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast between the commonest colour of the area and the colour farthest from it.
+double textContrast(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(background, it.key()));
+    return best;
+}
+
+QString textOf(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    return {};
+}
+} // namespace
+
+class TstLooks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void textsStandOut_data();
+    void textsStandOut();
+
+private:
+    // Checks every visible text of the window as drawn; names the ones too faint.
+    void checkWindow(QWidget* window, const QString& shotName);
+
+    QTemporaryDir m_dir;
+    QString m_sample;
+    QPointer<QWidget> m_window;
+    FakeDialogs m_dialogs;
+    FakeSpeech m_speech;
+    FakeSound m_sound;
+    FakeWebOpener m_web;
+};
+
+void TstLooks::initTestCase() {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    m_sample = m_dir.filePath(QStringLiteral("verbi.eng"));
+    QVERIFY(writeFile(m_sample, "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
+                                    dataLine("03 c", "dog", "cane").toLatin1() + "\r\n" +
+                                    dataLine("07  ", "cat", "gatto").toLatin1() + "\r\n"));
+    QByteArray log;
+    for (int i = 0; i < 30; ++i)
+        log += QStringLiteral("22/12/2026;10:00:00;10:05:00;2;%1; TUTTE;%2;%3;0\r\n")
+                   .arg(i % 3)
+                   .arg(i * 2)
+                   .arg(1000 + i * 4 - (i % 5) * 6)
+                   .toLatin1();
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("verbi.log")), log));
+}
+
+void TstLooks::cleanup() {
+    delete m_window;
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+void TstLooks::textsStandOut_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("view");
+    for (const bool dark : {false, true}) {
+        for (const char* view : {"splash", "main", "reading", "editor", "options", "country",
+                                 "rules", "history", "chart", "about"})
+            QTest::addRow("%s, %s", dark ? "dark" : "light", view) << dark << QString(view);
+    }
+}
+
+void TstLooks::textsStandOut() {
+    QFETCH(bool, dark);
+    QFETCH(QString, view);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    const QString shot = QStringLiteral("%1-%2-x%3")
+                             .arg(dark ? "dark" : "light", view)
+                             .arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
+
+    if (view == QLatin1String("splash")) {
+        auto* splash = new Form0([] {});
+        m_window = splash;
+        splash->timer1().stop();
+        splash->show();
+        checkWindow(splash, shot);
+        return;
+    }
+    if (view == QLatin1String("about")) {
+        auto* about = new Form5;
+        m_window = about;
+        about->show();
+        checkWindow(about, shot);
+        return;
+    }
+    auto* w = new Form1(Services{m_dialogs, m_speech, m_sound, m_web});
+    m_window = w;
+    w->show();
+    if (view != QLatin1String("main")) {
+        m_dialogs.paths.enqueue(m_sample);
+        w->OpenCommand();
+    }
+    if (view == QLatin1String("reading"))
+        w->ReadingCommand();
+    else if (view == QLatin1String("editor"))
+        w->EditorCommand();
+    else if (view == QLatin1String("options"))
+        w->LessonsCommand();
+    else if (view == QLatin1String("country"))
+        w->CountryCommand();
+    else if (view == QLatin1String("rules"))
+        w->RulesCommand();
+    else if (view == QLatin1String("history"))
+        w->HistoryCommand();
+    if (view == QLatin1String("chart")) {
+        w->ChartCommand();
+        checkWindow(w->historyChart(), shot);
+        return;
+    }
+    checkWindow(w, shot);
+}
+
+void TstLooks::checkWindow(QWidget* window, const QString& shotName) {
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const QString shots = qEnvironmentVariable("QUARVELO_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        image.save(QDir(shots).filePath(shotName + QStringLiteral(".png")));
+    }
+
+    QStringList faint;
+    int checked = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || textOf(w).trimmed().isEmpty() || !w->isEnabled())
+            continue;
+        const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QRect pixels(qRound(box.x() * ratio), qRound(box.y() * ratio),
+                           qRound(box.width() * ratio), qRound(box.height() * ratio));
+        // Not covered by another part of the window (a frame over the background, say).
+        if (!window->childAt(box.center()) ||
+            (window->childAt(box.center()) != w && !w->isAncestorOf(window->childAt(box.center()))))
+            continue;
+        ++checked;
+        const double c = textContrast(image, pixels);
+        if (c < 3.0)
+            faint << QStringLiteral("%1 \"%2\" (%3:1)")
+                         .arg(w->objectName(), textOf(w).left(30))
+                         .arg(c, 0, 'f', 1);
+    }
+    QVERIFY(checked > 0);
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
+}
+
+QTEST_MAIN(TstLooks)
+#include "tst_looks.moc"
