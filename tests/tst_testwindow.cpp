@@ -19,11 +19,27 @@
 #include <QtTest>
 #include <memory>
 
+// Each remembers whether the hourglass was up when it was called.
+struct CursorDialogs : FakeDialogs {
+    QVector<bool> busy;
+    Button Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
+        busy << (QApplication::overrideCursor() != nullptr);
+        return FakeDialogs::Message(text, title, icon, buttons);
+    }
+};
+struct CursorSpeech : FakeSpeech {
+    QVector<bool> busy;
+    bool SpeakText(const QString& text) override {
+        busy << (QApplication::overrideCursor() != nullptr);
+        return FakeSpeech::SpeakText(text);
+    }
+};
+
 class TestTestWindow : public QObject {
     Q_OBJECT
 private:
-    FakeDialogs* dialogs = nullptr;
-    FakeSpeech* speech = nullptr;
+    CursorDialogs* dialogs = nullptr;
+    CursorSpeech* speech = nullptr;
     FakeSound* sound = nullptr;
     FakeWebOpener* web = nullptr;
     Form1* w = nullptr;
@@ -54,8 +70,8 @@ private:
 
 private slots:
     void init() {
-        dialogs = new FakeDialogs;
-        speech = new FakeSpeech;
+        dialogs = new CursorDialogs;
+        speech = new CursorSpeech;
         sound = new FakeSound;
         web = new FakeWebOpener;
         w = new Form1(Services{*dialogs, *speech, *sound, *web});
@@ -294,6 +310,41 @@ private slots:
         QCOMPARE(dialogs->messages[0].icon, Dialogs::Icon::Error);
         QTest::keyClicks(t->textin(), QStringLiteral("dog")); // the test goes on
         QCOMPARE(w->engine().state().wordsDone, 1);
+    }
+
+    void hourglassUntilTheWordIsSaidButNotOverAMessage() {
+        TestWindow* t = start(Form1::TestListening);
+        t->Command1Click();
+        QCOMPARE(speech->busy, QVector<bool>{true});
+        QVERIFY(!QApplication::overrideCursor());
+
+        speech->works = false;
+        t->Command1Click(); // "Scrivi...": said again, and this time the voice fails
+        QCOMPARE(dialogs->texts(), QStringList{"Qualche malfunzionamento..."});
+        QCOMPARE(dialogs->busy, QVector<bool>{false});
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(t->timer1()->isActive() && t->textin()->hasFocus());
+    }
+
+    // Vai! by Enter, the next word by Space, the answers typed, Ritorno reached with Tab.
+    void aWholeTestByKeyboard() {
+        TestWindow* t = start(Form1::TestToMine);
+        QCOMPARE(QApplication::focusWidget(), t->command1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(t->textin()->text(), QStringLiteral("dog"));
+        QCOMPARE(QApplication::focusWidget(), t->textit());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cane"));
+        QCOMPARE(QApplication::focusWidget(), t->command1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t->textin()->text(), QStringLiteral("cat"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gatto"));
+        QCOMPARE(w->engine().state().wordsDone, 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), t->command3());
+        QCOMPARE(t->command3()->accessibleName(), QStringLiteral("Ritorno"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(w->isVisible());
+        QCOMPARE(logBytes().count("\r\n"), 1);
     }
 
     void wordsRunOutLeavingOnlyRitorno() {

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -276,7 +277,12 @@ void TestWindow::hideBursts() {
 }
 
 void TestWindow::speak(const QString& text) {
-    if (m_services.speech.SpeakText(text) || m_speechFailed)
+    if (!m_services.speech.SpeakText(text))
+        tellSpeechFailed();
+}
+
+void TestWindow::tellSpeechFailed() {
+    if (m_speechFailed)
         return;
     m_speechFailed = true;
     m_services.dialogs.Message(QStringLiteral("Qualche malfunzionamento..."),
@@ -289,18 +295,19 @@ void TestWindow::speak(const QString& text) {
 void TestWindow::Command1Click() {
     if (m_closed || m_command1->isHidden())
         return;
-    {
-        BusyPointer busy;
-        m_label5->hide();
-        m_textin->clear();
-        m_textit->clear();
-        if (listening())
-            repaint();
-        m_timer3->stop();
-        hideBursts();
-        m_engine.DrawNextWord();
-    }
+    // The hourglass from the click until the word is ready to be answered (in the listening
+    // test, until it has been said), but never over a message the student has to read.
+    std::optional<BusyPointer> busy(std::in_place);
+    m_label5->hide();
+    m_textin->clear();
+    m_textit->clear();
+    if (listening())
+        repaint();
+    m_timer3->stop();
+    hideBursts();
+    m_engine.DrawNextWord();
     if (m_engine.state().wordsExhausted) {
+        busy.reset();
         wordsRanOut();
         return;
     }
@@ -314,7 +321,10 @@ void TestWindow::Command1Click() {
     if (listening()) {
         m_hiddenWord = m_engine.state().engText;
         m_label5->show();
-        speak(m_hiddenWord);
+        if (!m_services.speech.SpeakText(m_hiddenWord)) {
+            busy.reset();
+            tellSpeechFailed();
+        }
     } else {
         (m_look.direction == Direction::ToMine ? m_textin : m_textit)->setText(shown.shownText);
         m_lablez->setText(shown.lessonLabel);

@@ -78,6 +78,7 @@ private:
     void hideBursts();
     void wordsRanOut();
     void speak(const QString& text);
+    void tellSpeechFailed(); // once per window; the test goes on without the voice
     bool listening() const { return m_look.direction == Direction::Listening; }
 
     TestLook m_look;
