@@ -79,6 +79,10 @@ FullScan fullScan(const VocabularyList& list, const QVector<int>& candidates, in
             if (line == ownLine)
                 continue;
             r.lines += QLatin1Char('\r') + line;
+            if (r.count < 0 && q != cur)
+                r.count = 0;
+            else if (q == cur && r.count >= 0)
+                continue;
             const QStringList found = AlternativePieces(expected(q));
             for (int i = 0; i < found.size(); ++i)
                 if (r.count + 1 + i <= kLastSlot)
@@ -187,9 +191,11 @@ void TestAcceptedAnswers::fillsSlots_data() {
         << QStringList{"01|dog|cane", "01|cat|gatto", "01|hound|cane"} << QList<int>{} << E << 1
         << QStringList{"dog", "hound"} << ""
         << "\r" + dog + "\r" + hound << "cane";
+    // A synonym found before the word itself goes to slot 1, where it is checked: the message
+    // lists "dog", so "dog" must be accepted.
     QTest::addRow("two translations, second asked")
         << QStringList{"01|dog|cane", "01|cat|gatto", "01|hound|cane"} << QList<int>{} << E << 3
-        << QStringList{"dog", "hound"} << ""
+        << QStringList{"", "dog"} << ""
         << "\r" + dog + "\r" + hound << "cane";
     QTest::addRow("own alternatives, to English")
         << QStringList{"01|dog (hound, puppy)|cane"} << QList<int>{} << E << 1

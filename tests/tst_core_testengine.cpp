@@ -51,6 +51,7 @@ private slots:
     void synonymsMessageNeedsTwoAcceptedAnswers_data();
     void synonymsMessageNeedsTwoAcceptedAnswers();
     void listeningExpectsTheSpokenWordOnly();
+    void everySynonymListedIsAccepted();
     void criticalFlagFollowsTheAnswer_data();
     void criticalFlagFollowsTheAnswer();
     void slownessCostsPointsAndBeeps_data();
@@ -476,6 +477,17 @@ void TestTestEngine::resultsStartAfresh() {
     QCOMPARE(t.s().wordsDone, 0);
     QCOMPARE(t.s().criticalDelta, 0);
     QCOMPARE(t.engine.countsText(), QStringLiteral("Fatti =0 Critici =1"));
+}
+
+void TestTestEngine::everySynonymListedIsAccepted() {
+    // Both English words translate "cane": whichever is asked, the other is accepted too.
+    Test t({"01|dog|cane", "01|hound|cane"}, Direction::ToEnglish);
+    QVERIFY(t.type("hound").completed);
+    t.engine.DrawNextWord();
+    t.engine.ShowWord(Direction::ToEnglish);
+    QCOMPARE(t.s().mineText, QStringLiteral("cane"));
+    QVERIFY(t.s().synonymLines.contains(QLatin1String("dog = cane")));
+    QVERIFY(t.type("dog").completed);
 }
 
 QTEST_GUILESS_MAIN(TestTestEngine)

@@ -302,6 +302,14 @@ void TestEngine::CollectSynonyms(Direction direction) {
         if (line == st.ownLine)
             continue;
         st.synonymLines += QLatin1Char('\r') + line;
+        // Slot 0 is never checked: it may only hold the word's own answer, which is accepted
+        // anyway as the fallback. Another entry found first must not land there, or a synonym
+        // the message lists would be refused; the word found after its synonyms adds nothing.
+        const bool itself = q == st.curEntry;
+        if (st.acceptedCount < 0 && !itself)
+            st.acceptedCount = 0;
+        else if (itself && st.acceptedCount >= 0)
+            continue;
         SplitAlternatives(expectedField(synonym, direction));
         for (int i = 1; i <= st.pieceCount && st.acceptedCount + i <= kLastSlot; ++i)
             st.acceptedAnswers[st.acceptedCount + i] = st.pieces[i];
