@@ -168,6 +168,8 @@ void BrowsePanel::fillHistory() {
         for (const QString& field : record) {
             auto* item = new QStandardItem(field);
             item->setEditable(false);
+            // The columns have fixed shares of the width; a long regional date stays readable.
+            item->setToolTip(field);
             row << item;
         }
         m_historyModel->appendRow(row);

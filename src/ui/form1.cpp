@@ -738,11 +738,30 @@ void Form1::ChartCommand() {
         HistoryCommand();
     if (panelState != History)
         return;
-    if (!m_chart)
+    if (!m_chart) {
         m_chart = new HistoryChart(m_browse->historyModel(), this);
+        placeBeside(m_chart);
+    }
     m_chart->show();
     m_chart->raise();
     m_chart->activateWindow();
+}
+
+// Beside the main window, on whichever side the screen has room for it, so that the history
+// table stays in view.
+void Form1::placeBeside(QWidget* window) const {
+    const QScreen* screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect main = frameGeometry();
+    const QSize size = window->frameGeometry().size();
+    const int top =
+        std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - size.height()));
+    if (main.right() + size.width() < area.right())
+        window->move(main.right() + 1, top);
+    else if (main.left() - size.width() > area.left())
+        window->move(main.left() - size.width(), top);
+    else // against the screen's right edge, leaving the history's first columns in view
+        window->move(std::max(area.left(), area.right() - size.width()), top);
 }
 
 void Form1::EditorCommand() {

@@ -156,6 +156,7 @@ private:
     void buildCentralArea();
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
     void processPendingEvents();
+    void placeBeside(QWidget* window) const;
     void choiceTouched();
     void startPracticePeriod();
     void refreshUndoCommands();

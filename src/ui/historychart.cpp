@@ -1,5 +1,7 @@
 #include "ui/historychart.h"
 
+#include "ui/units.h"
+
 #include <QAbstractItemModel>
 #include <QChart>
 #include <QChartView>
@@ -102,7 +104,7 @@ HistoryChart::HistoryChart(QAbstractItemModel* history, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_summary);
-    resize(720, 460);
+    resize(Units::fromPoints(540), Units::fromPoints(345));
 
     // New rows are added as they come; anything else redraws the whole history.
     connect(m_history, &QAbstractItemModel::rowsInserted, this,
