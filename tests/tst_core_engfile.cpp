@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Entries = QVector<VocabularyEntry>;
@@ -400,6 +401,13 @@ void TstEngFile::reportsUnreadableFile_data() {
                             << "è una cartella, non un file.";
     QTest::addRow("no permission") << "secret.eng"
                                    << "non si hanno i permessi per leggerlo.";
+    // Reading these would wait for a writer for ever, or never end.
+    QTest::addRow("pipe") << "pipe.eng"
+                          << "non è un file ordinario, ma una pipe o un dispositivo.";
+    QTest::addRow("link to a device") << "zero.eng"
+                                      << "non è un file ordinario, ma una pipe o un dispositivo.";
+    QTest::addRow("far too big") << "big.eng"
+                                 << "è troppo grande: più di 64 MB.";
 }
 
 void TstEngFile::reportsUnreadableFile() {
@@ -412,6 +420,13 @@ void TstEngFile::reportsUnreadableFile() {
             QSKIP("root can read every file");
         QVERIFY(writeFile(path, "01   dog\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (name == QLatin1String("pipe.eng")) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (name == QLatin1String("zero.eng")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (name == QLatin1String("big.eng")) {
+        QFile big(path); // sparse: no disk space is used
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(kMaxEngFileBytes + 1));
     }
     EngReadResult result;
     result.countryCode = 4; // must survive a failed read

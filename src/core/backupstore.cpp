@@ -49,7 +49,8 @@ QString BackupStore::folderFor(const QString& vocabularyPath) const {
 QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error) {
     const QString original = resolved(vocabularyPath);
     const QFileInfo info(original);
-    if (!info.exists() || info.isDir())
+    // Only a plain file is worth a copy; reading a pipe or a device could wait for ever.
+    if (!info.isFile())
         return {};
     const QString folder = folderFor(original);
     const auto fail = [&](const QString& reason) {
@@ -82,11 +83,15 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error)
         copy = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1.eng").arg(n);
     if (!WriteWholeFile(copy, bytes, reason))
         return fail(reason);
+    return copy;
+}
 
-    const QVector<Copy> copies = copiesIn(folder);
+void BackupStore::confirm(const QString& copyPath) {
+    if (copyPath.isEmpty())
+        return;
+    const QVector<Copy> copies = copiesIn(QFileInfo(copyPath).absolutePath());
     for (qsizetype i = kKept; i < copies.size(); ++i)
         QFile::remove(copies.at(i).path);
-    return copy;
 }
 
 void BackupStore::discard(const QString& copyPath) {

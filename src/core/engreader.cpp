@@ -1,5 +1,6 @@
 #include "core/engreader.h"
 
+#include "core/filesystem.h"
 #include "core/textrules.h"
 
 #include <QDir>
@@ -325,32 +326,19 @@ EngReadResult ParseEngBytes(const QByteArray& bytes, const std::function<void()>
 
 bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
                  const std::function<void()>& yield) {
-    const QFileInfo info(path);
-    const QString shown = QDir::toNativeSeparators(path);
+    QByteArray bytes;
     QString reason;
-    QFile file(path);
-    if (!info.exists())
-        reason = QStringLiteral("il file non esiste.");
-    else if (info.isDir())
-        reason = QStringLiteral("è una cartella, non un file.");
-    else if (!file.open(QIODevice::ReadOnly))
-        reason = QStringLiteral("non si hanno i permessi per leggerlo.");
-    if (reason.isEmpty()) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            reason = QStringLiteral("errore di lettura.");
-        else {
-            result = ParseEngBytes(bytes, yield);
-            return true;
-        }
+    if (ReadWholeFile(path, kMaxEngFileBytes, bytes, reason)) {
+        result = ParseEngBytes(bytes, yield);
+        return true;
     }
-    error = QStringLiteral("Impossibile aprire il file\r\n%1\r\n%2").arg(shown, reason);
+    error = QStringLiteral("Impossibile aprire il file\r\n%1\r\n%2")
+                .arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 
 QString TooManyEntriesMessage(const QString& path) {
     return QStringLiteral("Il file\r\n%1\r\ncontiene più di %2 voci, il massimo che il programma "
                           "può tenere.\r\nIl file non è stato aperto.")
-        .arg(QDir::toNativeSeparators(path))
-        .arg(kMaxEntries);
+        .arg(QDir::toNativeSeparators(path), QString::number(kMaxEntries));
 }

@@ -50,6 +50,10 @@ struct EngReadResult {
 EngReadResult ParseEngText(const QString& text, const std::function<void()>& yield = {});
 EngReadResult ParseEngBytes(const QByteArray& bytes, const std::function<void()>& yield = {});
 
+// The largest .eng file read: a full vocabulary takes a few megabytes, so anything near this is
+// not one, and reading it would only fill the memory.
+inline constexpr qint64 kMaxEngFileBytes = 64 * 1024 * 1024;
+
 // Reads the file at path. On failure returns false and sets `error` to an Italian message
 // naming the file; `result` is then untouched.
 bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <sys/types.h>
 
 // The system calls a save makes, behind one small interface, so that a test can make any of
@@ -22,3 +23,12 @@ public:
     // The real one.
     static FileSystem& system();
 };
+
+class QByteArray;
+class QString;
+
+// Reads the whole of a plain file of at most maxBytes bytes. False, with an Italian reason that
+// ends in a full stop, when it is missing, a folder, something other than a plain file (a pipe
+// or a device, whose reading could wait for ever or never end), larger than maxBytes, or cannot
+// be read. A symbolic link counts as the file it points to.
+bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString& reason);

@@ -1,11 +1,12 @@
 #include "core/importpreview.h"
 
 #include "core/engwriter.h"
+#include "core/filesystem.h"
 #include "core/textrules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 // A word list is a few megabytes at most; this keeps a wrong choice of file from filling the
@@ -71,25 +72,10 @@ QString ImportRefusal::kindName(Kind kind) {
 }
 
 bool ImportPreview::loadFile(const QString& path, QString& error) {
-    const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
-    QFile file(path);
-    QString reason;
-    if (!info.exists())
-        reason = QStringLiteral("il file non esiste.");
-    else if (info.isDir())
-        reason = QStringLiteral("è una cartella, non un file.");
-    else if (info.size() > kMaxImportBytes)
-        reason = QStringLiteral("è troppo grande per un elenco di vocaboli.");
-    else if (!file.open(QIODevice::ReadOnly))
-        reason = QStringLiteral("non si hanno i permessi per leggerlo.");
     QByteArray bytes;
-    if (reason.isEmpty()) {
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            reason = QStringLiteral("errore di lettura.");
-    }
-    if (reason.isEmpty()) {
+    QString reason;
+    if (ReadWholeFile(path, kMaxImportBytes, bytes, reason)) {
         const QString suffix = info.suffix().toLower();
         const ImportFormat format = suffix == QLatin1String("kvtml") || looksLikeXml(bytes)
                                         ? ImportFormat::Kvtml
@@ -97,7 +83,8 @@ bool ImportPreview::loadFile(const QString& path, QString& error) {
         if (loadBytes(bytes, format, reason, info.fileName()))
             return true;
     }
-    error = QStringLiteral("Impossibile importare il file\r\n%1\r\n%2").arg(shown, reason);
+    error = QStringLiteral("Impossibile importare il file\r\n%1\r\n%2")
+                .arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 
@@ -105,6 +92,19 @@ bool ImportPreview::loadBytes(const QByteArray& bytes, ImportFormat format, QStr
                               const QString& fileName) {
     m_format = format;
     m_bytes = bytes;
+    if (format == ImportFormat::Delimited) {
+        // A spreadsheet's "Unicode text" is UTF-16 with a byte-order mark; read as single bytes
+        // it would give texts full of null characters.
+        const bool little = bytes.startsWith("\xFF\xFE");
+        if (little || bytes.startsWith("\xFE\xFF")) {
+            QStringDecoder utf16(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+            m_bytes = QString(utf16(QByteArrayView(bytes).sliced(2))).toUtf8();
+        }
+        if (m_bytes.contains('\0')) {
+            error = QStringLiteral("non sembra un elenco di testo: contiene caratteri nulli.");
+            return false;
+        }
+    }
     if (format == ImportFormat::Kvtml) {
         ImportSource source;
         if (!ReadKvtml(bytes, source, error))
@@ -121,12 +121,12 @@ bool ImportPreview::loadBytes(const QByteArray& bytes, ImportFormat format, QStr
     }
     // Windows-1252 when the bytes are not UTF-8, as a spreadsheet in an Italian locale saves
     // them; plain ASCII reads the same either way and is shown as UTF-8.
-    m_options.encoding = DetectEncoding(bytes) == EngEncoding::Utf8 || isAscii(bytes)
+    m_options.encoding = DetectEncoding(m_bytes) == EngEncoding::Utf8 || isAscii(m_bytes)
                              ? EngEncoding::Utf8
                              : EngEncoding::Windows1252;
     const bool tabFile = fileName.endsWith(QLatin1String(".tsv"), Qt::CaseInsensitive) ||
                          fileName.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
-    const QString text = DecodeEng(bytes, m_options.encoding);
+    const QString text = DecodeEng(m_bytes, m_options.encoding);
     m_options.separator = DetectSeparator(text, tabFile ? QChar(u'\t') : QChar(u','));
     m_options.headerRow = true;
     readSource();
@@ -251,19 +251,28 @@ void ImportPreview::compute() {
             refuse(ImportRefusal::Kind::LineBreak, QStringLiteral("un testo va a capo"));
             continue;
         }
-        NormaliseTexts(english, mine);
+        // As the .eng reader does: a text that tidying would make too long for its column is
+        // kept as it stands, so that whatever a vocabulary holds comes back from an export.
+        for (QString* text : {&english, &mine}) {
+            const QString tidied = NormaliseText(*text);
+            if (CharacterCount(tidied) <= kEngTextWidth || CharacterCount(*text) > kEngTextWidth)
+                *text = tidied;
+        }
         if (CheckBrackets(english, mine) >= 1) {
             refuse(ImportRefusal::Kind::Brackets,
                    QStringLiteral("usa male le parentesi o le virgole"));
             continue;
         }
-        if (english.size() > kEngTextWidth || mine.size() > kEngTextWidth) {
-            const bool inEnglish = english.size() > kEngTextWidth;
+        // Columns count characters, as the writer does: one beyond the 16-bit range is one.
+        const qsizetype englishLength = CharacterCount(english);
+        const qsizetype mineLength = CharacterCount(mine);
+        if (englishLength > kEngTextWidth || mineLength > kEngTextWidth) {
+            const bool inEnglish = englishLength > kEngTextWidth;
             refuse(ImportRefusal::Kind::TooLong,
                    QStringLiteral("%1 ha %2 caratteri, più di %3")
                        .arg(inEnglish ? QStringLiteral("il testo inglese")
                                       : QStringLiteral("la traduzione"))
-                       .arg((inEnglish ? english : mine).size())
+                       .arg(inEnglish ? englishLength : mineLength)
                        .arg(kEngTextWidth));
             continue;
         }
