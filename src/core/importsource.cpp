@@ -188,6 +188,8 @@ ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow)
 // ---- KVTML 2 ----
 
 namespace {
+constexpr int kDeepestLesson = 100;
+
 struct KvtmlEntry {
     int line = 0;
     QMap<QString, QString> texts; // translation id -> text
@@ -203,7 +205,7 @@ private:
     void readIdentifiers();
     void readEntries();
     void readLessons();
-    void readLesson();
+    void readLesson(int depth);
     void readLeitnerBoxes();
     QString childText(); // the text of the current element, its children skipped
 
@@ -280,13 +282,20 @@ void KvtmlReader::readEntries() {
 void KvtmlReader::readLessons() {
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() == QLatin1String("container"))
-            readLesson();
+            readLesson(1);
         else
             m_xml.skipCurrentElement();
     }
 }
 
-void KvtmlReader::readLesson() {
+void KvtmlReader::readLesson(int depth) {
+    // Each nested lesson is read by a call of its own: a document nested without end must not
+    // exhaust the stack.
+    if (depth > kDeepestLesson) {
+        m_xml.raiseError(
+            QStringLiteral("lezioni una dentro l'altra per più di %1 livelli").arg(kDeepestLesson));
+        return;
+    }
     const int number = ++m_lessonCount;
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() == QLatin1String("entry")) {
@@ -295,7 +304,7 @@ void KvtmlReader::readLesson() {
                 m_lessonOf.insert(id, number);
             m_xml.skipCurrentElement();
         } else if (m_xml.name() == QLatin1String("container")) {
-            readLesson();
+            readLesson(depth + 1);
         } else {
             m_xml.skipCurrentElement();
         }
