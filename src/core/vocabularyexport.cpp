@@ -204,6 +204,11 @@ QString FindUnexportable(const QVector<VocabularyEntry>& entries, ExportFormat f
             return QStringLiteral("La voce della lezione %1 «%2» %3")
                 .arg(e.lesson, e.english, what);
         };
+        // The file could hold it, but no import takes an entry without both texts back, so
+        // the round trip would lose it without a word.
+        if (e.english.trimmed().isEmpty() || e.myLanguage.trimmed().isEmpty())
+            return named(QStringLiteral("ha un testo vuoto: importata di nuovo, sarebbe "
+                                        "rifiutata."));
         for (const QString* text : {&e.english, &e.myLanguage}) {
             if (format == ExportFormat::Tsv &&
                 (text->contains(QLatin1Char('\t')) || text->contains(QLatin1Char('\n')) ||
@@ -244,6 +249,10 @@ bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entrie
     const QFileInfo info(path);
     if (info.isDir())
         return fail(QStringLiteral("è una cartella, non un file."));
+    // Replacing it through a temporary file would succeed in a writable folder; a file made
+    // read-only is respected, as a save respects it.
+    if (info.exists() && !info.isWritable())
+        return fail(QStringLiteral("il file è di sola lettura."));
     if (!QFileInfo(info.absolutePath()).isDir())
         return fail(QStringLiteral("la cartella %1 non esiste.")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));

@@ -20,7 +20,8 @@ std::optional<ExportFormat> ExportFormatOf(const QString& path);
 QStringList ExportHeader(int countryCode);
 
 // An Italian message naming the first entry the format cannot hold as it is (a tab or a line
-// break in a TSV field, a character XML forbids in KVTML), or empty when all can be written.
+// break in a TSV field, a character XML forbids in KVTML) or that an import would not take
+// back (an empty text), or empty when all can be written.
 QString FindUnexportable(const QVector<VocabularyEntry>& entries, ExportFormat format);
 
 // The whole file. Critical entries carry "c" in the critical column of CSV and TSV; in KVTML
@@ -31,6 +32,7 @@ QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode
                         ExportFormat format, const QString& title = {});
 
 // Writes the file whole or not at all (through a temporary file). Nothing is written when
-// FindUnexportable reports an entry. On failure returns false with an Italian message.
+// FindUnexportable reports an entry, or when the file exists and is read-only. On failure returns
+// false with an Italian message.
 bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
                      ExportFormat format, QString& error);
