@@ -65,6 +65,13 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("riga 1: manca la traduzione")));
         QVERIFY(!QFileInfo::exists(at("none.eng")));
         QCOMPARE(run({"--import", at("missing.csv"), at("x.eng")}).exitCode, 2);
+
+        // A name with what looks like a placeholder in it is reported as it is.
+        r = run({"--import", at("good.csv"), at("lista%2.eng")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Voci importate in ") + at("lista%2.eng") +
+                                  QStringLiteral(": 2;")),
+                 qPrintable(r.err));
     }
 
     void importIntoAnExistingFileAddsWithoutDoublingAndKeepsACopy() {

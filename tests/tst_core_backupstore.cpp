@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TstCoreBackupStore : public QObject {
     Q_OBJECT
@@ -26,8 +27,10 @@ void TstCoreBackupStore::eleventhSaveDropsTheOldest() {
     QVERIFY(error.isEmpty());
     QVERIFY(writeFile(path, "v0"));
     for (int save = 1; save <= 11; ++save) {
-        QVERIFY(!store.keepPrevious(path, error).isEmpty());
+        const QString copy = store.keepPrevious(path, error);
+        QVERIFY(!copy.isEmpty());
         QVERIFY(writeFile(path, "v" + QByteArray::number(save)));
+        store.confirm(copy);
     }
     QVERIFY(error.isEmpty());
     const auto copies = store.copiesOf(path);
@@ -40,6 +43,14 @@ void TstCoreBackupStore::eleventhSaveDropsTheOldest() {
     QVERIFY(QFileInfo(copies.first().path)
                 .fileName()
                 .startsWith(copies.first().takenAt.toString(QStringLiteral("yyyy-MM-dd_HH-mm"))));
+
+    // Saves that fail (a read-only file, a full disk) cost none of the ten.
+    for (int failed = 0; failed < 3; ++failed) {
+        QVERIFY(writeFile(path, "v-unsaved" + QByteArray::number(failed)));
+        store.discard(store.keepPrevious(path, error));
+    }
+    QCOMPARE(store.copiesOf(path).size(), BackupStore::kKept);
+    QCOMPARE(readFile(store.copiesOf(path).last().path), QByteArray("v1"));
 }
 
 void TstCoreBackupStore::keepsNothingWithoutAChange() {
@@ -54,6 +65,12 @@ void TstCoreBackupStore::keepsNothingWithoutAChange() {
     QCOMPARE(store.copiesOf(path).size(), 1);
     store.discard(first);
     QVERIFY(store.copiesOf(path).isEmpty());
+
+    // Nor from something that is not a plain file: reading a pipe would wait for ever.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.eng"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QVERIFY(store.keepPrevious(pipe, error).isEmpty());
+    QVERIFY(error.isEmpty());
 }
 
 void TstCoreBackupStore::eachVocabularyHasItsFolder() {

@@ -112,11 +112,10 @@ int runNormalise(const QString& in, const QString& out) {
     QString countryNote = countryText(country);
     if (!result.countryCode)
         countryNote += QStringLiteral(", non indicata in %1").arg(in);
+    // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
     printError(QStringLiteral("Voci scritte in %1: %2; righe rifiutate: %3; nazione: %4")
-                   .arg(out)
-                   .arg(result.entries.size())
-                   .arg(result.problems.size())
-                   .arg(countryNote));
+                   .arg(out, QString::number(result.entries.size()),
+                        QString::number(result.problems.size()), countryNote));
     return result.problems.isEmpty() ? AllGood : SomeRefused;
 }
 int runCheckMode(const QStringList& values) {

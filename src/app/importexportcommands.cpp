@@ -36,7 +36,8 @@ bool readVocabulary(const QString& path, EngReadResult& result, bool forRewrite)
     if (forRewrite && !result.problems.isEmpty()) {
         QString text;
         for (const EngLineProblem& p : result.problems)
-            text += QStringLiteral("%1: riga %2: %3\n").arg(path).arg(p.lineNumber).arg(p.reason());
+            text += QStringLiteral("%1: riga %2: %3\n")
+                        .arg(path, QString::number(p.lineNumber), p.reason());
         printLines(text + QStringLiteral("Il file %1 ha righe che il programma non legge: "
                                          "riscriverlo le perderebbe. Correggerle prima.")
                               .arg(path));
@@ -88,13 +89,14 @@ int RunImportCommand(const QString& in, const QString& out) {
         printLines(error);
         return NothingWritten;
     }
+    backups.confirm(copy);
+    // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
     printLines(QStringLiteral("Voci importate in %1: %2; righe rifiutate: %3; già presenti: %4; "
                               "separatore: %5; codifica: %6")
-                   .arg(out)
-                   .arg(preview.rows().size())
-                   .arg(preview.refusals().size())
-                   .arg(preview.duplicates().size())
-                   .arg(preview.separatorName(), preview.encodingName()));
+                   .arg(out, QString::number(preview.rows().size()),
+                        QString::number(preview.refusals().size()),
+                        QString::number(preview.duplicates().size()), preview.separatorName(),
+                        preview.encodingName()));
     return report.isEmpty() ? AllTaken : SomeRefused;
 }
 
@@ -117,9 +119,8 @@ int RunExportCommand(const QString& in, const QString& out) {
         report << QStringLiteral("riga %1: %2").arg(p.lineNumber).arg(p.reason());
     if (!report.isEmpty())
         printLines(report.join(QLatin1Char('\n')));
-    printLines(QStringLiteral("Voci esportate in %1: %2; righe rifiutate: %3")
-                   .arg(out)
-                   .arg(read.entries.size())
-                   .arg(read.problems.size()));
+    printLines(
+        QStringLiteral("Voci esportate in %1: %2; righe rifiutate: %3")
+            .arg(out, QString::number(read.entries.size()), QString::number(read.problems.size())));
     return report.isEmpty() ? AllTaken : SomeRefused;
 }

@@ -26,10 +26,14 @@ public:
     // different folders get different ones.
     QString folderFor(const QString& vocabularyPath) const;
 
-    // Copies the file a save is about to replace, then drops the oldest copies past ten.
-    // Returns the copy's path, or empty when there was nothing to keep (no file yet, or the
-    // same bytes as the newest copy). On failure returns empty and sets error, in Italian.
+    // Copies the file a save is about to replace. Returns the copy's path, or empty when there
+    // was nothing to keep (no plain file yet, or the same bytes as the newest copy). On failure
+    // returns empty and sets error, in Italian. The save then says how it went: confirm() or
+    // discard().
     QString keepPrevious(const QString& vocabularyPath, QString& error);
+    // The save that keepPrevious prepared replaced the file: the oldest copies past ten go.
+    // (Only now: a save that fails must not cost an old copy.)
+    void confirm(const QString& copyPath);
     // Removes a copy that keepPrevious made for a save that then failed.
     void discard(const QString& copyPath);
 

@@ -638,6 +638,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
                                    Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return SaveOutcome::Failed;
     }
+    m_transfer->ConfirmBackup(backup);
     vocabularyPath = QFileInfo(path).absoluteFilePath();
     // Lines of tests taken before the first save, or that the log refused, go to it now.
     m_testLog.vocabularySaved(vocabularyPath);

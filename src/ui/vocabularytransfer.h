@@ -22,6 +22,8 @@ public:
     // Before a save replaces the file at path: keeps its previous version. A copy that cannot
     // be made never stops the save; the student hears of it once per run.
     QString KeepBackup(const QString& path);
+    // The save that KeepBackup prepared succeeded: the oldest copies past ten go.
+    void ConfirmBackup(const QString& copy);
     // The save that KeepBackup prepared failed: its copy is not a version worth keeping.
     void DropBackup(const QString& copy);
 
