@@ -4,8 +4,10 @@
 
 #include "core/backupstore.h"
 #include "core/importpreview.h"
+#include "core/testlog.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "ui/editorpanel.h"
 #include "ui/form1.h"
 #include "ui/importdialog.h"
 #include "ui/restoredialog.h"
@@ -126,6 +128,29 @@ private slots:
         QCOMPARE(w->panelState, 0);
     }
 
+    void aNewVocabularyFromAnImportForgetsTheOldOnesLogAndSteps() {
+        openSample();
+        w->EditorCommand();
+        w->editorPanel()->ListaVociClicked(w->vocabulary().index(0, 0));
+        w->editorPanel()->DeleteClicked();
+        w->EditorCommand();
+        QVERIFY(w->menu(QStringLiteral("menuAnnulla"))->isEnabled());
+        QVERIFY(!w->testLog().path().isEmpty());
+        dialogs->paths.enqueue(QStringLiteral(QUARVELO_SOURCE_DIR "/tests/fixtures/animali.kvtml"));
+        answerDialogWith<ImportDialog>([](ImportDialog& d) {
+            d.findChild<QRadioButton*>(QStringLiteral("opNuovo"))->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        dialogs->answers.enqueue(Dialogs::Button::Yes); // the open vocabulary may go
+        w->transfer().ImportCommand();
+        QCOMPARE(w->vocabulary().count(), 4);
+        QVERIFY(w->vocabularyPath.isEmpty());
+        // A test now must not add its line to the log of the vocabulary that was open, and
+        // "Annulla" must not bring one of its entries into this one.
+        QVERIFY(w->testLog().path().isEmpty());
+        QVERIFY(!w->menu(QStringLiteral("menuAnnulla"))->isEnabled());
+    }
+
     void cancelledPreviewChangesNothing() {
         openSample();
         const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
@@ -178,6 +203,8 @@ private slots:
         QCOMPARE(w->vocabulary().at(1).english, QStringLiteral("dog"));
         // The copy stands for the vocabulary: saving puts it back in place of the file.
         QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
+        // and the tests go to its log, not to one beside the copy.
+        QCOMPARE(w->testLog().path(), TestLogPath(w->vocabularyPath));
         QVERIFY(w->isSaveEnabled());
         dialogs->paths.enqueue(w->vocabularyPath);
         QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);

@@ -189,8 +189,7 @@ void ImportDialog::optionsChanged() {
     if (o.separator != before.separator || o.encoding != before.encoding ||
         o.headerRow != before.headerRow)
         fillColumnChoices();
-    targetChanged();
-    connect(m_addToOpen, &QRadioButton::toggled, this, &ImportDialog::targetChanged);
+    refresh();
 }
 
 void ImportDialog::fillColumnChoices() {

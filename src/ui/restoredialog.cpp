@@ -28,10 +28,12 @@ RestoreDialog::RestoreDialog(const QVector<BackupStore::Copy>& copies, QWidget* 
     const QLocale locale = QLocale::system();
     for (const BackupStore::Copy& copy : copies) {
         const QFileInfo original(copy.originalPath);
+        const bool known = !copy.originalPath.isEmpty();
         m_list->addItem(QStringLiteral("%1 - %2 - %3")
-                            .arg(original.fileName(),
+                            .arg(known ? original.fileName() : QFileInfo(copy.path).fileName(),
                                  locale.toString(copy.takenAt, QLocale::ShortFormat),
-                                 QDir::toNativeSeparators(original.absolutePath())));
+                                 known ? QDir::toNativeSeparators(original.absolutePath())
+                                       : QStringLiteral("origine sconosciuta")));
     }
     if (!copies.isEmpty())
         m_list->setCurrentRow(0);

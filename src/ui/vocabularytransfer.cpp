@@ -4,6 +4,7 @@
 #include "core/testengine.h"
 #include "core/vocabularyexport.h"
 #include "platform/dialogs.h"
+#include "ui/editorpanel.h"
 #include "ui/form1.h"
 #include "ui/importdialog.h"
 #include "ui/restoredialog.h"
@@ -82,7 +83,11 @@ void VocabularyTransfer::ImportCommand() {
         return;
     // A new vocabulary, as Open would leave it: no file yet, so the first save asks for a name.
     list.setEntries(preview.entries());
+    // As after "Nuovo": tests go to no log until the first save names the file, and the
+    // editor's steps, which belong to the vocabulary that was open, cannot be taken back here.
     w.vocabularyPath.clear();
+    w.testLog().setVocabularyPath(w.vocabularyPath);
+    w.editorPanel()->forgetHistory();
     if (preview.countryCode())
         w.countryCode = *preview.countryCode();
     w.fileEncoding = EngEncoding::Windows1252;
@@ -160,14 +165,15 @@ void VocabularyTransfer::RestoreCommand() {
         return;
     if (!w.OpenVocabularyFile(copy.path))
         return;
-    // The copy stands in for its vocabulary: the next save goes back to the original file.
-    if (!copy.originalPath.isEmpty()) {
-        const QFileInfo original(copy.originalPath);
-        w.vocabularyPath = original.absoluteFilePath();
-        if (original.absoluteDir().exists()) {
-            w.lastFolder = original.absolutePath();
-            QDir::setCurrent(w.lastFolder);
-        }
+    // The copy stands in for its vocabulary: the next save goes back to the original file, and
+    // the tests to its log. A copy that does not say where it came from is never saved over
+    // itself: the save asks for a name.
+    const QFileInfo original(copy.originalPath);
+    w.vocabularyPath = copy.originalPath.isEmpty() ? QString() : original.absoluteFilePath();
+    w.testLog().setVocabularyPath(w.vocabularyPath);
+    if (!copy.originalPath.isEmpty() && original.absoluteDir().exists()) {
+        w.lastFolder = original.absolutePath();
+        QDir::setCurrent(w.lastFolder);
     }
     w.setSaveEnabled(true);
 }
@@ -182,6 +188,10 @@ QString VocabularyTransfer::KeepBackup(const QString& path) {
             QStringLiteral("Copia di sicurezza"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
     }
     return copy;
+}
+
+void VocabularyTransfer::ConfirmBackup(const QString& copy) {
+    m_backups.confirm(copy);
 }
 
 void VocabularyTransfer::DropBackup(const QString& copy) {
