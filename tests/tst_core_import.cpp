@@ -6,8 +6,11 @@
 #include "core/vocabularyexport.h"
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Entries = QVector<VocabularyEntry>;
 Q_DECLARE_METATYPE(EngEncoding)
@@ -47,6 +50,9 @@ private slots:
     void writesCsvWithHeaderAndQuotes();
     void refusesWhatAFormatCannotHold_data();
     void refusesWhatAFormatCannotHold();
+    void refusesWhatIsNoWordList_data();
+    void refusesWhatIsNoWordList();
+    void exportLeavesAReadOnlyFileAlone();
 };
 
 void TstCoreImport::readsEachDialect_data() {
@@ -82,6 +88,12 @@ void TstCoreImport::readsEachDialect_data() {
         << QChar(u',') << EngEncoding::Utf8
         << QStringList{"03| |dog|cane", "07|c|house|casa", "01| |sun|sole"}
         << QStringList{"riga 2: manca la traduzione"};
+    QTest::newRow("UTF-16 with BOM, as a spreadsheet saves Unicode text")
+        << (QByteArray("\xFF\xFE") +
+            QByteArray(reinterpret_cast<const char*>(u"dog\tcane\r\ncity\tcittà\r\n"),
+                       sizeof(u"dog\tcane\r\ncity\tcittà\r\n") - 2))
+        << "g.txt" << QChar(u'\t') << EngEncoding::Utf8
+        << QStringList{"01| |dog|cane", "01| |city|città"} << QStringList{};
     QTest::newRow("lesson first, then mark, as the vocabulary's own columns")
         << QByteArray("12;c;dog;cane\n3;;cat;gatto\n") << "f.txt" << QChar(u';')
         << EngEncoding::Utf8 << QStringList{"12|c|dog|cane", "03| |cat|gatto"} << QStringList{};
@@ -111,7 +123,8 @@ void TstCoreImport::refusesRowsWithTheirReasons() {
                            "2;" +
                            fifty.toLatin1() +
                            "b;troppo;\n"
-                           // 48 characters as typed, 71 once every comma has its blank
+                           // 48 characters as typed, 71 once every comma has its blank: kept
+                           // as typed, as the .eng reader keeps it
                            "2;w(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w);lungo dopo;\n"
                            "3;;vuoto;\n"
                            "4;house;casa (abitazione;\n"
@@ -120,16 +133,17 @@ void TstCoreImport::refusesRowsWithTheirReasons() {
                            "1;to go(went,gone);andare;x\n";
     const ImportPreview preview = previewOf(csv);
     QCOMPARE(preview.entries(),
-             entriesOf({"02|" + fifty + "|ok", "01|c|to go (went, gone)|andare"}));
+             entriesOf({"02|" + fifty + "|ok",
+                        "02|w(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w)|lungo dopo",
+                        "01|c|to go (went, gone)|andare"}));
     QCOMPARE(
         RefusalLines(preview.refusals()),
         QStringList({"riga 3: il testo inglese ha 51 caratteri, più di 50",
-                     "riga 4: il testo inglese ha 71 caratteri, più di 50",
                      "riga 5: manca il testo inglese", "riga 6: usa male le parentesi o le virgole",
                      "riga 7: la lezione «25» non è un numero da 1 a 20",
                      "riga 8: la lezione «abc» non è un numero da 1 a 20"}));
-    QCOMPARE(preview.refusals().at(2).kind, ImportRefusal::Kind::Empty);
-    QCOMPARE(preview.refusals().at(3).kind, ImportRefusal::Kind::Brackets);
+    QCOMPARE(preview.refusals().at(1).kind, ImportRefusal::Kind::Empty);
+    QCOMPARE(preview.refusals().at(2).kind, ImportRefusal::Kind::Brackets);
 }
 
 void TstCoreImport::changingSeparatorOrEncodingReadsAgain() {
@@ -200,6 +214,10 @@ void TstCoreImport::unreadableKvtmlSaysWhy_data() {
                              << "è un KVTML della versione 1: si leggono solo i KVTML 2.";
     QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><html/>")
                                << "non è un documento KVTML.";
+    QTest::newRow("lessons nested without end")
+        << "<kvtml version=\"2.0\"><lessons>" + QByteArray("<container>").repeated(200000) +
+               QByteArray("</container>").repeated(200000) + "</lessons></kvtml>"
+        << "lezioni una dentro l'altra per più di 100 livelli";
 }
 
 void TstCoreImport::unreadableKvtmlSaysWhy() {
@@ -263,6 +281,10 @@ void TstCoreImport::exportThenImportGivesTheSameVocabulary() {
         "12|x [note]|y",
         "03|dog|cane",
         "01|c|" + QString(50, u'z') + "|" + QString(50, u'é'),
+        // kept as it stands by the reader, since tidying would make it 71 characters long
+        "02|w(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w)|lungo",
+        // 26 characters, 52 UTF-16 units
+        "04|" + QString::fromUtf8("\xF0\x9F\x90\xB6").repeated(26) + "|cani",
     });
     const QByteArray bytes = FormatExport(entries, country, format, QStringLiteral("prova"));
     const ImportPreview preview = previewOf(
@@ -289,6 +311,8 @@ void TstCoreImport::refusesWhatAFormatCannotHold_data() {
                                 << "contiene una tabulazione";
     QTest::newRow("control character in KVTML")
         << ExportFormat::Kvtml << QStringLiteral("a\x01") << "contiene un carattere di controllo";
+    // A line such as «01 c» reads as an entry without texts, which no import takes back.
+    QTest::newRow("empty text") << ExportFormat::Csv << QString() << "ha un testo vuoto";
 }
 
 void TstCoreImport::refusesWhatAFormatCannotHold() {
@@ -296,7 +320,8 @@ void TstCoreImport::refusesWhatAFormatCannotHold() {
     QFETCH(QString, english);
     QFETCH(QString, message);
     const Entries entries = {{"01", " ", "fine", "bene"}, {"04", " ", english, "x"}};
-    QVERIFY(FindUnexportable(entries, ExportFormat::Csv).isEmpty());
+    if (!english.isEmpty())
+        QVERIFY(FindUnexportable(entries, ExportFormat::Csv).isEmpty());
     QVERIFY(
         FindUnexportable(entries, format).startsWith(QStringLiteral("La voce della lezione 04")));
 
@@ -308,6 +333,48 @@ void TstCoreImport::refusesWhatAFormatCannotHold() {
     QVERIFY2(error.contains(message) &&
                  error.contains(QStringLiteral("Non è stato scritto nulla.")),
              qPrintable(error));
+    QCOMPARE(readFile(path), QByteArray("old"));
+}
+
+void TstCoreImport::refusesWhatIsNoWordList_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("null characters") << "nulls.csv"
+                                     << "non sembra un elenco di testo: contiene caratteri nulli.";
+    QTest::newRow("pipe") << "pipe.csv"
+                          << "non è un file ordinario, ma una pipe o un dispositivo.";
+    QTest::newRow("link to a device") << "zero.csv"
+                                      << "non è un file ordinario, ma una pipe o un dispositivo.";
+}
+
+void TstCoreImport::refusesWhatIsNoWordList() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name == QLatin1String("nulls.csv"))
+        QVERIFY(writeFile(path, QByteArray("dog,cane\n\0\0\0\x01", 13)));
+    else if (name == QLatin1String("pipe.csv"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    ImportPreview preview;
+    QString error;
+    QVERIFY(!preview.loadFile(path, error));
+    QCOMPARE(error, QStringLiteral("Impossibile importare il file\r\n") +
+                        QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason);
+}
+
+void TstCoreImport::exportLeavesAReadOnlyFileAlone() {
+    if (::geteuid() == 0)
+        QSKIP("root may write every file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.csv"));
+    QVERIFY(writeFile(path, "old"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    QString error;
+    QVERIFY(!WriteExportFile(path, entriesOf({"01|dog|cane"}), 1, ExportFormat::Csv, error));
+    QVERIFY2(error.endsWith(QStringLiteral("il file è di sola lettura.")), qPrintable(error));
     QCOMPARE(readFile(path), QByteArray("old"));
 }
 
