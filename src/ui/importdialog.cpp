@@ -109,12 +109,18 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     m_rows->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(labelFor(QStringLiteral("Anteprima delle voci"), m_rows, this));
     layout->addWidget(m_rows, 3);
+    // The rows as they will be stored are what the student must see: room for several of them,
+    // and the lists below only as tall as a few lines.
+    const int line = fontMetrics().lineSpacing();
+    m_rows->setMinimumHeight(m_rows->horizontalHeader()->sizeHint().height() + 8 * (line + 8));
 
     m_refused = named(new QListWidget(this), "lstRifiutate");
     layout->addWidget(labelFor(QStringLiteral("Righe rifiutate"), m_refused, this));
     layout->addWidget(m_refused, 1);
 
     m_duplicates = named(new QListWidget(this), "lstDoppioni");
+    for (QListWidget* list : {m_refused, m_duplicates})
+        list->setMaximumHeight(5 * line + 2 * list->frameWidth());
     layout->addWidget(labelFor(QStringLiteral("Già nel vocabolario"), m_duplicates, this));
     layout->addWidget(m_duplicates, 1);
     m_includeDuplicates = named(
@@ -155,7 +161,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     for (QCheckBox* box : {m_header, m_includeDuplicates})
         connect(box, &QCheckBox::toggled, this, &ImportDialog::optionsChanged);
     connect(m_defaultLesson, &QSpinBox::valueChanged, this, &ImportDialog::optionsChanged);
-    resize(720, 640);
+    resize(720, 700);
 }
 
 bool ImportDialog::addToOpenVocabulary() const {
