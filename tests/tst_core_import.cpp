@@ -217,7 +217,16 @@ void TstCoreImport::unreadableKvtmlSaysWhy_data() {
     QTest::newRow("lessons nested without end")
         << "<kvtml version=\"2.0\"><lessons>" + QByteArray("<container>").repeated(200000) +
                QByteArray("</container>").repeated(200000) + "</lessons></kvtml>"
-        << "lezioni una dentro l'altra per più di 100 livelli";
+        << "lezioni una dentro l'altra per più di 100 livelli.";
+    // Qt's explanation, with one full stop after it
+    QTest::newRow("entities that grow without end")
+        << QByteArray("<!DOCTYPE kvtml [<!ENTITY a \"aaaaaaaaaa\">"
+                      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                      "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                      "<kvtml version=\"2.0\"><entries><entry><translation><text>&d;</text>"
+                      "</translation></entry></entries></kvtml>")
+        << "limit.";
 }
 
 void TstCoreImport::unreadableKvtmlSaysWhy() {
@@ -231,7 +240,8 @@ void TstCoreImport::unreadableKvtmlSaysWhy() {
     QVERIFY(!preview.loadFile(path, message));
     QVERIFY2(message.startsWith(QStringLiteral("Impossibile importare il file\r\n")),
              qPrintable(message));
-    QVERIFY2(message.contains(error), qPrintable(message));
+    QVERIFY2(message.contains(error) && !message.endsWith(QLatin1String("..")),
+             qPrintable(message));
 }
 
 void TstCoreImport::duplicatesAreListedNotDoubled() {

@@ -208,6 +208,7 @@ private:
     void readLesson(int depth);
     void readLeitnerBoxes();
     QString childText(); // the text of the current element, its children skipped
+    QString xmlError() const;
 
     QXmlStreamReader m_xml;
     QStringList m_identifiers; // translation ids in document order
@@ -219,6 +220,15 @@ private:
     QHash<QString, bool> m_critical;
     int m_lessonCount = 0;
 };
+
+QString KvtmlReader::xmlError() const {
+    QString reason = m_xml.errorString();
+    // Qt's own explanations end with a full stop already.
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return QStringLiteral("errore XML alla riga %1: %2.")
+        .arg(QString::number(m_xml.lineNumber()), reason);
+}
 
 QString KvtmlReader::childText() {
     return m_xml.readElementText(QXmlStreamReader::SkipChildElements);
@@ -338,10 +348,7 @@ void KvtmlReader::readLeitnerBoxes() {
 
 bool KvtmlReader::read(ImportSource& source, QString& error) {
     if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("kvtml")) {
-        error = m_xml.hasError() ? QStringLiteral("errore XML alla riga %1: %2.")
-                                       .arg(m_xml.lineNumber())
-                                       .arg(m_xml.errorString())
-                                 : QStringLiteral("non è un documento KVTML.");
+        error = m_xml.hasError() ? xmlError() : QStringLiteral("non è un documento KVTML.");
         return false;
     }
     const QString version = m_xml.attributes().value(QLatin1String("version")).toString();
@@ -364,9 +371,7 @@ bool KvtmlReader::read(ImportSource& source, QString& error) {
             m_xml.skipCurrentElement();
     }
     if (m_xml.hasError()) {
-        error = QStringLiteral("errore XML alla riga %1: %2.")
-                    .arg(m_xml.lineNumber())
-                    .arg(m_xml.errorString());
+        error = xmlError();
         return false;
     }
 
