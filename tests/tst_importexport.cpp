@@ -212,6 +212,28 @@ private slots:
         QCOMPARE(BackupStore().copiesOf(sample).size(), 2);
     }
 
+    void restoringACopyOfADeletedFileSavesItThereAgain() {
+        openSample();
+        w->vocabulary().remove(1);
+        dialogs->paths.enqueue(sample);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY(QFile::remove(sample));
+        answerDialogWith<RestoreDialog>([](RestoreDialog&) { return int(QDialog::Accepted); });
+        w->transfer().RestoreCommand();
+        QCOMPARE(w->vocabulary().count(), 3);
+        QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
+        QCOMPARE(w->lastFolder, QFileInfo(sample).absolutePath());
+        dialogs->paths.enqueue(w->vocabularyPath);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QCOMPARE(readFile(sample).count("\r\n"), 5);
+
+        // With its folder gone too, the dialogs start at home, not among the copies.
+        QVERIFY(QDir(tmp->path()).removeRecursively());
+        w->transfer().RestoreCommand();
+        QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
+        QCOMPARE(w->lastFolder, QDir::homePath());
+    }
+
     void restoreWithoutCopiesSaysSo() {
         w->transfer().RestoreCommand();
         QCOMPARE(dialogs->messages.size(), 1);

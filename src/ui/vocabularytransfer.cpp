@@ -171,10 +171,12 @@ void VocabularyTransfer::RestoreCommand() {
     const QFileInfo original(copy.originalPath);
     w.vocabularyPath = copy.originalPath.isEmpty() ? QString() : original.absoluteFilePath();
     w.testLog().setVocabularyPath(w.vocabularyPath);
-    if (!copy.originalPath.isEmpty() && original.absoluteDir().exists()) {
-        w.lastFolder = original.absolutePath();
-        QDir::setCurrent(w.lastFolder);
-    }
+    // The dialogs start beside the original, or at home when its folder is gone: never in the
+    // folder of copies, where a save would sit among them.
+    w.lastFolder = !copy.originalPath.isEmpty() && original.absoluteDir().exists()
+                       ? original.absolutePath()
+                       : QDir::homePath();
+    QDir::setCurrent(w.lastFolder);
     w.setSaveEnabled(true);
 }
 
