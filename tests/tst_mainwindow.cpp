@@ -336,6 +336,47 @@ private slots:
         QCOMPARE(dialogs->fileRequests.size(), 2);
     }
 
+    // A panel that disables a menu disables its items' keys as well: the key neither closes the
+    // panel nor runs a command over it. "Aiuto", which no panel disables, keeps F1.
+    void keysOfADisabledMenuDoNothing_data() {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<int>("stateAfter");
+        QTest::addRow("F2 with no panel") << "" << QKeySequence(Qt::Key_F2) << 7;
+        QTest::addRow("F2 in the editor") << "editor" << QKeySequence(Qt::Key_F2) << 6;
+        QTest::addRow("F2 in the reading list") << "reading" << QKeySequence(Qt::Key_F2) << 4;
+        QTest::addRow("new in the options") << "options" << QKeySequence(QKeySequence::New) << 7;
+        QTest::addRow("save in the options") << "options" << QKeySequence(QKeySequence::Save) << 7;
+        QTest::addRow("quit in the options")
+            << "options" << QKeySequence(Qt::CTRL | Qt::Key_Q) << 7;
+    }
+
+    void keysOfADisabledMenuDoNothing() {
+        QFETCH(QString, panel);
+        QFETCH(QKeySequence, key);
+        QFETCH(int, stateAfter);
+        openSample();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (panel == QLatin1String("editor"))
+            w->EditorCommand();
+        else if (panel == QLatin1String("reading"))
+            w->ReadingCommand();
+        else if (panel == QLatin1String("options"))
+            w->LessonsCommand();
+        QSignalSpy ended(w, &Form1::programEnded);
+
+        QTest::keySequence(w, key);
+        QCOMPARE(w->panelState, stateAfter);
+        QCOMPARE(w->optionsPanel()->isVisible(), stateAfter == 7);
+        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QCOMPARE(ended.count(), 0);
+
+        QTest::keySequence(w, QKeySequence(Qt::Key_F1));
+        QCOMPARE(web->opened.size(), 1);
+    }
+
     // The main window's keys are its own: in a test window they neither open, save nor end
     // anything (Ctrl alone, which speaks there, is no shortcut at all).
     void mainWindowKeysStayOutOfTheTestWindow() {
