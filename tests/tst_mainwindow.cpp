@@ -2,6 +2,7 @@
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "ui/countryframe.h"
+#include "ui/editorpanel.h"
 #include "ui/form1.h"
 #include "ui/optionspanel.h"
 #include "ui/rulesframe.h"
@@ -224,6 +225,79 @@ private slots:
         w->button(7)->trigger();
         QCOMPARE(w->panelState, 0);
         QVERIFY(!w->button(7)->isChecked() && enabled("menuFile"));
+    }
+
+    // The country frame, the rules and the instructions page take panelState over without
+    // closing the panel under them. A toolbar button pressed next still closes that panel:
+    // never two panels at once, and no menu enabled under the one left open.
+    void aPanelLeftOpenUnderAFrameIsClosedByTheNextCommand_data() {
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<int>("button");
+        QTest::addRow("country chosen after New, then reading") << "new" << 4;
+        QTest::addRow("rules over the listening list, then editor") << "listening" << 6;
+        QTest::addRow("instructions over the editor, then options") << "editor" << 7;
+        QTest::addRow("rules over the reading list, then a test") << "reading" << 8;
+    }
+
+    void aPanelLeftOpenUnderAFrameIsClosedByTheNextCommand() {
+        QFETCH(QString, under);
+        QFETCH(int, button);
+        const auto pressed = [this] {
+            QList<int> list;
+            for (int i = 3; i <= 7; ++i)
+                if (w->button(i)->isChecked())
+                    list << i;
+            return list;
+        };
+        if (under == QLatin1String("new")) {
+            w->NewCommand();
+            w->countryFrame()->option(QStringLiteral("opIta"))->click();
+            QCOMPARE(w->panelState, 12);
+            w->countryFrame()->command2()->click();
+        } else {
+            openSample();
+            if (under == QLatin1String("listening"))
+                w->ListeningCommand();
+            else if (under == QLatin1String("reading"))
+                w->ReadingCommand();
+            else
+                w->EditorCommand();
+            if (under == QLatin1String("editor")) {
+                w->InstructionsCommand();
+                QCOMPARE(w->panelState, 11);
+            } else {
+                w->RulesCommand();
+                w->rulesFrame()->command6()->click();
+                QCOMPARE(w->panelState, 0);
+            }
+        }
+        QCOMPARE(pressed().size(), 1);
+
+        w->button(button)->trigger();
+        QCOMPARE(pressed(), button <= 7 ? QList<int>{button} : QList<int>{});
+        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(),
+                 button == 4 ? QStringLiteral("Chiudi lettura")
+                             : QStringLiteral("Mostra per lettura"));
+        QCOMPARE(w->menu(QStringLiteral("menuAscolta"))->text(),
+                 QStringLiteral("Mostra per l'ascolto"));
+        QCOMPARE(w->menu(QStringLiteral("menuAggiorna"))->text(),
+                 button == 6 ? QStringLiteral("Chiudi aggiornamento")
+                             : QStringLiteral("Aggiorna vocaboli"));
+        QCOMPARE(w->editorPanel()->field(QStringLiteral("LEZ"))->isHidden(), button != 6);
+        if (button > 7) {
+            QCOMPARE(w->panelState, 9); // "All' Inglese"
+            return;
+        }
+        QCOMPARE(w->panelState, button);
+
+        // Its own command closes it and every menu is usable again.
+        w->button(button)->trigger();
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(pressed().isEmpty());
+        for (const char* name : {"menuFile", "menuView", "menuEdit", "menuTest", "menuOptions",
+                                 "menuLeggi", "menuAscolta"})
+            QVERIFY2(enabled(name), name);
+        QVERIFY(w->sfondo()->isVisible());
     }
 
     void optionsPanelSortsTheListByLessonThenEnglish() {

@@ -445,9 +445,29 @@ void Form1::processPendingEvents() {
 // ---- panel protocol ----
 
 void Form1::beginPanelCommand(int ownState) {
-    if (panelState != NoPanel && panelState != ownState)
-        CloseCurrentPanel();
+    closeOpenPanel(ownState);
     hideRulesAndCountry();
+}
+
+// The rules, the instructions page and the country frame take over panelState without
+// closing the panel under them, and their OK leaves it at 0: the panel whose button is still
+// pressed is closed too, so that two panels are never open at once.
+void Form1::closeOpenPanel(int ownState) {
+    const int named = panelState;
+    const int stillOpen = openPanel();
+    if (named != NoPanel && named != ownState)
+        CloseCurrentPanel();
+    if (stillOpen != NoPanel && stillOpen != ownState && stillOpen != named) {
+        panelState = stillOpen;
+        CloseCurrentPanel();
+    }
+}
+
+int Form1::openPanel() const {
+    for (int state : {History, Reading, Listening, Editor, Options})
+        if (button(state)->isChecked())
+            return state; // each of these panels presses the button of its own number
+    return NoPanel;
 }
 
 void Form1::CloseCurrentPanel() {
@@ -774,8 +794,7 @@ void Form1::LessonsCommand() {
         m_options->Confirm();
         return;
     }
-    if (panelState != NoPanel)
-        CloseCurrentPanel();
+    closeOpenPanel(Options);
     if (button(7)->isChecked()) {
         setButtonPressed(7, false);
         m_options->Confirm();
@@ -831,8 +850,7 @@ void Form1::ResetResultsCommand() {
 void Form1::StartTest(int kind) {
     if (m_busy)
         return;
-    if (panelState != NoPanel)
-        CloseCurrentPanel();
+    closeOpenPanel(NoPanel);
     ResetCommands();
     panelState = kind;
     hideRulesAndCountry();

@@ -157,6 +157,10 @@ private:
     QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption);
     void processPendingEvents();
     void placeBeside(QWidget* window) const;
+    // Closes the panel panelState names and any other panel still open, but not ownState.
+    void closeOpenPanel(int ownState);
+    // The panel shown now, whatever panelState says.
+    int openPanel() const;
     void choiceTouched();
     void startPracticePeriod();
     void refreshUndoCommands();
