@@ -5,6 +5,7 @@
 #include "ui/browsepanel.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
+#include "ui/narrowheaderview.h"
 #include "ui/optionspanel.h"
 #include "ui/units.h"
 
@@ -539,6 +540,32 @@ private slots:
         for (QTableView* view : {w->listaVoci(), w->listaCri()}) {
             QCOMPARE(view->horizontalHeader()->sectionSize(0), Units::fromPoints(12));
             QCOMPARE(view->horizontalHeader()->sectionSize(1), Units::fromPoints(10));
+            // A sort marker stays readable there: the whole header text fits its section.
+            auto* header = qobject_cast<NarrowHeaderView*>(view->horizontalHeader());
+            QVERIFY(header);
+            for (const QString& text : {QStringLiteral("L>"), QStringLiteral("C<")}) {
+                const int room = header->sectionSize(1) - 2;
+                const QFont font = NarrowHeaderView::fittingFont(header->font(), text, room);
+                QVERIFY(QFontMetricsF(font).horizontalAdvance(text) <= room);
+                QVERIFY(font.pointSizeF() <= header->font().pointSizeF());
+            }
+            // And it is drawn: both narrow sections show ink once their headers carry markers.
+            auto* list = qobject_cast<VocabularyList*>(view->model());
+            list->HeaderClicked(0);
+            list->HeaderClicked(1);
+            view->show();
+            const QImage look = header->grab().toImage();
+            for (int section = 0; section < 2; ++section) {
+                int ink = 0;
+                for (int x = header->sectionViewportPosition(section) + 2;
+                     x <
+                     header->sectionViewportPosition(section) + header->sectionSize(section) - 2;
+                     ++x)
+                    for (int y = 2; y < look.height() - 2; ++y)
+                        ink += qGray(look.pixel(x, y)) < 96;
+                QVERIFY2(ink > 0, qPrintable(list->headerText(section)));
+            }
+            view->hide();
         }
         w->resize(300, 200);
         b("Ccome")->click();

@@ -14,6 +14,7 @@
 #include "ui/form5.h"
 #include "ui/historychart.h"
 #include "ui/narrowcolumndelegate.h"
+#include "ui/narrowheaderview.h"
 #include "ui/optionspanel.h"
 #include "ui/pictures.h"
 #include "ui/rulesframe.h"
@@ -345,6 +346,8 @@ void Form1::buildCentralArea() {
 
     // A header click sorts its own list by that column and empties the editor's work area.
     const auto sortOnHeaderClick = [this](QTableView* table, VocabularyList& list) {
+        table->setHorizontalHeader(new NarrowHeaderView(Qt::Horizontal, table));
+        table->horizontalHeader()->setHighlightSections(false);
         table->horizontalHeader()->setSectionsClickable(true);
         // The style's minimum would hold the narrow lesson and flag columns near 20 points.
         table->horizontalHeader()->setMinimumSectionSize(1);
