@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -298,6 +300,37 @@ private slots:
                                  "menuLeggi", "menuAscolta"})
             QVERIFY2(enabled(name), name);
         QVERIFY(w->sfondo()->isVisible());
+    }
+
+    // A screen reader names every control by what it shows: a button by its caption (its
+    // tooltip comes as the description), a pictured toolbar button by its tooltip, the bare
+    // critical-only box by the label beside it.
+    void everyControlIsNamedByWhatItShows() {
+        openSample();
+        w->ReadingCommand();
+        const auto nameOf = [](QObject* o) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(o);
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        int buttons = 0;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->defaultAction()) {
+                QCOMPARE(nameOf(b), tool->defaultAction()->toolTip());
+                continue;
+            }
+            if (b->text().isEmpty())
+                continue;
+            QCOMPARE(nameOf(b), QString(b->text()).remove(QLatin1Char('&')));
+            if (!b->toolTip().isEmpty()) {
+                QCOMPARE(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Description),
+                         b->toolTip());
+            }
+            ++buttons;
+        }
+        QVERIFY(buttons >= 30); // work area, frames, lesson boxes, order and country buttons
+        QCOMPARE(nameOf(w->chkCri()), QStringLiteral("Solo i Critici (1)"));
+        w->ListeningCommand();
+        QCOMPARE(nameOf(w->chkCri()), QStringLiteral("Soli i Critici (1)"));
     }
 
     void optionsPanelSortsTheListByLessonThenEnglish() {

@@ -88,6 +88,8 @@ void BrowsePanel::ListeningCommand() {
 }
 
 void BrowsePanel::showListWithCounts() {
+    // The bare box is named by the label beside it, count included.
+    m_shell.chkCri()->setAccessibleName(m_shell.label8()->text());
     m_shell.placeTotalLabel();
     m_shell.label0()->show();
     m_shell.label1()->show();

@@ -93,8 +93,9 @@ EditorPanel::EditorPanel(PanelShell& shell, QWidget* area) : QObject(area), m_sh
     auto makeButton = [&](const char* name, const char* caption, const char* tip, double widthPt) {
         auto* button = new QPushButton(QString::fromUtf8(caption), area);
         button->setObjectName(QString::fromLatin1(name));
+        // A screen reader says the caption, as a voice command names it, then the tooltip.
         button->setToolTip(QString::fromUtf8(tip));
-        button->setAccessibleName(QString::fromUtf8(tip));
+        button->setAccessibleDescription(QString::fromUtf8(tip));
         button->resize(Units::fromPoints(widthPt), Units::fromPoints(12.75));
         button->hide();
         return button;
