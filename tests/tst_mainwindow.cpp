@@ -333,6 +333,32 @@ private slots:
         QCOMPARE(nameOf(w->chkCri()), QStringLiteral("Soli i Critici (1)"));
     }
 
+    // The frames take the keyboard when they open and give it back to the work under them.
+    void framesTakeTheKeyboardAndGiveItBack() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->NewCommand();
+        QLineEdit* lesson = w->editorPanel()->field(QStringLiteral("LEZ"));
+        QCOMPARE(QApplication::focusWidget(), lesson);
+        w->countryFrame()->command2()->click();
+        QCOMPARE(QApplication::focusWidget(), lesson);
+        w->editorPanel()->workButton(QStringLiteral("Ccome"))->click();
+        QCOMPARE(QApplication::focusWidget(), w->editorPanel()->command1());
+        w->editorPanel()->command1()->click();
+        QCOMPARE(QApplication::focusWidget(), lesson);
+        w->RulesCommand();
+        QCOMPARE(QApplication::focusWidget(), w->rulesFrame()->command6());
+        w->rulesFrame()->command6()->click();
+        QCOMPARE(QApplication::focusWidget(), lesson);
+        w->EditorCommand();
+        w->CountryCommand();
+        QCOMPARE(QApplication::focusWidget(), w->countryFrame()->option(QStringLiteral("opOth")));
+        w->countryFrame()->command2()->click();
+        QTest::keySequence(w, QKeySequence(Qt::Key_F2));
+        QCOMPARE(w->panelState, 7);
+        QCOMPARE(QApplication::focusWidget(), w->optionsPanel()->ckles(0));
+    }
+
     void optionsPanelSortsTheListByLessonThenEnglish() {
         openSample();
         w->LessonsCommand();

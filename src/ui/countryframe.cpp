@@ -63,6 +63,14 @@ QString CountryFrame::optionNameFor(int countryCode) {
     return QStringLiteral("opOth");
 }
 
+void CountryFrame::showWithFocus() {
+    show();
+    raise();
+    for (QRadioButton* button : std::as_const(m_options))
+        if (button->isChecked())
+            button->setFocus();
+}
+
 void CountryFrame::showCountry(int countryCode) {
     QRadioButton* button = m_options.value(optionNameFor(countryCode));
     const QSignalBlocker block(button);

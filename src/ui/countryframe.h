@@ -17,6 +17,8 @@ public:
     QPushButton* command2() const { return m_ok; }
     // Selects the button of a country code without reporting it as the user's choice.
     void showCountry(int countryCode);
+    // Shows the frame with the keyboard on the chosen country.
+    void showWithFocus();
 
     static QString optionNameFor(int countryCode);
 

@@ -455,6 +455,7 @@ void EditorPanel::InstructionsClicked() {
     m_frame->show();
     m_frame->raise();
     m_shell.growToFit(m_frame);
+    m_frameOk->setFocus();
 }
 
 // ---- undo ----

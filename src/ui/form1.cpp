@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -515,16 +516,30 @@ void Form1::ResetCommands() {
 void Form1::CountryOkClicked() {
     m_country->hide();
     panelState = NoPanel;
+    focusUnderTheFrames();
 }
 
 void Form1::RulesOkClicked() {
     m_rules->hide();
     m_country->hide();
     panelState = NoPanel;
+    focusUnderTheFrames();
 }
 
 void Form1::EditorInstructionsOkClicked() {
     m_editor->frameAggiorna()->hide();
+    focusUnderTheFrames();
+}
+
+// A frame closed by its OK leaves the keyboard where the work goes on: the editor's first
+// field, or the table shown, rather than wherever the chain of widgets happens to lead.
+void Form1::focusUnderTheFrames() {
+    if (m_options->isVisible())
+        return m_options->ckles(0)->setFocus();
+    QLineEdit* lesson = m_editor->field(QStringLiteral("LEZ"));
+    for (QWidget* w : std::initializer_list<QWidget*>{lesson, m_listaVoci, m_listaCri, m_laStoria})
+        if (w->isVisible())
+            return w->setFocus();
 }
 
 // ---- vocabulary ----
@@ -692,6 +707,8 @@ void Form1::NewCommand() {
     menu(QStringLiteral("menuAggiorna"))->setText(kEditorOpen);
     EditorCommand();
     CountryCommand();
+    // The words come first: typing starts in the lesson field, the language is a click away.
+    m_editor->field(QStringLiteral("LEZ"))->setFocus();
 }
 
 // ---- exit ----
@@ -809,8 +826,7 @@ void Form1::LessonsCommand() {
 }
 
 void Form1::CountryCommand() {
-    m_country->show();
-    m_country->raise();
+    m_country->showWithFocus();
 }
 
 void Form1::SoundsCommand() {
@@ -834,6 +850,7 @@ void Form1::RulesCommand() {
     m_rules->raise();
     m_rules->label7()->setText(RulesFrame::rulesText());
     growToFit(m_rules);
+    m_rules->command6()->setFocus();
 }
 
 void Form1::InstructionsCommand() {

@@ -164,6 +164,7 @@ private:
     void choiceTouched();
     void startPracticePeriod();
     void refreshUndoCommands();
+    void focusUnderTheFrames();
 
     Services m_services;
     VocabularyList m_list;

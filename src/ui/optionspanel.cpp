@@ -185,6 +185,8 @@ void OptionsPanel::Open() {
     selectOrder(m_shell.testOrder());
     m_shell.PrepareSelection();
     m_shell.growToFit(this);
+    // Keyboard users start at the lessons, as the panel opens with F2.
+    m_ckles[0]->setFocus();
 }
 
 bool OptionsPanel::Confirm() {
