@@ -151,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The menu bar and the toolbar, built in form1menus.cpp.
     void buildMenus();
     void buildToolBar();
     void buildCentralArea();
