@@ -7,18 +7,21 @@
 #include "ui/optionspanel.h"
 #include "ui/rulesframe.h"
 #include "ui/testwindow.h"
+#include "ui/units.h"
 
 #include <QLineEdit>
 
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -357,6 +360,83 @@ private slots:
         QTest::keySequence(w, QKeySequence(Qt::Key_F2));
         QCOMPARE(w->panelState, 7);
         QCOMPARE(QApplication::focusWidget(), w->optionsPanel()->ckles(0));
+    }
+
+    // The layout follows the client size (toolbar included) whenever the window changes size:
+    // the tables under the title, the frames flush under the toolbar, the work area at the
+    // bottom with the sizes of its controls.
+    void layoutFollowsTheWindowSize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("editor");
+        QTest::addRow("design size") << 0 << 0 << false;
+        QTest::addRow("design size, editor open") << 0 << 0 << true;
+        QTest::addRow("large, editor open") << 1100 << 800 << true;
+    }
+
+    void layoutFollowsTheWindowSize() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, editor);
+        openSample();
+        if (editor)
+            w->EditorCommand();
+        if (width > 0)
+            w->resize(width, height);
+        const auto pt = [](double points) { return Units::fromPoints(points); };
+        const auto near = [](int actual, int expected) { return qAbs(actual - expected) <= 2; };
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("BottBar"));
+        QVERIFY(bar);
+        const int t = bar->height();
+        const int cw = w->clientWidth();
+        const int ch = w->clientHeight();
+        QCOMPARE(ch, t + w->centralWidget()->height());
+        // A control's place in the client area, whose top is the toolbar's.
+        const auto place = [&](QWidget* c) {
+            return QRect(c->mapTo(w, QPoint(0, 0)) - QPoint(0, bar->y()), c->size());
+        };
+
+        const QRect list = place(w->listaVoci());
+        QVERIFY2(near(list.left(), pt(5)) && near(list.top(), t + pt(17)),
+                 qPrintable(QStringLiteral("%1,%2").arg(list.left()).arg(list.top())));
+        QVERIFY(near(list.width(), cw - pt(15)));
+        QVERIFY(near(ch - list.bottom() - 1, pt(editor ? 40 : 10)));
+        const QHeaderView* header = w->listaVoci()->horizontalHeader();
+        QCOMPARE(header->sectionSize(2), (list.width() - pt(25)) * 2 / 5);
+        QCOMPARE(header->sectionSize(3),
+                 list.width() - header->sectionSize(0) - header->sectionSize(1));
+        QCOMPARE(place(w->listaCri()).topLeft(), list.topLeft());
+        QCOMPARE(place(w->laStoria()).width(), list.width());
+        QVERIFY(near(place(w->label1()).right() + 1, list.width()));
+
+        for (QWidget* frame :
+             std::initializer_list<QWidget*>{w->optionsPanel(), w->rulesFrame(), w->countryFrame(),
+                                             w->editorPanel()->frameAggiorna()})
+            QCOMPARE(place(frame).topLeft(), QPoint(0, t));
+
+        struct Control {
+            const char* name;
+            double left, width, height; // points; left < 0: placed after the one before
+        };
+        const Control controls[] = {
+            {"LEZ", 5, 20.25, 15},      {"CRI", 30, 12.75, 18},     {"INGL", 47.25, 189, 15},
+            {"ITAL", 237, 230.25, 15},  {"Ccan", 6, 12.75, 12.75},  {"Cmod", 24, 12.75, 12.75},
+            {"Cadd", 42, 12.75, 12.75}, {"Cpul", 60, 84.75, 12.75}, {"Ccome", -1, 12.75, 12.75},
+        };
+        const int fieldTop = ch - pt(22);
+        QRect before;
+        for (const Control& c : controls) {
+            QWidget* widget = w->editorPanel()->field(QString::fromLatin1(c.name));
+            const bool isField = widget;
+            if (!widget)
+                widget = w->editorPanel()->workButton(QString::fromLatin1(c.name));
+            QVERIFY2(widget, c.name);
+            const QRect r = place(widget);
+            QVERIFY2(near(r.top(), isField ? fieldTop : fieldTop - pt(15)), c.name);
+            QVERIFY2(near(r.left(), c.left < 0 ? before.right() + 1 + pt(5) : pt(c.left)), c.name);
+            QVERIFY2(near(r.width(), pt(c.width)) && near(r.height(), pt(c.height)), c.name);
+            before = r;
+        }
     }
 
     void optionsPanelSortsTheListByLessonThenEnglish() {

@@ -82,7 +82,7 @@ EditorPanel::EditorPanel(PanelShell& shell, QWidget* area) : QObject(area), m_sh
         return field;
     };
     m_lez = makeField("LEZ", "Lezione", 20.25, 15);
-    m_cri = makeField("CRI", "Critico", 12.75, 15);
+    m_cri = makeField("CRI", "Critico", 12.75, 18);
     m_ingl = makeField("INGL", "Inglese", 189, 15);
     m_ital = makeField("ITAL", "Mia lingua", 230.25, 15);
     connect(m_ingl, &QLineEdit::textChanged, this,
