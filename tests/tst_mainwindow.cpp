@@ -360,6 +360,13 @@ private slots:
         QTest::keySequence(w, QKeySequence(Qt::Key_F2));
         QCOMPARE(w->panelState, 7);
         QCOMPARE(QApplication::focusWidget(), w->optionsPanel()->ckles(0));
+        // Closed, the panel keeps no key: a Space does not untick the hidden "Tutte".
+        w->optionsPanel()->command5()->click();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(w->optionsPanel()->ckles(0)->isChecked());
+        QVERIFY(QApplication::focusWidget()->isVisible());
+        w->ListeningCommand();
+        QCOMPARE(QApplication::focusWidget(), w->listaVoci());
     }
 
     // The layout follows the client size (toolbar included) whenever the window changes size:

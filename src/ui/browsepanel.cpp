@@ -96,6 +96,8 @@ void BrowsePanel::showListWithCounts() {
     m_shell.listaVoci()->show();
     m_shell.chkCri()->show();
     m_shell.label8()->show();
+    // The keyboard goes to the list: arrows move through it, Enter says a word there.
+    m_shell.listaVoci()->setFocus();
 }
 
 void BrowsePanel::hideListWithCounts() {

@@ -115,6 +115,7 @@ Form1::Form1(Services services, QWidget* parent)
              area.top() + (area.height() - height()) / 2);
     }
     soundsOn = 0;
+    qApp->installEventFilter(this);
 }
 
 Form1::~Form1() = default;
@@ -370,6 +371,22 @@ void Form1::focusUnderTheFrames() {
     for (QWidget* w : std::initializer_list<QWidget*>{lesson, m_listaVoci, m_listaCri, m_laStoria})
         if (w->isVisible())
             return w->setFocus();
+    m_area->setFocus(); // only the background is left: the keys go nowhere
+}
+
+// A panel or frame that closes while it holds the keyboard leaves it on a hidden widget when
+// nothing else on the window can take it (the background alone is shown): a Space would then
+// untick the hidden "Tutte" or press a hidden "OK". Such a key only brings the keyboard back
+// to what is shown.
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (!target->isVisible() && target->window() == this && isVisible()) {
+            focusUnderTheFrames();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- vocabulary ----
