@@ -112,6 +112,14 @@ private slots:
         w->ChartCommand();
         QCOMPARE(w->historyChart(), chart);
         QCOMPARE(w->panelState, 3);
+
+        // The guide opened over the history leaves it shown: the chart does not hide it.
+        chart->close();
+        w->InstructionsCommand();
+        QCOMPARE(w->panelState, 11);
+        w->ChartCommand();
+        QVERIFY(w->laStoria()->isVisible());
+        QVERIFY(chart->isVisible());
     }
 
     // A test closed while the chart is open adds its line at once; showing the history again

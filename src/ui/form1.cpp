@@ -622,9 +622,12 @@ void Form1::HistoryCommand() {
 }
 
 void Form1::ChartCommand() {
-    if (panelState != History)
+    // The history's own button says whether it is shown: the rules or the guide opened over
+    // it take panelState without closing it.
+    const auto historyShown = [this] { return button(History)->isChecked(); };
+    if (!historyShown())
         HistoryCommand();
-    if (panelState != History)
+    if (!historyShown())
         return;
     if (!m_chart) {
         m_chart = new HistoryChart(m_browse->historyModel(), this);
