@@ -2,6 +2,7 @@
 #include "core/testengine.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
 #include "ui/browsepanel.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
@@ -24,14 +25,9 @@
 
 // The vocabulary editor as a user drives it: typing in its fields, clicking its buttons, the
 // entries of the lists and their headers.
-class EditorTest : public QObject {
+class EditorTest : public QObject, protected MainWindowFixture {
     Q_OBJECT
 private:
-    FakeDialogs* dialogs = nullptr;
-    FakeSpeech* speech = nullptr;
-    FakeSound* sound = nullptr;
-    FakeWebOpener* web = nullptr;
-    Form1* w = nullptr;
     EditorPanel* ed = nullptr;
     std::unique_ptr<QTemporaryDir> tmp;
 
@@ -88,11 +84,7 @@ private:
 
 private slots:
     void init() {
-        dialogs = new FakeDialogs;
-        speech = new FakeSpeech;
-        sound = new FakeSound;
-        web = new FakeWebOpener;
-        w = new Form1(Services{*dialogs, *speech, *sound, *web});
+        makeMainWindow();
         w->resize(900, 600);
         w->show();
         QApplication::setActiveWindow(w);
@@ -101,13 +93,7 @@ private slots:
         tmp = std::make_unique<QTemporaryDir>();
     }
 
-    void cleanup() {
-        delete w;
-        delete dialogs;
-        delete speech;
-        delete sound;
-        delete web;
-    }
+    void cleanup() { deleteMainWindow(); }
 
     void buttonsFollowEachStepOfAnEditingSession() {
         openWith({"02|dog|cane", "03|cat|gatto"});

@@ -3,6 +3,7 @@
 
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
 #include "ui/form1.h"
 #include "ui/historychart.h"
 #include "ui/testwindow.h"
@@ -31,14 +32,9 @@ QList<QPointF> pointsOf(const QLineSeries* series) {
 }
 } // namespace
 
-class TstHistoryChart : public QObject {
+class TstHistoryChart : public QObject, protected MainWindowFixture {
     Q_OBJECT
 private:
-    FakeDialogs* dialogs = nullptr;
-    FakeSpeech* speech = nullptr;
-    FakeSound* sound = nullptr;
-    FakeWebOpener* web = nullptr;
-    Form1* w = nullptr;
     std::unique_ptr<QTemporaryDir> tmp;
 
     QString logPath() const { return tmp->filePath(QStringLiteral("verbi.log")); }
@@ -53,21 +49,10 @@ private:
 
 private slots:
     void init() {
-        dialogs = new FakeDialogs;
-        speech = new FakeSpeech;
-        sound = new FakeSound;
-        web = new FakeWebOpener;
-        w = new Form1(Services{*dialogs, *speech, *sound, *web});
-        w->show();
+        makeMainWindow();
         tmp = std::make_unique<QTemporaryDir>();
     }
-    void cleanup() {
-        delete w;
-        delete dialogs;
-        delete speech;
-        delete sound;
-        delete web;
-    }
+    void cleanup() { deleteMainWindow(); }
 
     void chartShowsEveryTestOldestFirst() {
         // The third line is broken: its test keeps its place but gives no points.

@@ -1,6 +1,7 @@
 #include "core/engreader.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
@@ -35,14 +36,9 @@ void writeLines(const QString& path, const QStringList& lines) {
 }
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, protected MainWindowFixture {
     Q_OBJECT
 private:
-    FakeDialogs* dialogs = nullptr;
-    FakeSpeech* speech = nullptr;
-    FakeSound* sound = nullptr;
-    FakeWebOpener* web = nullptr;
-    Form1* w = nullptr;
     std::unique_ptr<QTemporaryDir> tmp; // a fresh folder for every test
     QString sample;
 
@@ -58,12 +54,7 @@ private:
 
 private slots:
     void init() {
-        dialogs = new FakeDialogs;
-        speech = new FakeSpeech;
-        sound = new FakeSound;
-        web = new FakeWebOpener;
-        w = new Form1(Services{*dialogs, *speech, *sound, *web});
-        w->show();
+        makeMainWindow();
         tmp = std::make_unique<QTemporaryDir>();
         sample = tmp->filePath(QStringLiteral("verbi.eng"));
         writeLines(sample, {QStringLiteral("@@ 3 1=ita 2=fra 3=ger 4=spa 0=others"),
@@ -72,13 +63,7 @@ private slots:
                             dataLine("07  ", "tree(oak,pine)", "Baum")});
     }
 
-    void cleanup() {
-        delete w;
-        delete dialogs;
-        delete speech;
-        delete sound;
-        delete web;
-    }
+    void cleanup() { deleteMainWindow(); }
 
     void startsWithOnlyFileAndHelp() {
         QCOMPARE(w->windowTitle(), QStringLiteral("   Quarvelo v.9.1"));
