@@ -1,6 +1,7 @@
 #include "ui/browsepanel.h"
 
 #include "core/testlog.h"
+#include "ui/captions.h"
 #include "ui/panelshell.h"
 #include "ui/pictures.h"
 
@@ -11,12 +12,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-namespace {
-const QString kReadingOpen = QStringLiteral("Mostra per lettura");
-const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
-const QString kHistoryOpen = QStringLiteral("Storia delle prove");
-const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
-} // namespace
+using namespace Captions;
 
 BrowsePanel::BrowsePanel(PanelShell& shell, QObject* parent)
     : QObject(parent), m_shell(shell), m_criticalList(this) {

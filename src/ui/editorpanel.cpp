@@ -3,6 +3,7 @@
 #include "core/vocabularylist.h"
 #include "platform/dialogs.h"
 #include "platform/speech.h"
+#include "ui/captions.h"
 #include "ui/entryedit.h"
 #include "ui/framelook.h"
 #include "ui/panelshell.h"
@@ -20,9 +21,9 @@
 #include <QTableView>
 #include <QUndoStack>
 
+using namespace Captions;
+
 namespace {
-const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
-const QString kAllTitle = QStringLiteral("Lista vocaboli - Tutte le lezioni");
 // The editor warns in red when a text reaches what it cannot take.
 constexpr int kEnglishRedFrom = 48;
 constexpr int kMineRedFrom = 51;

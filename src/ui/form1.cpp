@@ -9,6 +9,7 @@
 #include "platform/webopener.h"
 #include "ui/backgroundpicture.h"
 #include "ui/browsepanel.h"
+#include "ui/captions.h"
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form5.h"
@@ -43,9 +44,10 @@
 #include <QUndoStack>
 #include <QUrl>
 
+using namespace Captions;
+
 namespace {
 const QString kCaption = QStringLiteral("   Quarvelo v.9.1");
-const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
 // Where "Istruzioni generali" leads: the guide installed with the program;
 // QUARVELO_ISTRUZIONI names another page or address.
 QString instructionsAddress() {

@@ -1,4 +1,5 @@
 // The main window's menu bar and toolbar: what each item and button is called, where it sits,
+#include "ui/captions.h"
 // which keys run it and what it starts. Kept apart from the commands themselves in form1.cpp.
 #include "ui/form1.h"
 
@@ -12,12 +13,7 @@
 #include <QToolBar>
 #include <functional>
 
-namespace {
-const QString kReadingOpen = QStringLiteral("Mostra per lettura");
-const QString kListeningOpen = QStringLiteral("Mostra per l'ascolto");
-const QString kEditorOpen = QStringLiteral("Aggiorna vocaboli");
-const QString kHistoryOpen = QStringLiteral("Storia delle prove");
-} // namespace
+using namespace Captions;
 
 QAction* Form1::addMenuItem(QMenu* menu, const QString& name, const QString& caption) {
     QAction* action = menu->addAction(caption);
