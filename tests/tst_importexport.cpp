@@ -11,12 +11,14 @@
 #include "ui/form1.h"
 #include "ui/importdialog.h"
 #include "ui/restoredialog.h"
+#include "ui/rulesframe.h"
 #include "ui/vocabularytransfer.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -232,6 +234,34 @@ private slots:
         w->transfer().RestoreCommand();
         QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
         QCOMPARE(w->lastFolder, QDir::homePath());
+    }
+
+    // The rules take panelState over without closing the list under them; a file command
+    // given after their OK still closes that list, as it closes one opened on its own.
+    void theFileCommandsCloseAListLeftOpenUnderTheRules_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addRow("import") << "import";
+        QTest::addRow("export") << "export";
+        QTest::addRow("restore") << "restore";
+    }
+    void theFileCommandsCloseAListLeftOpenUnderTheRules() {
+        QFETCH(QString, command);
+        openSample();
+        w->ReadingCommand();
+        w->RulesCommand();
+        w->rulesFrame()->command6()->click();
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(w->button(4)->isChecked());
+        // No file is chosen and there is no copy: each command stops after closing the panels.
+        if (command == QLatin1String("import"))
+            w->transfer().ImportCommand();
+        else if (command == QLatin1String("export"))
+            w->transfer().ExportCommand();
+        else
+            w->transfer().RestoreCommand();
+        QVERIFY(!w->button(4)->isChecked());
+        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(),
+                 QStringLiteral("Mostra per lettura"));
     }
 
     void restoreWithoutCopiesSaysSo() {

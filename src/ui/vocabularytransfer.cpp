@@ -30,10 +30,9 @@ QString startFolder(Form1& w) {
     return w.lastFolder.isEmpty() ? QDir::currentPath() : w.lastFolder;
 }
 
+// As every panel command does: whatever panel is open closes, the small frames hide.
 void closePanels(Form1& w) {
-    if (w.panelState != Form1::NoPanel)
-        w.CloseCurrentPanel();
-    w.hideRulesAndCountry();
+    w.beginPanelCommand(Form1::NoPanel);
 }
 } // namespace
 
