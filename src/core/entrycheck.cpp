@@ -31,7 +31,7 @@ EntryCheck CheckEntryFields(const QString& lesson, const QString& flag, const QS
         return refused(kLength, EntryCheck::FlagField);
     if (CharacterCount(linin) > kEditorEnglishLength)
         return refused(kLength, EntryCheck::EnglishField);
-    if (CharacterCount(linit) > kTextLength)
+    if (CharacterCount(linit) > kEngTextWidth)
         return refused(kLength, EntryCheck::MyLanguageField);
 
     const char kMissing[] = "Qualche dato è mancante";
@@ -52,9 +52,9 @@ EntryCheck CheckEntryFields(const QString& lesson, const QString& flag, const QS
         return refused("Errore nell'uso delle parentesi", CheckBrackets(linin, QString()) != 0
                                                               ? EntryCheck::EnglishField
                                                               : EntryCheck::MyLanguageField);
-    if (CharacterCount(linin) > kTextLength)
+    if (CharacterCount(linin) > kEngTextWidth)
         return refused(kLength, EntryCheck::EnglishField);
-    if (CharacterCount(linit) > kTextLength)
+    if (CharacterCount(linit) > kEngTextWidth)
         return refused(kLength, EntryCheck::MyLanguageField);
 
     EntryCheck check;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engformat.h"
 #include "core/vocabularyentry.h"
 
 #include <QString>
@@ -15,9 +16,8 @@ struct EntryCheck {
     bool accepted() const { return message.isEmpty(); }
 };
 
-// The longest English text the editor takes (the file holds 50; the editor keeps three spare).
-inline constexpr int kEditorEnglishLength = 47;
-inline constexpr int kTextLength = 50;
+// The longest English text the editor takes: three less than its column holds.
+inline constexpr int kEditorEnglishLength = kEngTextWidth - 3;
 
 // Checks, in this order: lengths, presence, lesson range, brackets, and the length of the
 // tidied texts (tidying adds blanks, and the file cannot hold more than 50 characters).

@@ -54,7 +54,7 @@ bool hasLineBreak(const QString& text) {
 QString ImportRefusal::kindName(Kind kind) {
     switch (kind) {
     case Kind::TooLong:
-        return QStringLiteral("testo più lungo di 50 caratteri");
+        return QStringLiteral("testo più lungo di %1 caratteri").arg(kEngTextWidth);
     case Kind::Empty:
         return QStringLiteral("testo mancante");
     case Kind::Brackets:
