@@ -82,6 +82,14 @@ qsizetype AdvanceCharacters(QStringView text, qsizetype from, qsizetype count) {
     return qMin(i, n);
 }
 
+bool HasLineBreak(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() <= u'\r' && (c == u'\n' || c == u'\r'))
+            return true;
+    }
+    return false;
+}
+
 EngEncoding DetectEncoding(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return EngEncoding::Utf8;

@@ -17,6 +17,9 @@ qsizetype CharacterCount(QStringView text);
 // The UTF-16 index `count` characters after `from`, or the end of the text if it is shorter.
 qsizetype AdvanceCharacters(QStringView text, qsizetype from, qsizetype count);
 
+// A CR or LF in a text would end its data line early and split the entry in two.
+bool HasLineBreak(QStringView text);
+
 // Windows-1252 unless the bytes are valid UTF-8 holding at least one multi-byte sequence
 // (or start with a UTF-8 byte-order mark, which is dropped).
 EngEncoding DetectEncoding(const QByteArray& bytes);

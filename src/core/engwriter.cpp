@@ -118,14 +118,6 @@ EncodedFile encodeFaithfully(const QVector<VocabularyEntry>& entries, int countr
     return {formatText(entries, countryCode).toUtf8(), EngEncoding::Utf8};
 }
 
-bool hasLineBreak(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() <= u'\r' && (c == u'\n' || c == u'\r'))
-            return true;
-    }
-    return false;
-}
-
 // The English text as it can be shown on one line of a message.
 QString shownEnglish(const QString& english) {
     QString shown = english;
@@ -311,8 +303,8 @@ QString FindOverlongText(const QVector<VocabularyEntry>& entries) {
             return tooLong(QStringLiteral("inglese"), e.english);
         if (CharacterCount(e.myLanguage) > kEngTextWidth)
             return tooLong(QStringLiteral("in mia lingua"), e.myLanguage);
-        if (hasLineBreak(e.english) || hasLineBreak(e.myLanguage) || hasLineBreak(e.lesson) ||
-            hasLineBreak(e.criticalFlag))
+        if (HasLineBreak(e.english) || HasLineBreak(e.myLanguage) || HasLineBreak(e.lesson) ||
+            HasLineBreak(e.criticalFlag))
             return named(QStringLiteral("contiene un a capo, che spezzerebbe la sua riga nel "
                                         "file."));
     }

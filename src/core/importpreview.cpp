@@ -45,10 +45,6 @@ bool isCriticalMark(const QString& text) {
     };
     return marks.contains(text.trimmed().toLower());
 }
-
-bool hasLineBreak(const QString& text) {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
 } // namespace
 
 QString ImportRefusal::kindName(Kind kind) {
@@ -247,7 +243,7 @@ void ImportPreview::compute() {
                                                        : QStringLiteral("manca la traduzione"));
             continue;
         }
-        if (hasLineBreak(english) || hasLineBreak(mine)) {
+        if (HasLineBreak(english) || HasLineBreak(mine)) {
             refuse(ImportRefusal::Kind::LineBreak, QStringLiteral("un testo va a capo"));
             continue;
         }
