@@ -11,8 +11,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTime>
-#include <array>
-#include <functional>
 #include <memory>
 
 class QToolBar;
