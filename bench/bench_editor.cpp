@@ -1,11 +1,11 @@
 // The editor on a full vocabulary, each step from the user's action until the list has been
 // repainted: add (with its scan for duplicates), modify, delete, and a header sort.
 #include "support/fakes.h"
+#include "support/fixtures.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,18 +18,17 @@ constexpr int kFull = 32767;
 
 QString makeVocabulary(const QTemporaryDir& dir, int entries) {
     const QString path = dir.filePath(QStringLiteral("grande.eng"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n");
+    QByteArray bytes = "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n";
     for (int i = 0; i < entries; ++i) {
-        const QString line =
-            QStringLiteral("%1 %2 %3%4\r\n")
-                .arg(i % 20 + 1, 2, 10, QLatin1Char('0'))
-                .arg(i % 7 == 0 ? QLatin1Char('c') : QLatin1Char(' '))
-                .arg(QStringLiteral("word number %1").arg((i * 7919) % entries).leftJustified(50))
-                .arg(QStringLiteral("parola numero %1 (voce)").arg(i).leftJustified(50));
-        file.write(line.toLatin1());
+        const QString lesson = QStringLiteral("%1 %2")
+                                   .arg(i % 20 + 1, 2, 10, QLatin1Char('0'))
+                                   .arg(i % 7 == 0 ? QLatin1Char('c') : QLatin1Char(' '));
+        bytes += dataLine(lesson, QStringLiteral("word number %1").arg((i * 7919) % entries),
+                          QStringLiteral("parola numero %1 (voce)").arg(i))
+                     .toLatin1() +
+                 "\r\n";
     }
+    writeFile(path, bytes);
     return path;
 }
 
