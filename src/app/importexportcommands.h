@@ -10,8 +10,5 @@
 // Exit status: 0 every row taken, 1 some refused (each on stderr as "riga N: reason"),
 // 2 nothing written.
 
-inline const QString kImportOption = QStringLiteral("--import");
-inline const QString kExportOption = QStringLiteral("--export");
-
 int RunImportCommand(const QString& in, const QString& out);
 int RunExportCommand(const QString& in, const QString& out);
