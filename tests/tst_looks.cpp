@@ -10,12 +10,14 @@
 #include "ui/form1.h"
 #include "ui/form5.h"
 #include "ui/historychart.h"
+#include "ui/testwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -136,8 +138,9 @@ void TstLooks::textsStandOut_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("view");
     for (const bool dark : {false, true}) {
-        for (const char* view : {"splash", "main", "reading", "editor", "options", "country",
-                                 "rules", "history", "chart", "about"})
+        for (const char* view :
+             {"splash", "main", "reading", "editor", "options", "country", "rules", "history",
+              "chart", "about", "test to mine", "test to English", "listening test"})
             QTest::addRow("%s, %s", dark ? "dark" : "light", view) << dark << QString(view);
     }
 }
@@ -185,6 +188,18 @@ void TstLooks::textsStandOut() {
         w->RulesCommand();
     else if (view == QLatin1String("history"))
         w->HistoryCommand();
+    if (view.contains(QLatin1String("test"))) {
+        // A word on show, its answer typed halfway: the boxes, the score and the buttons.
+        w->StartTest(view == QLatin1String("test to mine")      ? Form1::TestToMine
+                     : view == QLatin1String("test to English") ? Form1::TestToEnglish
+                                                                : Form1::TestListening);
+        TestWindow* test = w->testWindow();
+        QVERIFY(test);
+        test->Command1Click();
+        test->answerBox()->setText(QStringLiteral("x"));
+        checkWindow(test, shot);
+        return;
+    }
     if (view == QLatin1String("chart")) {
         w->ChartCommand();
         checkWindow(w->historyChart(), shot);
