@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/importexportcommands.h"
+#include "app/terminal.h"
 
 #include "core/engreader.h"
 #include "core/engwriter.h"
@@ -8,23 +9,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
-#include <cstdio>
-
 namespace {
-
-enum ExitStatus { AllGood = 0, SomeRefused = 1, NothingDone = 2 };
-
-void writeBytes(FILE* stream, const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-// Messages are shared with the windows, which separate their lines with CR LF; a terminal
-// wants LF.
-void printError(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    writeBytes(stderr, (text + QLatin1Char('\n')).toUtf8());
-}
 
 QString countryText(int code) {
     switch (code) {
@@ -41,34 +26,9 @@ QString countryText(int code) {
     }
 }
 
-// Every refused line at once, so a hand-edited file can be mended in one pass.
-void reportProblems(const EngReadResult& result) {
-    QByteArray text;
-    for (const EngLineProblem& problem : result.problems)
-        text +=
-            QStringLiteral("riga %1: %2\n").arg(problem.lineNumber).arg(problem.reason()).toUtf8();
-    writeBytes(stderr, text);
-}
-
-// Reads the file as the open command does; false (after saying why) when there is nothing to
-// work on.
-bool readVocabulary(const QString& path, EngReadResult& result) {
-    QString error;
-    if (!ReadEngFile(path, result, error)) {
-        printError(error);
-        return false;
-    }
-    if (result.tooManyEntries) {
-        reportProblems(result);
-        printError(TooManyEntriesMessage(path));
-        return false;
-    }
-    return true;
-}
-
 int runCheck(const QString& path) {
     EngReadResult result;
-    if (!readVocabulary(path, result))
+    if (!ReadVocabularyForCommand(path, result))
         return NothingDone;
 
     const QLatin1Char tab('\t');
@@ -78,45 +38,45 @@ int runCheck(const QString& path) {
         listing += e.lesson + tab + e.criticalFlag + tab + e.english + tab + e.myLanguage +
                    QLatin1Char('\n');
     }
-    writeBytes(stdout, listing.toUtf8());
+    WriteBytes(stdout, listing.toUtf8());
 
-    reportProblems(result);
+    PrintProblems(result);
     // Lines kept with a text left as it stands are no fault of the file: the status stays.
     QByteArray notes;
     for (const EngLineNote& note : result.notes)
         notes += QStringLiteral("riga %1: %2\n").arg(note.lineNumber).arg(note.reason()).toUtf8();
-    writeBytes(stderr, notes);
+    WriteBytes(stderr, notes);
     const QString country =
         result.countryCode ? countryText(*result.countryCode) : QStringLiteral("non indicata");
-    printError(QStringLiteral("Voci lette: %1; righe rifiutate: %2; nazione: %3")
+    PrintError(QStringLiteral("Voci lette: %1; righe rifiutate: %2; nazione: %3")
                    .arg(result.entries.size())
                    .arg(result.problems.size())
                    .arg(country));
-    return result.problems.isEmpty() ? AllGood : SomeRefused;
+    return result.problems.isEmpty() ? AllDone : SomeRefused;
 }
 
 int runNormalise(const QString& in, const QString& out) {
     EngReadResult result;
-    if (!readVocabulary(in, result))
+    if (!ReadVocabularyForCommand(in, result))
         return NothingDone;
-    reportProblems(result);
+    PrintProblems(result);
 
     // A file without a settings line gets one, saying "others".
     const int country = result.countryCode.value_or(0);
     QString error;
     if (!WriteEngFile(out, result.entries, country,
                       ChooseWriteEncoding(result.entries, result.encoding), error)) {
-        printError(error);
+        PrintError(error);
         return NothingDone;
     }
     QString countryNote = countryText(country);
     if (!result.countryCode)
         countryNote += QStringLiteral(", non indicata in %1").arg(in);
     // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
-    printError(QStringLiteral("Voci scritte in %1: %2; righe rifiutate: %3; nazione: %4")
+    PrintError(QStringLiteral("Voci scritte in %1: %2; righe rifiutate: %3; nazione: %4")
                    .arg(out, QString::number(result.entries.size()),
                         QString::number(result.problems.size()), countryNote));
-    return result.problems.isEmpty() ? AllGood : SomeRefused;
+    return result.problems.isEmpty() ? AllDone : SomeRefused;
 }
 int runCheckMode(const QStringList& values) {
     return runCheck(values.at(0));
@@ -306,11 +266,11 @@ CommandLine ParseCommandLine(const QStringList& args) {
 int RunCommandLine(const CommandLine& line) {
     switch (line.action) {
     case CommandLine::Action::Help:
-        writeBytes(stdout, (UsageText() + QLatin1Char('\n')).toUtf8());
-        return AllGood;
+        WriteBytes(stdout, (UsageText() + QLatin1Char('\n')).toUtf8());
+        return AllDone;
     case CommandLine::Action::Version:
-        writeBytes(stdout, QByteArrayLiteral("Quarvelo " QUARVELO_VERSION "\n"));
-        return AllGood;
+        WriteBytes(stdout, QByteArrayLiteral("Quarvelo " QUARVELO_VERSION "\n"));
+        return AllDone;
     case CommandLine::Action::Mode:
         return line.mode->run(line.values);
     case CommandLine::Action::WrongUsage:
@@ -318,7 +278,7 @@ int RunCommandLine(const CommandLine& line) {
         break;
     }
     if (!line.error.isEmpty())
-        printError(QStringLiteral("quarvelo: ") + line.error);
-    printError(UsageText());
+        PrintError(QStringLiteral("quarvelo: ") + line.error);
+    PrintError(UsageText());
     return NothingDone;
 }
