@@ -41,10 +41,7 @@ QString instructionsText() {
         "   clic su 'A' o su l'Invio dall'ultimo campo lingua.",
         "   Consiglio: usare l'Invio se si aggiunge una serie di voci.",
     };
-    QStringList text;
-    for (const char* line : lines)
-        text << QString::fromUtf8(line);
-    return text.join(QStringLiteral("\r\n"));
+    return FrameLook::JoinedLines(lines);
 }
 
 void colourText(QLineEdit* field, bool red) {

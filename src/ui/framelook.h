@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QString>
+#include <QStringList>
 
 class QFrame;
 class QPushButton;
@@ -12,4 +15,11 @@ void SetUp(QFrame* frame, const QString& name, const QString& title, double widt
            double heightPoints);
 // The frame's "OK" (tooltip "Opzioni impostate"), at its bottom right corner.
 QPushButton* AddOkButton(QFrame* frame, const QString& name);
+// A frame's text written as one line per string, joined by CR LF as the labels show them.
+template <std::size_t N> QString JoinedLines(const char* const (&lines)[N]) {
+    QStringList text;
+    for (const char* line : lines)
+        text << QString::fromUtf8(line);
+    return text.join(QStringLiteral("\r\n"));
+}
 } // namespace FrameLook

@@ -39,8 +39,5 @@ QString RulesFrame::rulesText() {
         " PENALITA' PER UTILIZZO DELL'AIUTO",
         "  - si dimezza il PREMIO",
     };
-    QStringList text;
-    for (const char* line : lines)
-        text << QString::fromUtf8(line);
-    return text.join(QStringLiteral("\r\n"));
+    return FrameLook::JoinedLines(lines);
 }
