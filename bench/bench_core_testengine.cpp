@@ -20,6 +20,9 @@ namespace {
 class SilentDialogs : public Dialogs {
 public:
     Button Message(const QString&, const QString&, Icon, Buttons) override { return Button::Ok; }
+    int Choose(const QString&, const QString&, Icon, const QStringList&, int) override {
+        return -1;
+    }
     QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFile(const QString&, const QString&, const QString&, const QStringList&) override {
         return {};

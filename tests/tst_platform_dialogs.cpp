@@ -61,6 +61,46 @@ private slots:
                  Dialogs::Button::No);
         QCOMPARE(shown.size(), 2);
     }
+
+    // A box with buttons of its own: shown in order, Enter takes the default one, Escape is no
+    // answer, and a click gives the index of the button clicked.
+    void chooseAnswersWithTheIndexOfItsButton_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("Enter takes the default") << "enter" << 1;
+        QTest::addRow("Escape is no answer") << "escape" << -1;
+        QTest::addRow("a click on the third") << "click" << 2;
+    }
+
+    void chooseAnswersWithTheIndexOfItsButton() {
+        QFETCH(QString, action);
+        QFETCH(int, expected);
+        const QStringList captions{QStringLiteral("Primo"), QStringLiteral("Secondo"),
+                                   QStringLiteral("Terzo")};
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QAbstractButton* third = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->isVisible()) {
+                    shown << b->text();
+                    if (b->text() == captions.last())
+                        third = b;
+                }
+            if (action == QLatin1String("click"))
+                third->click();
+            else
+                QTest::keyClick(box,
+                                action == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QtDialogs dialogs;
+        QCOMPARE(
+            dialogs.Choose(QStringLiteral("?"), QString(), Dialogs::Icon::Warning, captions, 1),
+            expected);
+        // The buttons appear in the order given, whatever roles the style would sort by.
+        QCOMPARE(shown, captions);
+    }
 };
 
 QTEST_MAIN(DialogsTest)

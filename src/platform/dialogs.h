@@ -19,6 +19,12 @@ public:
     virtual Button Message(const QString& text, const QString& title, Icon icon,
                            Buttons buttons) = 0;
 
+    // A question answered by one of its own buttons, captioned in order by choices; the one at
+    // defaultChoice takes Enter. Returns the index of the button pressed, or -1 when the box
+    // was closed without an answer (Escape, the close box).
+    virtual int Choose(const QString& text, const QString& title, Icon icon,
+                       const QStringList& choices, int defaultChoice) = 0;
+
     // The open dialog for an existing file; returns its full path, or empty when cancelled.
     virtual QString OpenFile(const QString& title, const QString& folder,
                              const QString& filter) = 0;

@@ -12,11 +12,9 @@ QWidget* QtDialogs::owner() const {
     return QApplication::activeWindow();
 }
 
-Dialogs::Button QtDialogs::Message(const QString& text, const QString& title, Icon icon,
-                                   Buttons buttons) {
-    QMessageBox box(owner());
-    box.setWindowTitle(title.isEmpty() ? kProgramName : title);
-    box.setText(text);
+namespace {
+void setIcon(QMessageBox& box, Dialogs::Icon icon) {
+    using Icon = Dialogs::Icon;
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -34,6 +32,15 @@ Dialogs::Button QtDialogs::Message(const QString& text, const QString& title, Ic
         box.setIcon(QMessageBox::Question);
         break;
     }
+}
+} // namespace
+
+Dialogs::Button QtDialogs::Message(const QString& text, const QString& title, Icon icon,
+                                   Buttons buttons) {
+    QMessageBox box(owner());
+    box.setWindowTitle(title.isEmpty() ? kProgramName : title);
+    box.setText(text);
+    setIcon(box, icon);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -66,6 +73,25 @@ Dialogs::Button QtDialogs::Message(const QString& text, const QString& title, Ic
         // Closed with Escape or the close box.
         return buttons == Buttons::Ok ? Button::Ok : Button::Cancel;
     }
+}
+
+int QtDialogs::Choose(const QString& text, const QString& title, Icon icon,
+                      const QStringList& choices, int defaultChoice) {
+    QMessageBox box(owner());
+    box.setWindowTitle(title.isEmpty() ? kProgramName : title);
+    box.setText(text);
+    setIcon(box, icon);
+    QList<QPushButton*> buttons;
+    for (const QString& caption : choices)
+        buttons << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultChoice >= 0 && defaultChoice < buttons.size())
+        box.setDefaultButton(buttons.at(defaultChoice));
+    // Escape or the close box is no answer, whichever the buttons are: an unseen one takes it.
+    QAbstractButton* dismissed = box.addButton(QMessageBox::Cancel);
+    dismissed->hide();
+    box.setEscapeButton(dismissed);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 QString QtDialogs::OpenFile(const QString& title, const QString& folder, const QString& filter) {

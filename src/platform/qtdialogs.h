@@ -11,8 +11,9 @@ public:
     explicit QtDialogs(QWidget* owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget* owner) { m_owner = owner; }
 
-    Button Message(const QString& text, const QString& title, Icon icon,
-                   Buttons buttons) override;
+    Button Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    int Choose(const QString& text, const QString& title, Icon icon, const QStringList& choices,
+               int defaultChoice) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& defaultName,
                      const QStringList& filters) override;

@@ -101,7 +101,7 @@ QTableView* makeTable(QWidget* parent, const QString& name, const QString& spoke
 Form1::Form1(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_list(this),
       m_engine(std::make_unique<TestEngine>(m_list, services.dialogs)),
-      m_transfer(std::make_unique<VocabularyTransfer>(*this)) {
+      m_transfer(std::make_unique<VocabularyTransfer>(*this)), m_fileGuard(services.dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(Pictures::icon(QStringLiteral("quarvelo")));
@@ -410,11 +410,28 @@ void Form1::OpenCommand() {
 }
 
 bool Form1::OpenVocabularyFile(const QString& path) {
+    return readVocabulary(path, path);
+}
+
+bool Form1::OpenVocabularyCopy(const QString& copyPath, const QString& originalPath) {
+    return readVocabulary(copyPath, originalPath);
+}
+
+// Reads path into the list; heldPath is the file the vocabulary then stands for.
+bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     if (m_busy)
         return false;
     panelState = Opening;
     hideRulesAndCountry();
 
+    std::optional<VocabularyFileGuard::Claim> claim;
+    if (!heldPath.isEmpty()) {
+        claim = m_fileGuard.claim(heldPath);
+        if (!claim) {
+            panelState = NoPanel;
+            return false;
+        }
+    }
     EngReadResult read;
     QString error;
     m_busy = true;
@@ -431,6 +448,10 @@ bool Form1::OpenVocabularyFile(const QString& path) {
     const QFileInfo file(path);
     vocabularyPath = file.absoluteFilePath();
     m_testLog.setVocabularyPath(vocabularyPath);
+    if (claim)
+        m_fileGuard.adopt(std::move(*claim));
+    else
+        m_fileGuard.forget();
     lastFolder = file.absolutePath();
     QDir::setCurrent(lastFolder);
 
@@ -504,14 +525,25 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (lastFolder.isEmpty())
         lastFolder = QDir::currentPath();
     QDir::setCurrent(lastFolder);
-    saveDefaultName = vocabularyPath;
-    const QString chosen = m_services.dialogs.SaveFile(
-        QStringLiteral("Scegli il file da salvare"), lastFolder, saveDefaultName,
-        {QStringLiteral("Files eng (*.eng)"), QStringLiteral("Tutti i file (*.*)")});
+    const QString chosen = chooseFileToSave();
     if (chosen.trimmed().isEmpty())
         return SaveOutcome::Cancelled;
 
-    const QString path = AppendEngExtension(chosen);
+    QString path = AppendEngExtension(chosen);
+    // What another program wrote to the file since it was read is never replaced unasked. A
+    // cancel here is not a cancelled dialog: the student saw that saving would cost someone's
+    // words, so even the exit keeps the work open rather than ending without it.
+    for (;;) {
+        const VocabularyFileGuard::Answer answer = m_fileGuard.beforeSave(path);
+        if (answer == VocabularyFileGuard::Answer::Write)
+            break;
+        if (answer == VocabularyFileGuard::Answer::Cancel)
+            return SaveOutcome::Withheld;
+        const QString other = chooseFileToSave();
+        if (other.trimmed().isEmpty())
+            return SaveOutcome::Withheld;
+        path = AppendEngExtension(other);
+    }
     const EngEncoding encoding = ChooseWriteEncoding(m_list.entries(), fileEncoding);
     QString error;
     m_busy = true;
@@ -527,12 +559,26 @@ Form1::SaveOutcome Form1::SaveCommand() {
     }
     m_transfer->ConfirmBackup(backup);
     vocabularyPath = QFileInfo(path).absoluteFilePath();
+    m_fileGuard.saved(vocabularyPath);
     // Lines of tests taken before the first save, or that the log refused, go to it now.
     m_testLog.vocabularySaved(vocabularyPath);
     fileEncoding = encoding;
     setSaveEnabled(false);
     panelState = NoPanel;
     return SaveOutcome::Saved;
+}
+
+QString Form1::chooseFileToSave() {
+    saveDefaultName = vocabularyPath;
+    return m_services.dialogs.SaveFile(
+        QStringLiteral("Scegli il file da salvare"), lastFolder, saveDefaultName,
+        {QStringLiteral("Files eng (*.eng)"), QStringLiteral("Tutti i file (*.*)")});
+}
+
+void Form1::DetachFromFile() {
+    vocabularyPath.clear();
+    m_testLog.setVocabularyPath(vocabularyPath);
+    m_fileGuard.forget();
 }
 
 void Form1::NewCommand() {
@@ -542,8 +588,7 @@ void Form1::NewCommand() {
     hideRulesAndCountry();
     if (lastFolder.isEmpty())
         lastFolder = QDir::currentPath();
-    vocabularyPath.clear();
-    m_testLog.setVocabularyPath(vocabularyPath);
+    DetachFromFile();
     m_editor->forgetHistory();
     returnFlag = 0;
     startPracticePeriod();
@@ -561,6 +606,12 @@ void Form1::NewCommand() {
 }
 
 // ---- exit ----
+
+namespace {
+bool mayEndAfter(Form1::SaveOutcome outcome) {
+    return outcome != Form1::SaveOutcome::Failed && outcome != Form1::SaveOutcome::Withheld;
+}
+} // namespace
 
 void Form1::closeEvent(QCloseEvent* event) {
     if (m_ended) {
@@ -587,8 +638,9 @@ void Form1::ExitCommand() {
             QStringLiteral("Salvare il file e l'esito delle prove ?"),
             QStringLiteral("Attenzione !"), Dialogs::Icon::None, Dialogs::Buttons::YesNo);
         if (answer == Dialogs::Button::Yes) {
-            // A save that went wrong keeps the student in the program with the work unsaved.
-            if (SaveCommand() == SaveOutcome::Failed)
+            // A save that went wrong, or that would have replaced another program's changes,
+            // keeps the student in the program with the work unsaved.
+            if (const SaveOutcome outcome = SaveCommand(); !mayEndAfter(outcome))
                 return;
         } else if (answer == Dialogs::Button::No) {
             setSaveEnabled(false);
@@ -598,9 +650,10 @@ void Form1::ExitCommand() {
     }
     if (soundsOn == -1)
         m_services.sound.PlaySoundFile(QStringLiteral("clap.wav"));
-    if (isSaveEnabled() && SaveCommand() == SaveOutcome::Failed)
+    if (isSaveEnabled() && !mayEndAfter(SaveCommand()))
         return;
     m_testLog.writeKept();
+    m_fileGuard.forget();
     m_ended = true;
     emit programEnded();
 }

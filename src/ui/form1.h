@@ -6,6 +6,7 @@
 #include "ui/panelshell.h"
 #include "ui/services.h"
 #include "ui/testwindowhost.h"
+#include "ui/vocabularyfileguard.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -31,7 +32,9 @@ class HistoryChart;
 class Form1 : public QMainWindow, public PanelShell, public TestWindowHost {
     Q_OBJECT
 public:
-    enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded };
+    // Withheld: the file was changed by another program since it was read, and the student
+    // chose not to replace it; nothing was written, and the work is still unsaved.
+    enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded, Withheld };
 
     explicit Form1(Services services, QWidget* parent = nullptr);
     ~Form1() override;
@@ -81,6 +84,14 @@ public:
 
     // Opens a vocabulary file as "Apri" does, without the dialog.
     bool OpenVocabularyFile(const QString& path);
+    // Opens a copy of a vocabulary in its stead: originalPath (empty when not known) is then
+    // the file held and watched, and the one the next save replaces.
+    bool OpenVocabularyCopy(const QString& copyPath, const QString& originalPath);
+    // The vocabulary is a new one, of no file yet: the first save asks for a name, tests go to
+    // no log until then, and no file is held.
+    void DetachFromFile();
+    // The lock and the check of the open vocabulary's file.
+    const VocabularyFileGuard& fileGuard() const { return m_fileGuard; }
 
     // Helpers every command shares.
     void CloseCurrentPanel();
@@ -163,6 +174,8 @@ private:
     int openPanel() const;
     void choiceTouched();
     void startPracticePeriod();
+    bool readVocabulary(const QString& path, const QString& heldPath);
+    QString chooseFileToSave();
     void refreshUndoCommands();
     void focusUnderTheFrames();
 
@@ -190,6 +203,7 @@ private:
     QPointer<TestWindow> m_testWindow;
     HistoryChart* m_chart = nullptr;
     TestLog m_testLog;
+    VocabularyFileGuard m_fileGuard;
     bool m_busy = false;  // a file is being read or written
     bool m_ended = false; // the exit sequence has run to its end
 };

@@ -84,8 +84,7 @@ void VocabularyTransfer::ImportCommand() {
     list.setEntries(preview.entries());
     // As after "Nuovo": tests go to no log until the first save names the file, and the
     // editor's steps, which belong to the vocabulary that was open, cannot be taken back here.
-    w.vocabularyPath.clear();
-    w.testLog().setVocabularyPath(w.vocabularyPath);
+    w.DetachFromFile();
     w.editorPanel()->forgetHistory();
     if (preview.countryCode())
         w.countryCode = *preview.countryCode();
@@ -162,12 +161,13 @@ void VocabularyTransfer::RestoreCommand() {
     const BackupStore::Copy& copy = copies.at(dialog.chosen());
     if (!replacingIsAccepted(QStringLiteral("La copia")))
         return;
-    if (!w.OpenVocabularyFile(copy.path))
-        return;
     // The copy stands in for its vocabulary: the next save goes back to the original file, and
-    // the tests to its log. A copy that does not say where it came from is never saved over
-    // itself: the save asks for a name.
+    // the tests to its log; that file is the one held. A copy that does not say where it came
+    // from is never saved over itself: the save asks for a name.
     const QFileInfo original(copy.originalPath);
+    if (!w.OpenVocabularyCopy(copy.path, copy.originalPath.isEmpty() ? QString()
+                                                                     : original.absoluteFilePath()))
+        return;
     w.vocabularyPath = copy.originalPath.isEmpty() ? QString() : original.absoluteFilePath();
     w.testLog().setVocabularyPath(w.vocabularyPath);
     // The dialogs start beside the original, or at home when its folder is gone: never in the

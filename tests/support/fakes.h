@@ -20,6 +20,8 @@ public:
         QString title;
         Icon icon;
         Buttons buttons;
+        QStringList choices; // the captions of a box with buttons of its own
+        int defaultChoice = -1;
     };
     struct FileRequest {
         bool save;
@@ -33,12 +35,19 @@ public:
     QVector<FileRequest> fileRequests;
     QQueue<Button> answers; // answers to message boxes; when empty: Ok / Yes / Ok
     QQueue<QString> paths;  // answers to file dialogs; when empty: cancel
+    QQueue<int> choices;    // answers to boxes with buttons of their own; when empty: -1, no
+                            // answer, so that no test overwrites anything it did not ask for
 
     Button Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
-        messages.append({text, title, icon, buttons});
+        messages.append({text, title, icon, buttons, {}, -1});
         if (!answers.isEmpty())
             return answers.dequeue();
         return buttons == Buttons::YesNo ? Button::Yes : Button::Ok;
+    }
+    int Choose(const QString& text, const QString& title, Icon icon, const QStringList& captions,
+               int defaultChoice) override {
+        messages.append({text, title, icon, Buttons::Ok, captions, defaultChoice});
+        return choices.isEmpty() ? -1 : choices.dequeue();
     }
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override {
         fileRequests.append({false, title, folder, {}, {filter}});
