@@ -5,6 +5,7 @@
 #include "core/backupstore.h"
 #include "core/importpreview.h"
 #include "core/testlog.h"
+#include "core/vocabularylock.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "ui/editorpanel.h"
@@ -151,6 +152,9 @@ private slots:
         // "Annulla" must not bring one of its entries into this one.
         QVERIFY(w->testLog().path().isEmpty());
         QVERIFY(!w->menu(QStringLiteral("menuAnnulla"))->isEnabled());
+        // Nor hold that vocabulary's file, which another window may now open freely.
+        QVERIFY(!w->fileGuard().lock().isHeld());
+        QVERIFY(!QFileInfo::exists(VocabularyLock::lockPathFor(sample)));
     }
 
     void cancelledPreviewChangesNothing() {
@@ -207,9 +211,15 @@ private slots:
         QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
         // and the tests go to its log, not to one beside the copy.
         QCOMPARE(w->testLog().path(), TestLogPath(w->vocabularyPath));
+        // It is the file held, not the copy; and replacing it with the copy is what the
+        // student asked for, so the save does not take the difference for another program's.
+        QVERIFY(w->fileGuard().lock().holds(sample));
+        QVERIFY(!QFileInfo::exists(VocabularyLock::lockPathFor(copies.first().path)));
         QVERIFY(w->isSaveEnabled());
+        dialogs->messages.clear();
         dialogs->paths.enqueue(w->vocabularyPath);
         QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY(dialogs->messages.isEmpty());
         QCOMPARE(w->vocabulary().count(), 3);
         QCOMPARE(BackupStore().copiesOf(sample).size(), 2);
     }

@@ -1,4 +1,5 @@
 #include "core/engreader.h"
+#include "core/vocabularylock.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/mainwindowfixture.h"
@@ -50,6 +51,34 @@ private:
         QCOMPARE(w->vocabulary().count(), 4);
         dialogs->messages.clear();
         dialogs->fileRequests.clear();
+    }
+
+    // The English words of the file at path, as a new run would read them.
+    static QStringList wordsIn(const QString& path) {
+        EngReadResult read;
+        QString error;
+        QStringList words;
+        if (ReadEngFile(path, read, error))
+            for (const VocabularyEntry& e : read.entries)
+                words << e.english;
+        return words;
+    }
+
+    // What another program does to the open file: a word added, or the file gone.
+    void changeBehindTheWindow(const QString& how) {
+        if (how == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(sample));
+        } else if (how == QLatin1String("beta added")) {
+            QVERIFY(writeFile(sample, readFile(sample) +
+                                          dataLine("01  ", "beta", "Beta").toLatin1() + "\r\n"));
+        } else if (how == QLatin1String("same bytes")) {
+            QVERIFY(writeFile(sample, readFile(sample)));
+        }
+    }
+
+    QString changedQuestion(const QString& what) const {
+        return QStringLiteral("Il file\r\n%1\r\n%2 da un altro programma dopo l'apertura.")
+            .arg(QDir::toNativeSeparators(sample), what);
     }
 
 private slots:
@@ -806,6 +835,201 @@ private slots:
         QCOMPARE(read.entries, w->vocabulary().entries());
         QCOMPARE(read.countryCode, std::optional<int>(3));
         QVERIFY(!enabled("menuSalva"));
+    }
+
+    // Another program wrote to the open file (a second window, an editor, a synced folder):
+    // the save asks before replacing it, and each answer keeps every word somewhere.
+    void saveAsksBeforeReplacingAnotherProgramsChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("choice"); // 0 overwrite, 1 another name, 2 cancel, -1 closed
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("fileAfter");  // the words of verbi.eng
+        QTest::addColumn<QStringList>("otherAfter"); // those of altro.eng; empty: not made
+        using O = Form1::SaveOutcome;
+        const QStringList ours{"dog", "cat", "house", "tree (oak, pine)", "alpha"};
+        const QStringList theirs{"dog", "cat", "house", "tree (oak, pine)", "beta"};
+        QTest::addRow("overwritten") << "beta added" << 0 << int(O::Saved) << ours << QStringList();
+        QTest::addRow("saved under another name")
+            << "beta added" << 1 << int(O::Saved) << theirs << ours;
+        QTest::addRow("cancelled")
+            << "beta added" << 2 << int(O::Withheld) << theirs << QStringList();
+        QTest::addRow("box closed")
+            << "beta added" << -1 << int(O::Withheld) << theirs << QStringList();
+        QTest::addRow("deleted, written again")
+            << "deleted" << 0 << int(O::Saved) << ours << QStringList();
+        QTest::addRow("deleted, cancelled")
+            << "deleted" << 2 << int(O::Withheld) << QStringList() << QStringList();
+    }
+
+    void saveAsksBeforeReplacingAnotherProgramsChanges() {
+        QFETCH(QString, change);
+        QFETCH(int, choice);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, fileAfter);
+        QFETCH(QStringList, otherAfter);
+        openSample();
+        w->vocabulary().append({QStringLiteral("01"), QStringLiteral(" "), QStringLiteral("alpha"),
+                                QStringLiteral("Alpha")});
+        changeBehindTheWindow(change);
+        const QString other = tmp->filePath(QStringLiteral("altro.eng"));
+        dialogs->paths << sample << other;
+        dialogs->choices << choice;
+
+        QCOMPARE(int(w->SaveCommand()), outcome);
+        QCOMPARE(dialogs->messages.size(), 1);
+        const FakeDialogs::Shown& asked = dialogs->messages.first();
+        QCOMPARE(asked.text, changedQuestion(change == QLatin1String("deleted")
+                                                 ? QStringLiteral("è stato cancellato o spostato")
+                                                 : QStringLiteral("è stato modificato")));
+        QCOMPARE(asked.choices, (QStringList{"Sovrascrivi", "Salva con un altro nome", "Annulla"}));
+        QCOMPARE(asked.defaultChoice, 1); // Enter keeps both versions
+        QCOMPARE(asked.icon, Dialogs::Icon::Warning);
+        QCOMPARE(wordsIn(sample), fileAfter);
+        QCOMPARE(wordsIn(other), otherAfter);
+        // The second dialog is the ordinary save dialog, as the first.
+        QCOMPARE(dialogs->fileRequests.size(), choice == 1 ? 2 : 1);
+        QCOMPARE(dialogs->fileRequests.last().title, QStringLiteral("Scegli il file da salvare"));
+
+        if (outcome == int(Form1::SaveOutcome::Withheld)) {
+            // Nothing written: the work is still open and unsaved, the question comes again.
+            QVERIFY(enabled("menuSalva"));
+            QCOMPARE(w->panelState, 2);
+            QCOMPARE(w->vocabulary().count(), 5);
+            dialogs->paths.clear();
+            dialogs->paths << sample;
+            QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Withheld);
+            QCOMPARE(dialogs->messages.size(), 2);
+            return;
+        }
+        QVERIFY(!enabled("menuSalva"));
+        QCOMPARE(w->vocabularyPath, choice == 1 ? other : sample);
+        // What was saved is what the next save compares with: no question without a change.
+        dialogs->messages.clear();
+        w->setSaveEnabled(true);
+        dialogs->paths << w->vocabularyPath;
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void saveAsksNothingWhenTheBytesAreTheSame_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("toAnotherFile");
+        QTest::addRow("untouched") << "" << false;
+        QTest::addRow("written again with the same bytes") << "same bytes" << false;
+        // A file chosen in the dialog is replaced as always; only the one read is compared.
+        QTest::addRow("the changed file is not the one saved") << "beta added" << true;
+    }
+
+    void saveAsksNothingWhenTheBytesAreTheSame() {
+        QFETCH(QString, change);
+        QFETCH(bool, toAnotherFile);
+        openSample();
+        changeBehindTheWindow(change);
+        dialogs->paths << (toAnotherFile ? tmp->filePath(QStringLiteral("altro.eng")) : sample);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void anotherNameThatIsTheChangedFileAsksAgain() {
+        openSample();
+        changeBehindTheWindow(QStringLiteral("beta added"));
+        dialogs->paths << sample << sample;
+        dialogs->choices << 1 << 2;
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Withheld);
+        QCOMPARE(dialogs->messages.size(), 2);
+        QCOMPARE(wordsIn(sample).last(), QStringLiteral("beta"));
+    }
+
+    // The exit's save goes through the same question; not replacing the file there must not
+    // end the program with the work unsaved, whichever way the student declined.
+    void exitKeepsTheWorkWhenTheChangedFileIsNotReplaced_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addRow("cancelled") << 2;
+        QTest::addRow("another name, then its dialog cancelled") << 1;
+        QTest::addRow("box closed") << -1;
+    }
+
+    void exitKeepsTheWorkWhenTheChangedFileIsNotReplaced() {
+        QFETCH(int, choice);
+        openSample();
+        changeBehindTheWindow(QStringLiteral("beta added"));
+        const QByteArray theirs = readFile(sample);
+        QSignalSpy ended(w, &Form1::programEnded);
+        dialogs->answers << Dialogs::Button::Yes; // "Salvare il file e l'esito delle prove ?"
+        dialogs->paths << sample;
+        dialogs->choices << choice;
+        w->ExitCommand();
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(enabled("menuSalva"));
+        QCOMPARE(readFile(sample), theirs);
+        QVERIFY(w->fileGuard().lock().holds(sample));
+
+        // Overwriting is the student's own choice, and then the program ends.
+        dialogs->answers << Dialogs::Button::Yes;
+        dialogs->paths << sample;
+        dialogs->choices << 0;
+        w->ExitCommand();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(wordsIn(sample).size(), 4);
+        QVERIFY(!QFileInfo::exists(VocabularyLock::lockPathFor(sample)));
+    }
+
+    void openingAFileOpenElsewhereSaysWhoHasItAndAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::addRow("opened all the same") << int(Dialogs::Button::Yes) << true;
+        QTest::addRow("left alone") << int(Dialogs::Button::No) << false;
+        QTest::addRow("box closed") << int(Dialogs::Button::Cancel) << false;
+    }
+
+    void openingAFileOpenElsewhereSaysWhoHasItAndAsks() {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        VocabularyLock elsewhere; // another holder of the lock, as another program would be
+        QCOMPARE(elsewhere.hold(sample), VocabularyLock::Outcome::Held);
+        dialogs->paths << sample;
+        dialogs->answers << Dialogs::Button(answer);
+        w->OpenCommand();
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages[0].text,
+                 QStringLiteral("Il file\r\n%1\r\nè già aperto in un altro programma (%2, processo "
+                                "%3, su questo computer).\r\nAprirlo lo stesso? Se l'altro "
+                                "programma lo modifica, prima di salvare verrà chiesto che cosa "
+                                "fare.")
+                     .arg(QDir::toNativeSeparators(sample),
+                          QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                     .arg(QCoreApplication::applicationPid()));
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral("File già aperto"));
+        QCOMPARE(dialogs->messages[0].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(w->vocabulary().count(), opened ? 4 : 0);
+        QCOMPARE(enabled("menuApri"), !opened); // a refused Open is a cancelled one
+        QCOMPARE(w->panelState, 0);
+        QVERIFY(!w->fileGuard().lock().isHeld());
+        if (!opened)
+            return;
+        // Once the other program has let it go, the next save takes the lock.
+        elsewhere.release();
+        dialogs->paths << sample;
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY(w->fileGuard().lock().holds(sample));
+    }
+
+    // The lock goes with the vocabulary: to the file a save names, away with a new vocabulary.
+    void theLockFollowsTheVocabulary() {
+        const QString lockOf = VocabularyLock::lockPathFor(sample);
+        openSample();
+        QVERIFY(QFileInfo::exists(lockOf));
+        // Hidden, so that a folder listing shows the vocabulary alone.
+        QCOMPARE(QDir(tmp->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("verbi.eng")});
+        const QString other = tmp->filePath(QStringLiteral("altro.eng"));
+        dialogs->paths << other;
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY(!QFileInfo::exists(lockOf));
+        QVERIFY(w->fileGuard().lock().holds(other));
+        w->NewCommand();
+        QVERIFY(!w->fileGuard().lock().isHeld());
+        QVERIFY(!QFileInfo::exists(VocabularyLock::lockPathFor(other)));
     }
 };
 
