@@ -13,11 +13,37 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <unistd.h>
+
+namespace {
+// Sets the file's time of change as if it had been written `seconds` ago (or ahead, if negative).
+bool ageFile(const QString& path, qint64 seconds) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                            QFileDevice::FileModificationTime);
+}
+} // namespace
 
 class TstCoreSharedFile : public QObject {
     Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir; // a fresh folder for every test
+    QString path;                       // verbi.eng in it
+
+    // The second program, started, holding the lock of path.
+    bool heldBy(SecondWindow& other) {
+        return other.start() &&
+               other.command(QStringLiteral("hold ") + path) == QLatin1String("held");
+    }
+
 private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        path = dir->filePath(QStringLiteral("verbi.eng"));
+        QVERIFY(writeFile(path, "x"));
+    }
     void lockIsHiddenBesideTheFileWhileHeld();
     void lockOfAnotherProcessIsRefusedWithItsHolder();
     void lockOfADeadProcessIsTakenOver();
@@ -29,10 +55,7 @@ private slots:
 };
 
 void TstCoreSharedFile::lockIsHiddenBesideTheFileWhileHeld() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
-    QVERIFY(writeFile(path, "x"));
-    const QString lockPath = dir.filePath(QStringLiteral(".verbi.eng.lock"));
+    const QString lockPath = dir->filePath(QStringLiteral(".verbi.eng.lock"));
     QCOMPARE(VocabularyLock::lockPathFor(path), lockPath);
     {
         VocabularyLock lock;
@@ -49,12 +72,8 @@ void TstCoreSharedFile::lockIsHiddenBesideTheFileWhileHeld() {
 }
 
 void TstCoreSharedFile::lockOfAnotherProcessIsRefusedWithItsHolder() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
-    QVERIFY(writeFile(path, "x"));
     SecondWindow other;
-    QVERIFY(other.start());
-    QCOMPARE(other.command(QStringLiteral("hold ") + path), QStringLiteral("held"));
+    QVERIFY(heldBy(other));
 
     VocabularyLock lock;
     QCOMPARE(lock.hold(path), VocabularyLock::Outcome::HeldElsewhere);
@@ -63,31 +82,22 @@ void TstCoreSharedFile::lockOfAnotherProcessIsRefusedWithItsHolder() {
     QCOMPARE(lock.holder().application, QStringLiteral("secondwindow"));
     QVERIFY(!lock.holder().host.isEmpty());
     // However long the other program has had it: age alone never frees a lock.
-    const QString lockPath = VocabularyLock::lockPathFor(path);
-    QFile file(lockPath);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-2),
-                             QFileDevice::FileModificationTime));
-    file.close();
+    QVERIFY(ageFile(VocabularyLock::lockPathFor(path), 2 * 24 * 3600));
     QCOMPARE(lock.hold(path), VocabularyLock::Outcome::HeldElsewhere);
 
     // And the other way round: ours is refused to it, with our pid.
-    QCOMPARE(other.command(QStringLiteral("hold ") + dir.filePath(QStringLiteral("b.eng"))),
+    QCOMPARE(other.command(QStringLiteral("hold ") + dir->filePath(QStringLiteral("b.eng"))),
              QStringLiteral("held"));
     VocabularyLock ours;
-    const QString mine = dir.filePath(QStringLiteral("mio.eng"));
+    const QString mine = dir->filePath(QStringLiteral("mio.eng"));
     QCOMPARE(ours.hold(mine), VocabularyLock::Outcome::Held);
     QCOMPARE(other.command(QStringLiteral("hold ") + mine),
              QStringLiteral("elsewhere %1").arg(QCoreApplication::applicationPid()));
 }
 
 void TstCoreSharedFile::lockOfADeadProcessIsTakenOver() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
-    QVERIFY(writeFile(path, "x"));
     SecondWindow other;
-    QVERIFY(other.start());
-    QCOMPARE(other.command(QStringLiteral("hold ") + path), QStringLiteral("held"));
+    QVERIFY(heldBy(other));
     other.kill(); // no chance to remove its lock file
     QVERIFY(QFileInfo::exists(VocabularyLock::lockPathFor(path)));
 
@@ -101,28 +111,20 @@ void TstCoreSharedFile::lockOfADeadProcessIsTakenOver() {
 }
 
 void TstCoreSharedFile::lockLeftUnreadableIsTakenOverOnceOld() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
     const QString lockPath = VocabularyLock::lockPathFor(path);
     QVERIFY(writeFile(lockPath, "")); // made, but never written: its maker died at once
     VocabularyLock lock;
     // While new it may be one being written this instant: left alone, and nobody named.
     QCOMPARE(lock.hold(path), VocabularyLock::Outcome::HeldElsewhere);
     QCOMPARE(lock.holder().pid, 0);
-    QFile file(lockPath);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                             QFileDevice::FileModificationTime));
-    file.close();
+    QVERIFY(ageFile(lockPath, 60));
     QCOMPARE(lock.hold(path), VocabularyLock::Outcome::Held);
 }
 
 void TstCoreSharedFile::lockFollowsLinksAndMoves() {
-    QTemporaryDir dir;
-    const QString real = dir.filePath(QStringLiteral("verbi.eng"));
-    QVERIFY(writeFile(real, "x"));
-    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("altrove"))));
-    const QString link = dir.filePath(QStringLiteral("altrove/link.eng"));
+    const QString real = path;
+    QVERIFY(QDir().mkdir(dir->filePath(QStringLiteral("altrove"))));
+    const QString link = dir->filePath(QStringLiteral("altrove/link.eng"));
     QVERIFY(QFile::link(real, link));
     // Two names of one file meet at one lock, beside the file itself.
     QCOMPARE(VocabularyLock::lockPathFor(link), VocabularyLock::lockPathFor(real));
@@ -133,7 +135,7 @@ void TstCoreSharedFile::lockFollowsLinksAndMoves() {
     VocabularyLock moved(std::move(lock));
     QVERIFY(moved.holds(real) && !lock.isHeld());
     // Holding another file lets the first go.
-    const QString second = dir.filePath(QStringLiteral("altro.eng"));
+    const QString second = dir->filePath(QStringLiteral("altro.eng"));
     QCOMPARE(moved.hold(second), VocabularyLock::Outcome::Held);
     QVERIFY(!QFileInfo::exists(VocabularyLock::lockPathFor(real)));
     QVERIFY(moved.holds(second));
@@ -142,14 +144,13 @@ void TstCoreSharedFile::lockFollowsLinksAndMoves() {
 void TstCoreSharedFile::lockInAReadOnlyFolderIsUnavailable() {
     if (geteuid() == 0)
         QSKIP("root may write in any folder");
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("sola-lettura"));
+    const QString folder = dir->filePath(QStringLiteral("sola-lettura"));
     QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/verbi.eng");
-    QVERIFY(writeFile(path, "x"));
+    const QString inside = folder + QStringLiteral("/verbi.eng");
+    QVERIFY(writeFile(inside, "x"));
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     VocabularyLock lock;
-    QCOMPARE(lock.hold(path), VocabularyLock::Outcome::Unavailable);
+    QCOMPARE(lock.hold(inside), VocabularyLock::Outcome::Unavailable);
     QVERIFY(!lock.isHeld());
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -176,9 +177,9 @@ void TstCoreSharedFile::stampTellsWhatChanged() {
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
     QFETCH(int, expected);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
-    if (before != "-")
+    if (before == "-")
+        QVERIFY(QFile::remove(path));
+    else
         QVERIFY(writeFile(path, before));
     const FileStamp stamp = FileStamp::of(path);
     QVERIFY(stamp.isTaken());
@@ -188,16 +189,13 @@ void TstCoreSharedFile::stampTellsWhatChanged() {
     const QByteArray now = readFile(path);
     if (change == QLatin1String("same")) {
         QVERIFY(writeFile(path, now));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(120),
-                                 QFileDevice::FileModificationTime));
+        QVERIFY(ageFile(path, -120));
     } else if (change == QLatin1String("letter")) {
         QVERIFY(writeFile(path, QByteArray(now).replace("cat", "cab")));
     } else if (change == QLatin1String("append")) {
         QVERIFY(writeFile(path, now + "03   dog   Hund\r\n"));
     } else if (change == QLatin1String("rename")) {
-        const QString other = dir.filePath(QStringLiteral("nuovo.tmp"));
+        const QString other = dir->filePath(QStringLiteral("nuovo.tmp"));
         QVERIFY(writeFile(other, "03   dog   Hund\r\n"));
         QVERIFY(::rename(QFile::encodeName(other), QFile::encodeName(path)) == 0);
     } else if (change == QLatin1String("empty")) {

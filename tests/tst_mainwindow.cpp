@@ -53,17 +53,6 @@ private:
         dialogs->fileRequests.clear();
     }
 
-    // The English words of the file at path, as a new run would read them.
-    static QStringList wordsIn(const QString& path) {
-        EngReadResult read;
-        QString error;
-        QStringList words;
-        if (ReadEngFile(path, read, error))
-            for (const VocabularyEntry& e : read.entries)
-                words << e.english;
-        return words;
-    }
-
     // What another program does to the open file: a word added, or the file gone.
     void changeBehindTheWindow(const QString& how) {
         if (how == QLatin1String("deleted")) {
@@ -884,8 +873,8 @@ private slots:
         QCOMPARE(asked.choices, (QStringList{"Sovrascrivi", "Salva con un altro nome", "Annulla"}));
         QCOMPARE(asked.defaultChoice, 1); // Enter keeps both versions
         QCOMPARE(asked.icon, Dialogs::Icon::Warning);
-        QCOMPARE(wordsIn(sample), fileAfter);
-        QCOMPARE(wordsIn(other), otherAfter);
+        QCOMPARE(englishIn(sample), fileAfter);
+        QCOMPARE(englishIn(other), otherAfter);
         // The second dialog is the ordinary save dialog, as the first.
         QCOMPARE(dialogs->fileRequests.size(), choice == 1 ? 2 : 1);
         QCOMPARE(dialogs->fileRequests.last().title, QStringLiteral("Scegli il file da salvare"));
@@ -937,7 +926,7 @@ private slots:
         dialogs->choices << 1 << 2;
         QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Withheld);
         QCOMPARE(dialogs->messages.size(), 2);
-        QCOMPARE(wordsIn(sample).last(), QStringLiteral("beta"));
+        QCOMPARE(englishIn(sample).last(), QStringLiteral("beta"));
     }
 
     // The exit's save goes through the same question; not replacing the file there must not
@@ -970,7 +959,7 @@ private slots:
         dialogs->choices << 0;
         w->ExitCommand();
         QCOMPARE(ended.count(), 1);
-        QCOMPARE(wordsIn(sample).size(), 4);
+        QCOMPARE(englishIn(sample).size(), 4);
         QVERIFY(!QFileInfo::exists(VocabularyLock::lockPathFor(sample)));
     }
 

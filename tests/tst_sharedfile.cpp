@@ -2,7 +2,6 @@
 // process (tests/helpers/secondwindow.cpp) on the same file. Whatever the order, a word
 // added and saved in one is never lost without a word in the other.
 
-#include "core/engreader.h"
 #include "core/vocabularylock.h"
 #include "support/fixtures.h"
 #include "support/mainwindowfixture.h"
@@ -20,16 +19,6 @@ private:
     std::unique_ptr<QTemporaryDir> tmp;
     QString sample;
     QString other;
-
-    static QStringList wordsIn(const QString& path) {
-        EngReadResult read;
-        QString error;
-        QStringList words;
-        if (ReadEngFile(path, read, error))
-            for (const VocabularyEntry& e : read.entries)
-                words << e.english;
-        return words;
-    }
 
     void addToWindow(const QString& english) {
         w->vocabulary().append({QStringLiteral("01"), QStringLiteral(" "), english, english});
@@ -82,8 +71,8 @@ private slots:
         QCOMPARE(dialogs->messages.size(), 1);
         QVERIFY(dialogs->messages[0].text.endsWith(
             QStringLiteral("è stato modificato da un altro programma dopo l'apertura.")));
-        QCOMPARE(wordsIn(sample), (QStringList{"dog", "beta"}));
-        QCOMPARE(wordsIn(other), (QStringList{"dog", "alpha"}));
+        QCOMPARE(englishIn(sample), (QStringList{"dog", "beta"}));
+        QCOMPARE(englishIn(other), (QStringList{"dog", "alpha"}));
     }
 
     // This window saved first: the other program, which opened the file after being told that
@@ -124,8 +113,8 @@ private slots:
         QCOMPARE(second.messages().size(), 1);
         QVERIFY(second.messages()[0].endsWith(
             QStringLiteral("è stato modificato da un altro programma dopo l'apertura.")));
-        QCOMPARE(wordsIn(sample), (QStringList{"dog", "alpha"}));
-        QCOMPARE(wordsIn(other), otherAfter);
+        QCOMPARE(englishIn(sample), (QStringList{"dog", "alpha"}));
+        QCOMPARE(englishIn(other), otherAfter);
     }
 
     // A program that ends lets the file go; one that dies leaves its lock behind, and the

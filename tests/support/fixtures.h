@@ -2,6 +2,7 @@
 
 // Small builders of vocabularies and .eng files shared by the tests.
 
+#include "core/engreader.h"
 #include "core/vocabularyentry.h"
 
 #include <QByteArray>
@@ -37,4 +38,16 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
 inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The English texts of the vocabulary file at path, as a new run would read them; empty when it
+// cannot be read.
+inline QStringList englishIn(const QString& path) {
+    EngReadResult read;
+    QString error;
+    QStringList words;
+    if (ReadEngFile(path, read, error))
+        for (const VocabularyEntry& e : read.entries)
+            words << e.english;
+    return words;
 }
