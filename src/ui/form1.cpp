@@ -640,7 +640,7 @@ void Form1::ExitCommand() {
         if (answer == Dialogs::Button::Yes) {
             // A save that went wrong, or that would have replaced another program's changes,
             // keeps the student in the program with the work unsaved.
-            if (const SaveOutcome outcome = SaveCommand(); !mayEndAfter(outcome))
+            if (!mayEndAfter(SaveCommand()))
                 return;
         } else if (answer == Dialogs::Button::No) {
             setSaveEnabled(false);

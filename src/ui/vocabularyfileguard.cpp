@@ -30,7 +30,7 @@ QString describe(const VocabularyLock::Holder& holder) {
                               : QStringLiteral("sul computer %1").arg(holder.host);
     const QString program =
         holder.application.isEmpty() ? QString() : holder.application + QStringLiteral(", ");
-    return QStringLiteral(" (%1processo %2, %3)").arg(program).arg(holder.pid).arg(where);
+    return QStringLiteral(" (%1processo %2, %3)").arg(program, QString::number(holder.pid), where);
 }
 } // namespace
 
