@@ -38,6 +38,7 @@ private slots:
     void readsEachDialect_data();
     void readsEachDialect();
     void refusesRowsWithTheirReasons();
+    void blankRowsAreSkippedNotRefused();
     void changingSeparatorOrEncodingReadsAgain();
     void readsKvtmlLessonsAndCriticalMarks();
     void kvtmlWithMoreThanTwentyLessonsRefusesTheRest();
@@ -146,6 +147,14 @@ void TstCoreImport::refusesRowsWithTheirReasons() {
     QCOMPARE(preview.refusals().at(2).kind, ImportRefusal::Kind::Brackets);
 }
 
+void TstCoreImport::blankRowsAreSkippedNotRefused() {
+    // A spreadsheet keeps the lesson of a row whose texts were cleared, and quotes empty cells.
+    const ImportPreview preview = previewOf("dog;cane;3\n;;4\n\"\";\"  \"\n;gatto;5\ncat;gatto\n");
+    QCOMPARE(preview.entries(), entriesOf({"03|dog|cane", "01|cat|gatto"}));
+    QCOMPARE(RefusalLines(preview.refusals()), QStringList{"riga 4: manca il testo inglese"});
+    QCOMPARE(preview.blankCount(), 2);
+}
+
 void TstCoreImport::changingSeparatorOrEncodingReadsAgain() {
     ImportPreview preview = previewOf("dog;cane\ncity;citt\xE0\n");
     QCOMPARE(preview.entries().size(), 2);
@@ -170,9 +179,17 @@ void TstCoreImport::readsKvtmlLessonsAndCriticalMarks() {
     ImportPreview preview = previewOf(kvtmlFixture(), ImportFormat::Kvtml);
     QCOMPARE(preview.entries(), entriesOf({"01|dog|cane", "03|to go (went, gone)|andare",
                                            "02|c|cat & kitten|gatto", "01|tree|albero"}));
-    QCOMPARE(RefusalLines(preview.refusals()), QStringList{"riga 26: manca la traduzione"});
+    // Entries are named as the trainer shows them, not by the XML's lines; the empty rows of
+    // its table are no refusals.
+    QCOMPARE(RefusalLines(preview.refusals()),
+             QStringList({"voce «lonely»: manca la traduzione",
+                          "voce con id «6»: manca il testo inglese"}));
+    QCOMPARE(preview.blankCount(), 2);
     QCOMPARE(preview.countryCode(), std::optional<int>(1));
     QCOMPARE(preview.encodingName(), QStringLiteral("UTF-8"));
+    preview.setExisting(entriesOf({"04|dog|cane"}));
+    QCOMPARE(preview.duplicates().size(), 1);
+    QCOMPARE(preview.duplicates().at(0).place(), QStringLiteral("voce «dog»"));
 
     // A file whose first language is the translation still puts English in its place.
     QByteArray swapped = kvtmlFixture();
@@ -200,8 +217,8 @@ void TstCoreImport::kvtmlWithMoreThanTwentyLessonsRefusesTheRest() {
     QCOMPARE(preview.entries().size(), 20);
     QCOMPARE(preview.entries().at(19).lesson, QStringLiteral("20"));
     QCOMPARE(RefusalLines(preview.refusals()),
-             QStringList({"riga 22: il file ha più di 20 lezioni (questa è la 21ª)",
-                          "riga 23: il file ha più di 20 lezioni (questa è la 22ª)"}));
+             QStringList({"voce «w20»: il file ha più di 20 lezioni (questa è la 21ª)",
+                          "voce «w21»: il file ha più di 20 lezioni (questa è la 22ª)"}));
     QCOMPARE(preview.refusals().at(0).kind, ImportRefusal::Kind::TooManyLessons);
 }
 

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,7 +107,10 @@ private slots:
         QCOMPARE(w->lessonState[5], 1);
         QVERIFY(w->isSaveEnabled());
         QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
-        QVERIFY(dialogs->messages.isEmpty());
+        QCOMPARE(dialogs->texts(),
+                 QStringList{QStringLiteral("Voci aggiunte: 1\r\nGià nel vocabolario, lasciate "
+                                            "fuori: 1\r\nRighe rifiutate: 1")});
+        QCOMPARE(dialogs->messages.first().title, QStringLiteral("Importa vocaboli"));
         QCOMPARE(dialogs->fileRequests.last().title, QStringLiteral("Scegli il file da importare"));
     }
 
@@ -129,6 +133,36 @@ private slots:
         QVERIFY(w->menu(QStringLiteral("menuEsporta"))->isEnabled());
         QVERIFY(w->isSaveEnabled());
         QCOMPARE(w->panelState, 0);
+        // The trainer's empty rows are told apart from the entries it could not give.
+        QCOMPARE(dialogs->texts(),
+                 QStringList{QStringLiteral("Voci aggiunte: 4\r\nGià nel vocabolario, lasciate "
+                                            "fuori: 0\r\nRighe rifiutate: 2\r\nRighe vuote, "
+                                            "saltate: 2")});
+    }
+
+    void noToReplacingReturnsToThePreviewWithItsChoices() {
+        openSample();
+        const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
+        QVERIFY(writeFile(csv, "bird,Vogel\nfish,Fisch\n"));
+        dialogs->paths.enqueue(csv);
+        dialogs->answers.enqueue(Dialogs::Button::No); // keep the open vocabulary
+        QStringList seen;
+        answerDialogWith<ImportDialog>([&seen](ImportDialog& d) {
+            auto* lesson = d.findChild<QSpinBox*>(QStringLiteral("spinLezione"));
+            auto* fresh = d.findChild<QRadioButton*>(QStringLiteral("opNuovo"));
+            seen << QStringLiteral("%1 %2").arg(lesson->value()).arg(fresh->isChecked());
+            if (seen.size() > 1)
+                return int(QDialog::Rejected);
+            lesson->setValue(9);
+            fresh->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        w->transfer().ImportCommand();
+        QCOMPARE(seen, QStringList({"1 0", "9 1"}));
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages.first().title, QStringLiteral("Attenzione !"));
+        QCOMPARE(w->vocabulary().count(), 3);
+        QCOMPARE(w->vocabularyPath, QFileInfo(sample).absoluteFilePath());
     }
 
     void aNewVocabularyFromAnImportForgetsTheOldOnesLogAndSteps() {

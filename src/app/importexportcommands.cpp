@@ -26,9 +26,10 @@ int RunImportCommand(const QString& in, const QString& out) {
 
     QStringList report = RefusalLines(preview.refusals());
     for (const ImportRow& d : preview.duplicates())
-        report << QStringLiteral("riga %1: «%2» è già nel vocabolario")
-                      .arg(d.line)
-                      .arg(d.entry.english);
+        report << (d.name.isEmpty() ? QStringLiteral("riga %1: «%2» è già nel vocabolario")
+                                          .arg(d.line)
+                                          .arg(d.entry.english)
+                                    : QStringLiteral("%1 è già nel vocabolario").arg(d.name));
     if (!report.isEmpty())
         PrintError(report.join(QLatin1Char('\n')));
     if (preview.rows().isEmpty()) {
@@ -53,12 +54,17 @@ int RunImportCommand(const QString& in, const QString& out) {
     }
     backups.confirm(copy);
     // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
-    PrintError(QStringLiteral("Voci importate in %1: %2; righe rifiutate: %3; già presenti: %4; "
-                              "separatore: %5; codifica: %6")
+    // Blank rows are no fault of the file: they are counted, and the status stays.
+    const QString blank =
+        preview.blankCount() > 0
+            ? QStringLiteral("; righe vuote saltate: %1").arg(preview.blankCount())
+            : QString();
+    PrintError(QStringLiteral("Voci importate in %1: %2; righe rifiutate: %3; già presenti: %4%5; "
+                              "separatore: %6; codifica: %7")
                    .arg(out, QString::number(preview.rows().size()),
                         QString::number(preview.refusals().size()),
-                        QString::number(preview.duplicates().size()), preview.separatorName(),
-                        preview.encodingName()));
+                        QString::number(preview.duplicates().size()), blank,
+                        preview.separatorName(), preview.encodingName()));
     return report.isEmpty() ? AllDone : SomeRefused;
 }
 

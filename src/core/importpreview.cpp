@@ -47,6 +47,10 @@ bool isCriticalMark(const QString& text) {
 }
 } // namespace
 
+QString RowPlace(int line, const QString& name) {
+    return name.isEmpty() ? QStringLiteral("riga %1").arg(line) : name;
+}
+
 QString ImportRefusal::kindName(Kind kind) {
     switch (kind) {
     case Kind::TooLong:
@@ -216,6 +220,7 @@ void ImportPreview::compute() {
     m_rows.clear();
     m_refusals.clear();
     m_duplicates.clear();
+    m_blankCount = 0;
     m_rows.reserve(m_source.rows.size());
     const ImportOptions& o = m_options;
     const QString defaultLesson =
@@ -228,19 +233,22 @@ void ImportPreview::compute() {
 
     for (const ImportSourceRow& row : std::as_const(m_source.rows)) {
         const auto refuse = [&](ImportRefusal::Kind kind, const QString& reason) {
-            m_refusals.append({kind, row.line, reason});
+            m_refusals.append({kind, row.line, reason, row.name});
         };
+        QString english = cell(row, o.englishColumn).trimmed();
+        QString mine = cell(row, o.translationColumn).trimmed();
+        if (english.isEmpty() && mine.isEmpty()) {
+            ++m_blankCount;
+            continue;
+        }
         if (!row.refusal.isEmpty()) {
             refuse(ImportRefusal::Kind::TooManyLessons, row.refusal);
             continue;
         }
-        QString english = cell(row, o.englishColumn).trimmed();
-        QString mine = cell(row, o.translationColumn).trimmed();
         if (english.isEmpty() || mine.isEmpty()) {
-            refuse(ImportRefusal::Kind::Empty,
-                   english.isEmpty() && mine.isEmpty() ? QStringLiteral("mancano i due testi")
-                   : english.isEmpty()                 ? QStringLiteral("manca il testo inglese")
-                                                       : QStringLiteral("manca la traduzione"));
+            refuse(ImportRefusal::Kind::Empty, english.isEmpty()
+                                                   ? QStringLiteral("manca il testo inglese")
+                                                   : QStringLiteral("manca la traduzione"));
             continue;
         }
         if (HasLineBreak(english) || HasLineBreak(mine)) {
@@ -284,7 +292,7 @@ void ImportPreview::compute() {
             lesson = lessons[n];
         }
         const QString& flag = isCriticalMark(cell(row, o.criticalColumn)) ? critical : blank;
-        ImportRow taken{row.line, VocabularyEntry{lesson, flag, english, mine}};
+        ImportRow taken{row.line, VocabularyEntry{lesson, flag, english, mine}, row.name};
         if (m_existingEnglish.contains(english)) {
             m_duplicates.append(taken);
             if (!o.includeDuplicates)

@@ -28,9 +28,15 @@ struct ImportOptions {
     friend bool operator==(const ImportOptions&, const ImportOptions&) = default;
 };
 
+// How a message points at a row of the file: "riga N", or the name the file gives it.
+QString RowPlace(int line, const QString& name);
+
 struct ImportRow {
     int line = 0;
     VocabularyEntry entry;
+    QString name; // as ImportSourceRow::name
+
+    QString place() const { return RowPlace(line, name); }
 };
 
 struct ImportRefusal {
@@ -38,9 +44,10 @@ struct ImportRefusal {
     Kind kind = Kind::Empty;
     int line = 0;
     QString reason;
+    QString name; // as ImportSourceRow::name
 
-    // "riga N: reason", as the command line reports it.
-    QString text() const { return QStringLiteral("riga %1: %2").arg(line).arg(reason); }
+    // "riga N: reason" (or "voce «dog»: reason"), as the command line reports it.
+    QString text() const { return RowPlace(line, name) + QStringLiteral(": ") + reason; }
     // What rows of this kind have in common, for a summary.
     static QString kindName(Kind kind);
 };
@@ -76,6 +83,9 @@ public:
     const QVector<ImportRefusal>& refusals() const { return m_refusals; }
     // Rows whose English text is already in the vocabulary.
     const QVector<ImportRow>& duplicates() const { return m_duplicates; }
+    // Rows with neither text, as a trainer saves the empty rows of its table: left out without
+    // counting as refused.
+    int blankCount() const { return m_blankCount; }
     QVector<VocabularyEntry> entries() const;
     // The language the file names for its translations, if any (1 Italian ... 4 Spanish).
     std::optional<int> countryCode() const { return m_source.countryCode; }
@@ -99,6 +109,7 @@ private:
     QVector<ImportRow> m_rows;
     QVector<ImportRefusal> m_refusals;
     QVector<ImportRow> m_duplicates;
+    int m_blankCount = 0;
 };
 
 // The entries a refused row could not give, as "riga N: reason" lines.

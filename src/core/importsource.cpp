@@ -346,6 +346,15 @@ void KvtmlReader::readLeitnerBoxes() {
     }
 }
 
+// A trainer shows an entry by its texts, not by where it sits in the XML: the English text
+// names it, or its id when that text is missing or would not fit on one line.
+QString entryName(const QString& id, const QString& english) {
+    const QString text = english.trimmed();
+    if (!text.isEmpty() && !text.contains(u'\n') && !text.contains(u'\r'))
+        return QStringLiteral("voce «%1»").arg(text);
+    return QStringLiteral("voce con id «%1»").arg(id);
+}
+
 bool KvtmlReader::read(ImportSource& source, QString& error) {
     if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("kvtml")) {
         error = m_xml.hasError() ? xmlError() : QStringLiteral("non è un documento KVTML.");
@@ -406,6 +415,7 @@ bool KvtmlReader::read(ImportSource& source, QString& error) {
         const KvtmlEntry& entry = m_entries[id];
         ImportSourceRow row;
         row.line = entry.line;
+        row.name = entryName(id, entry.texts.value(ids.at(source.englishColumn)));
         const int lesson = m_lessonOf.value(id, 0);
         row.cells = {entry.texts.value(ids.at(0)), entry.texts.value(ids.at(1)),
                      lesson > 0 ? QString::number(lesson) : QString(),

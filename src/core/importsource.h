@@ -15,6 +15,9 @@ struct ImportSourceRow {
     int line = 0;      // where the row starts in the file, counting from 1
     QStringList cells; // as read, untrimmed
     QString refusal;   // set when the reader already knows the row cannot be taken
+    // How the file itself lets the student find the row, when a line number would not: a KVTML
+    // entry is "voce «its English text»" (or its id), never the line of the XML it starts on.
+    QString name;
 };
 
 struct ImportSource {

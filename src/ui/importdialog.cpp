@@ -247,6 +247,8 @@ void ImportDialog::refresh() {
     if (!why.isEmpty())
         summary += QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
     summary += QStringLiteral(". Già nel vocabolario: %1.").arg(duplicates.size());
+    if (m_preview.blankCount() > 0)
+        summary += QStringLiteral(" Righe vuote, saltate: %1.").arg(m_preview.blankCount());
     m_summary->setText(summary);
     m_summary->setAccessibleName(summary);
 
@@ -268,10 +270,9 @@ void ImportDialog::refresh() {
 
     m_duplicates->clear();
     for (qsizetype i = 0; i < duplicates.size() && i < kShownRefusals; ++i)
-        m_duplicates->addItem(
-            QStringLiteral("riga %1: %2 = %3")
-                .arg(duplicates.at(i).line)
-                .arg(duplicates.at(i).entry.english, duplicates.at(i).entry.myLanguage));
+        m_duplicates->addItem(QStringLiteral("%1: %2 = %3")
+                                  .arg(duplicates.at(i).place(), duplicates.at(i).entry.english,
+                                       duplicates.at(i).entry.myLanguage));
     m_includeDuplicates->setEnabled(!duplicates.isEmpty());
     m_import->setEnabled(!rows.isEmpty());
 }

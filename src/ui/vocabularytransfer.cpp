@@ -34,6 +34,21 @@ QString startFolder(Form1& w) {
 void closePanels(Form1& w) {
     w.beginPanelCommand(Form1::NoPanel);
 }
+
+// An import that ends without a word looks as if nothing happened: say what came in and what
+// stayed out.
+void tellImported(Dialogs& dialogs, const ImportPreview& preview) {
+    const qsizetype leftOut = preview.options().includeDuplicates ? 0 : preview.duplicates().size();
+    QString text = QStringLiteral("Voci aggiunte: %1\r\nGià nel vocabolario, lasciate fuori: "
+                                  "%2\r\nRighe rifiutate: %3")
+                       .arg(preview.rows().size())
+                       .arg(leftOut)
+                       .arg(preview.refusals().size());
+    if (preview.blankCount() > 0)
+        text += QStringLiteral("\r\nRighe vuote, saltate: %1").arg(preview.blankCount());
+    dialogs.Message(text, QStringLiteral("Importa vocaboli"), Dialogs::Icon::Information,
+                    Dialogs::Buttons::Ok);
+}
 } // namespace
 
 bool VocabularyTransfer::replacingIsAccepted(const QString& what) {
@@ -66,8 +81,15 @@ void VocabularyTransfer::ImportCommand() {
     const bool open = vocabularyIsOpen(w);
     ImportDialog dialog(preview, QFileInfo(path).fileName(), open,
                         open ? w.vocabulary().entries() : QVector<VocabularyEntry>(), &w);
-    if (dialogRunner()(dialog) != QDialog::Accepted || preview.rows().isEmpty())
-        return;
+    // A No to replacing the open vocabulary takes the student back to the choices made, not
+    // out of the import: only Annulla leaves it.
+    for (;;) {
+        if (dialogRunner()(dialog) != QDialog::Accepted || preview.rows().isEmpty())
+            return;
+        if (dialog.addToOpenVocabulary() ||
+            replacingIsAccepted(QStringLiteral("Il nuovo vocabolario")))
+            break;
+    }
 
     VocabularyList& list = w.vocabulary();
     if (dialog.addToOpenVocabulary()) {
@@ -76,10 +98,9 @@ void VocabularyTransfer::ImportCommand() {
         list.setEntries(std::move(entries));
         w.TallyLessons();
         w.setSaveEnabled(true);
+        tellImported(dialogs, preview);
         return;
     }
-    if (!replacingIsAccepted(QStringLiteral("Il nuovo vocabolario")))
-        return;
     // A new vocabulary, as Open would leave it: no file yet, so the first save asks for a name.
     list.setEntries(preview.entries());
     // As after "Nuovo": tests go to no log until the first save names the file, and the
@@ -97,6 +118,7 @@ void VocabularyTransfer::ImportCommand() {
     w.TallyLessons();
     w.EnableVocabularyCommands();
     w.ResetCommands();
+    tellImported(dialogs, preview);
 }
 
 void VocabularyTransfer::ExportCommand() {
