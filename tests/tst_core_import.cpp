@@ -38,6 +38,8 @@ private slots:
     void readsEachDialect_data();
     void readsEachDialect();
     void refusesRowsWithTheirReasons();
+    void firstRowNamesItsColumns_data();
+    void firstRowNamesItsColumns();
     void blankRowsAreSkippedNotRefused();
     void changingSeparatorOrEncodingReadsAgain();
     void readsKvtmlLessonsAndCriticalMarks();
@@ -145,6 +147,48 @@ void TstCoreImport::refusesRowsWithTheirReasons() {
                      "riga 8: la lezione «abc» non è un numero da 1 a 20"}));
     QCOMPARE(preview.refusals().at(1).kind, ImportRefusal::Kind::Empty);
     QCOMPARE(preview.refusals().at(2).kind, ImportRefusal::Kind::Brackets);
+}
+
+void TstCoreImport::firstRowNamesItsColumns_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("headerRow");
+    QTest::addColumn<bool>("headerAlways");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("entries");
+    const QByteArray twoRows = "english;mine\ndog;cane\n";
+    QTest::newRow("English named, translation not")
+        << twoRows << true << false << QStringList{"english", "mine"} << QStringList{"01|dog|cane"};
+    QTest::newRow("translation named first, any case")
+        << QByteArray("Traduzione,WORDS?\ncane,dog\n") << true << false
+        << QStringList{"Traduzione", "WORDS?"} << QStringList{"01|dog|cane"};
+    QTest::newRow("word and parola") << QByteArray("Word\tParola\ndog\tcane\n") << true << false
+                                     << QStringList{"Word", "Parola"} << QStringList{"01|dog|cane"};
+    // Short language codes are words too: alone they name nothing.
+    QTest::newRow("it is a word") << QByteArray("it;esso\nis;è\n") << true << false << QStringList{}
+                                  << QStringList{"01|it|esso", "01|is|è"};
+    QTest::newRow("de is a word") << QByteArray("of;de\n") << true << false << QStringList{}
+                                  << QStringList{"01|of|de"};
+    QTest::newRow("no header asked for") << twoRows << false << false << QStringList{}
+                                         << QStringList{"01|english|mine", "01|dog|cane"};
+    QTest::newRow("header asked for, names unknown")
+        << QByteArray("a;b;c\ndog;cane;4\n") << true << true << QStringList{"a", "b", "c"}
+        << QStringList{"04|dog|cane"};
+}
+
+void TstCoreImport::firstRowNamesItsColumns() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, headerRow);
+    QFETCH(bool, headerAlways);
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, entries);
+    ImportPreview preview = previewOf(bytes);
+    ImportOptions o = preview.options();
+    o.headerRow = headerRow;
+    o.headerAlways = headerAlways;
+    preview.setOptions(o);
+    QCOMPARE(preview.headerRowTaken(), header);
+    QCOMPARE(preview.entries(), entriesOf(entries));
+    QVERIFY(preview.refusals().isEmpty());
 }
 
 void TstCoreImport::blankRowsAreSkippedNotRefused() {

@@ -138,7 +138,8 @@ void ImportPreview::readSource() {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     const QString text = DecodeEng(bytes.toByteArray(), m_options.encoding);
-    m_source = ReadDelimited(text, m_options.separator, m_options.headerRow);
+    m_source =
+        ReadDelimited(text, m_options.separator, m_options.headerRow, m_options.headerAlways);
     guessRoles();
     compute();
 }
@@ -207,7 +208,8 @@ void ImportPreview::setOptions(const ImportOptions& options) {
     const bool reread =
         m_format == ImportFormat::Delimited &&
         (options.separator != m_options.separator || options.encoding != m_options.encoding ||
-         options.headerRow != m_options.headerRow);
+         options.headerRow != m_options.headerRow ||
+         options.headerAlways != m_options.headerAlways);
     m_options = options;
     m_options.defaultLesson = std::clamp(m_options.defaultLesson, 1, 20);
     if (reread)
@@ -313,6 +315,10 @@ QVector<VocabularyEntry> ImportPreview::entries() const {
     for (const ImportRow& row : m_rows)
         entries.append(row.entry);
     return entries;
+}
+
+QStringList ImportPreview::headerRowTaken() const {
+    return m_format == ImportFormat::Delimited ? m_source.header : QStringList();
 }
 
 QStringList ImportPreview::columnNames() const {

@@ -17,7 +17,8 @@ enum class ImportFormat { Delimited, Kvtml };
 struct ImportOptions {
     QChar separator = u',';
     EngEncoding encoding = EngEncoding::Utf8;
-    bool headerRow = true; // a first row that names its columns is not data
+    bool headerRow = true;     // a first row that names its columns is not data
+    bool headerAlways = false; // the first row is not data even when it names nothing known
     int englishColumn = 0;
     int translationColumn = 1;
     int lessonColumn = -1;
@@ -77,6 +78,8 @@ public:
     // "Colonna 1: <name>" for each column, the name from the header row or the first row.
     QStringList columnNames() const;
     int sourceRowCount() const { return int(m_source.rows.size()); }
+    // The first row of a CSV or TSV file, when it was taken as the names of the columns.
+    QStringList headerRowTaken() const;
 
     // The entries as they will be stored, in file order (duplicates left out unless included).
     const QVector<ImportRow>& rows() const { return m_rows; }

@@ -92,6 +92,8 @@ const QHash<QString, int>& headerRoles() {
     static const QHash<QString, int> roles = {
         {QStringLiteral("inglese"), 0},     {QStringLiteral("english"), 0},
         {QStringLiteral("en"), 0},          {QStringLiteral("eng"), 0},
+        {QStringLiteral("word"), 0},        {QStringLiteral("parola"), 0},
+        {QStringLiteral("vocabolo"), 0},    {QStringLiteral("term"), 0},
         {QStringLiteral("mia lingua"), 1},  {QStringLiteral("traduzione"), 1},
         {QStringLiteral("translation"), 1}, {QStringLiteral("significato"), 1},
         {QStringLiteral("italiano"), 1},    {QStringLiteral("italian"), 1},
@@ -104,6 +106,7 @@ const QHash<QString, int>& headerRoles() {
         {QStringLiteral("lez"), 2},         {QStringLiteral("l"), 2},
         {QStringLiteral("critica"), 3},     {QStringLiteral("critico"), 3},
         {QStringLiteral("critical"), 3},    {QStringLiteral("c"), 3},
+        {QStringLiteral("meaning"), 1},
     };
     return roles;
 }
@@ -155,33 +158,60 @@ QChar DetectSeparator(const QString& text, QChar fallback) {
     return best;
 }
 
-bool TakeHeaderRow(ImportSource& source) {
+namespace {
+// A name of the English or the translation column that shows by itself that the row names
+// columns. Two-letter language codes do not: "it" is an English word and "de" a Spanish one,
+// so a list may well begin with them; beside another name they still count.
+bool namesItsColumnAlone(const QString& key, int role) {
+    return role <= 1 && (key.size() > 2 || key == QLatin1String("en"));
+}
+
+// The first column that no name claimed, for the one of English and translation left unnamed.
+int firstUnclaimed(const int (&roles)[4], qsizetype columns) {
+    for (int column = 0; column < columns; ++column) {
+        if (std::find(std::begin(roles), std::end(roles), column) == std::end(roles))
+            return column;
+    }
+    return -1;
+}
+} // namespace
+
+bool TakeHeaderRow(ImportSource& source, bool always) {
     if (source.rows.isEmpty())
         return false;
     const QStringList& names = source.rows.constFirst().cells;
     int roles[4] = {-1, -1, -1, -1};
+    bool named = false;
     for (int column = 0; column < names.size(); ++column) {
-        const auto it = headerRoles().constFind(names.at(column).trimmed().toLower());
-        if (it != headerRoles().cend() && roles[*it] < 0)
-            roles[*it] = column;
+        const QString key = names.at(column).trimmed().toLower();
+        const auto it = headerRoles().constFind(key);
+        if (it == headerRoles().cend() || roles[*it] >= 0)
+            continue;
+        roles[*it] = column;
+        named = named || namesItsColumnAlone(key, *it);
     }
-    if (roles[0] < 0 || roles[1] < 0)
+    if (!always && !named && (roles[0] < 0 || roles[1] < 0))
         return false;
+    // "english;mine": the column without a known name is the other text.
+    if ((roles[0] < 0) != (roles[1] < 0))
+        roles[roles[0] < 0 ? 0 : 1] = firstUnclaimed(roles, names.size());
     source.header = names;
     source.rows.removeFirst();
     source.englishColumn = roles[0];
     source.translationColumn = roles[1];
     source.lessonColumn = roles[2];
     source.criticalColumn = roles[3];
-    source.countryCode = countryOfName(names.at(roles[1]));
+    if (roles[1] >= 0)
+        source.countryCode = countryOfName(names.value(roles[1]));
     return true;
 }
 
-ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow) {
+ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow,
+                           bool headerAlways) {
     ImportSource source;
     source.rows = SplitDelimited(text, separator);
-    if (headerRow)
-        TakeHeaderRow(source);
+    if (headerRow || headerAlways)
+        TakeHeaderRow(source, headerAlways);
     return source;
 }
 

@@ -44,11 +44,15 @@ QVector<ImportSourceRow> SplitDelimited(const QString& text, QChar separator);
 QChar DetectSeparator(const QString& text, QChar fallback);
 
 // True when the first row reads as column names rather than as a word pair: it names an
-// English and a translation column. Sets the roles it names on source.
-bool TakeHeaderRow(ImportSource& source);
+// English and a translation column, or one of them by a name no word list would start with
+// ("english;mine"), or `always` is set. Takes that row out and sets the roles it names on
+// source; the unnamed one of English and translation is the first column left.
+bool TakeHeaderRow(ImportSource& source, bool always = false);
 
-// Reads delimited text; the first row becomes the header when it names its columns.
-ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow);
+// Reads delimited text; the first row becomes the header when headerRow is set and it names
+// its columns, or whenever headerAlways is set.
+ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow,
+                           bool headerAlways = false);
 
 // ---- KVTML 2 ----
 
