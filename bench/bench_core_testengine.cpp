@@ -24,7 +24,8 @@ public:
         return -1;
     }
     QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&, const QStringList&) override {
+    QString SaveFile(const QString&, const QString&, const QString&, const QStringList&,
+                     QString*) override {
         return {};
     }
 };

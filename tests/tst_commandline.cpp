@@ -192,6 +192,15 @@ void TstCommandLine::wrongUsage_data() {
         << QStringList{"--check=a.eng"} << QByteArray("--check non prende un valore con =");
     QTest::addRow("a Qt option without its value")
         << QStringList{"-style"} << QByteArray("manca il valore dopo -style");
+    QTest::addRow("a switch of another mode")
+        << QStringList{"--export", "--header", "a.eng", "b.csv"}
+        << QByteArray("--header vale solo con --import");
+    QTest::addRow("a switch without its mode")
+        << QStringList{"--csv-semicolon", "a.eng"}
+        << QByteArray("--csv-semicolon vale solo con --export");
+    QTest::addRow("a switch and its opposite")
+        << QStringList{"--import", "--no-header", "--header", "a.csv", "b.eng"}
+        << QByteArray("--header e --no-header non vanno insieme");
     QTest::addRow("two vocabularies") << QStringList{"a.eng", "b.eng"}
                                       << QByteArray("un solo vocabolario alla volta: a.eng b.eng");
 }
@@ -228,6 +237,8 @@ void TstCommandLine::helpAndVersionWithoutDisplay() {
         // Every mode is listed with its arguments.
         QVERIFY(run.out.contains("  quarvelo --check FILE.eng\n"));
         QVERIFY(run.out.contains("  quarvelo --normalise ENTRATA USCITA\n"));
+        QVERIFY(
+            run.out.contains("  quarvelo --import [--header] [--no-header] ELENCO USCITA.eng\n"));
         QVERIFY(run.out.contains("  quarvelo --version\n"));
     }
 }

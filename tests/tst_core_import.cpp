@@ -338,6 +338,7 @@ void TstCoreImport::exportThenImportGivesTheSameVocabulary_data() {
     QTest::newRow("CSV") << ExportFormat::Csv << "v.csv" << 2;
     QTest::newRow("TSV") << ExportFormat::Tsv << "v.tsv" << 3;
     QTest::newRow("KVTML") << ExportFormat::Kvtml << "v.kvtml" << 4;
+    QTest::newRow("CSV for an Italian spreadsheet") << ExportFormat::CsvSemicolon << "v.csv" << 1;
 }
 
 void TstCoreImport::exportThenImportGivesTheSameVocabulary() {
@@ -372,6 +373,12 @@ void TstCoreImport::writesCsvWithHeaderAndQuotes() {
     QCOMPARE(csv, QByteArray("Inglese,Italiano,Lezione,Critica\r\n"
                              "\"say \"\"hi\"\"\",\"dire, parlare\",03,c\r\n"
                              "citt\xC3\xA0,city,11,\r\n"));
+    // What a spreadsheet in an Italian locale opens as columns, accented letters and all.
+    const QByteArray semicolons = FormatExport(
+        entriesOf({"03|c|say; hi|dire, parlare", "11|città|city"}), 1, ExportFormat::CsvSemicolon);
+    QCOMPARE(semicolons, QByteArray("\xEF\xBB\xBFInglese;Italiano;Lezione;Critica\r\n"
+                                    "\"say; hi\";\"dire, parlare\";03;c\r\n"
+                                    "citt\xC3\xA0;city;11;\r\n"));
 }
 
 void TstCoreImport::refusesWhatAFormatCannotHold_data() {

@@ -215,6 +215,17 @@ private slots:
         QCOMPARE(preview.entries(), w->vocabulary().entries());
         QCOMPARE(preview.countryCode(), std::optional<int>(3));
 
+        // The second CSV filter writes for a spreadsheet in an Italian locale.
+        const QString sheet = tmp->filePath(QStringLiteral("foglio.csv"));
+        dialogs->paths.enqueue(sheet);
+        dialogs->chosenFilters.enqueue(dialogs->fileRequests.last().filters.at(1));
+        w->transfer().ExportCommand();
+        QCOMPARE(dialogs->fileRequests.last().filters.at(1),
+                 QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)"));
+        QVERIFY(readFile(sheet).startsWith("\xEF\xBB\xBFInglese;Tedesco;Lezione;Critica\r\n"));
+        QVERIFY(preview.loadFile(sheet, error));
+        QCOMPARE(preview.entries(), w->vocabulary().entries());
+
         // A name the program cannot tell the format of is refused before anything is written.
         dialogs->messages.clear();
         dialogs->paths.enqueue(tmp->filePath(QStringLiteral("verbi.doc")));

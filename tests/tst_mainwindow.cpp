@@ -703,9 +703,9 @@ private slots:
                 return FakeDialogs::Message(t, ti, i, b);
             }
             QString SaveFile(const QString& t, const QString& f, const QString& d,
-                             const QStringList& fl) override {
+                             const QStringList& fl, QString* chosen = nullptr) override {
                 *log << t;
-                return FakeDialogs::SaveFile(t, f, d, fl);
+                return FakeDialogs::SaveFile(t, f, d, fl, chosen);
             }
         };
         struct LoggedSound : FakeSound {

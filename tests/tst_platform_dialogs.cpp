@@ -1,8 +1,10 @@
 #include "platform/qtdialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,6 +102,26 @@ private slots:
             expected);
         // The buttons appear in the order given, whatever roles the style would sort by.
         QCOMPARE(shown, captions);
+    }
+
+    // Two filters may share an extension: the save dialog tells which one was left selected.
+    void saveDialogTellsTheChosenFilter() {
+        QTemporaryDir dir;
+        const QStringList filters = {QStringLiteral("Uno (*.csv)"), QStringLiteral("Due (*.csv)")};
+        const QString path = dir.filePath(QStringLiteral("out.csv"));
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectNameFilter(filters.at(1));
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        });
+        QtDialogs dialogs;
+        QString chosen;
+        QCOMPARE(dialogs.SaveFile(QStringLiteral("Esporta"), dir.path(), QStringLiteral("out.csv"),
+                                  filters, &chosen),
+                 path);
+        QCOMPARE(chosen, filters.at(1));
     }
 };
 

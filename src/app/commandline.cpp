@@ -7,6 +7,7 @@
 #include "core/engwriter.h"
 
 #include <QCommandLineParser>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -78,17 +79,23 @@ int runNormalise(const QString& in, const QString& out) {
                         QString::number(result.problems.size()), countryNote));
     return result.problems.isEmpty() ? AllDone : SomeRefused;
 }
-int runCheckMode(const QStringList& values) {
+int runCheckMode(const QStringList& values, const QStringList&) {
     return runCheck(values.at(0));
 }
-int runNormaliseMode(const QStringList& values) {
+int runNormaliseMode(const QStringList& values, const QStringList&) {
     return runNormalise(values.at(0), values.at(1));
 }
-int runImportMode(const QStringList& values) {
-    return RunImportCommand(values.at(0), values.at(1));
+int runImportMode(const QStringList& values, const QStringList& switches) {
+    std::optional<bool> header;
+    if (switches.contains(QLatin1String("header")))
+        header = true;
+    else if (switches.contains(QLatin1String("no-header")))
+        header = false;
+    return RunImportCommand(values.at(0), values.at(1), header);
 }
-int runExportMode(const QStringList& values) {
-    return RunExportCommand(values.at(0), values.at(1));
+int runExportMode(const QStringList& values, const QStringList& switches) {
+    return RunExportCommand(values.at(0), values.at(1),
+                            switches.contains(QLatin1String("csv-semicolon")));
 }
 
 // Qt's own options for a window program (style, platform, geometry...): accepted and left to
@@ -154,22 +161,29 @@ const QList<CommandLineMode>& CommandLineModes() {
          {QStringLiteral("FILE.eng")},
          QStringLiteral("controlla il vocabolario: le voci accettate sullo standard output,\n"
                         "le righe rifiutate sullo standard error"),
-         runCheckMode},
+         runCheckMode,
+         {}},
         {QStringLiteral("normalise"),
          {QStringLiteral("ENTRATA"), QStringLiteral("USCITA")},
          QStringLiteral("legge ENTRATA come \"Apri\" e la scrive in USCITA come \"Salva\",\n"
                         "senza le righe rifiutate (USCITA è usato così com'è, senza aggiungere "
                         ".eng)"),
-         runNormaliseMode},
+         runNormaliseMode,
+         {}},
         {QStringLiteral("import"),
          {QStringLiteral("ELENCO"), QStringLiteral("USCITA.eng")},
          QStringLiteral("importa un elenco CSV, TSV o KVTML in USCITA (creato, o completato se "
                         "esiste)"),
-         runImportMode},
+         runImportMode,
+         {{QStringLiteral("header"), QStringLiteral("la prima riga dà i nomi delle colonne")},
+          {QStringLiteral("no-header"),
+           QStringLiteral("la prima riga è una voce, anche se sembra dare dei nomi")}}},
         {QStringLiteral("export"),
          {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml")},
          QStringLiteral("esporta il vocabolario per altri programmi"),
-         runExportMode},
+         runExportMode,
+         {{QStringLiteral("csv-semicolon"),
+           QStringLiteral("CSV con \";\" e BOM, come lo apre un foglio di calcolo italiano")}}},
     };
     return modes;
 }
@@ -183,9 +197,15 @@ QString UsageText() {
                                   "  quarvelo [FILE.eng]\n"
                                   "      apre il programma, con il vocabolario indicato\n");
     for (const CommandLineMode& mode : CommandLineModes()) {
-        text += QStringLiteral("  quarvelo --%1 %2\n")
-                    .arg(mode.name, mode.valueNames.join(QLatin1Char(' ')));
+        QString switches;
+        for (const CommandLineSwitch& s : mode.switches)
+            switches += QStringLiteral("[--%1] ").arg(s.name);
+        text += QStringLiteral("  quarvelo --%1 %2%3\n")
+                    .arg(mode.name, switches, mode.valueNames.join(QLatin1Char(' ')));
         text += indented(mode.description) + QLatin1Char('\n');
+        for (const CommandLineSwitch& s : mode.switches)
+            text +=
+                indented(QStringLiteral("--%1: %2").arg(s.name, s.description)) + QLatin1Char('\n');
     }
     text += QStringLiteral("  quarvelo --help\n"
                            "      mostra questo testo\n"
@@ -204,8 +224,16 @@ CommandLine ParseCommandLine(const QStringList& args) {
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
-    for (const CommandLineMode& mode : CommandLineModes())
+    // Each switch, and the modes that take it.
+    QMap<QString, QStringList> switchModes;
+    for (const CommandLineMode& mode : CommandLineModes()) {
         parser.addOption(QCommandLineOption(mode.name));
+        for (const CommandLineSwitch& s : mode.switches) {
+            if (!switchModes.contains(s.name))
+                parser.addOption(QCommandLineOption(s.name));
+            switchModes[s.name] << dashed(mode.name);
+        }
+    }
     for (const QString& name : kQtValueOptions) {
         QCommandLineOption option(name);
         option.setValueName(QStringLiteral("VALORE"));
@@ -243,6 +271,19 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 QStringLiteral("--%1 e --%2 non vanno insieme").arg(chosen->name, mode.name));
         chosen = &mode;
     }
+    QStringList switches;
+    for (auto it = switchModes.cbegin(); it != switchModes.cend(); ++it) {
+        if (!parser.isSet(it.key()))
+            continue;
+        if (!chosen || !it.value().contains(dashed(chosen->name)))
+            return wrong(QStringLiteral("--%1 vale solo con %2")
+                             .arg(it.key(), it.value().join(QStringLiteral(" o "))));
+        switches << it.key();
+    }
+    for (const QString& s : std::as_const(switches)) {
+        if (switches.contains(QStringLiteral("no-") + s))
+            return wrong(QStringLiteral("--%1 e --no-%1 non vanno insieme").arg(s));
+    }
     if (chosen) {
         if (positional.size() != chosen->valueNames.size() || positional.contains(QString()))
             return wrong(argumentsWanted(*chosen));
@@ -250,6 +291,7 @@ CommandLine ParseCommandLine(const QStringList& args) {
         line.action = CommandLine::Action::Mode;
         line.mode = chosen;
         line.values = positional;
+        line.switches = switches;
         return line;
     }
 
@@ -272,7 +314,7 @@ int RunCommandLine(const CommandLine& line) {
         WriteBytes(stdout, QByteArrayLiteral("Quarvelo " QUARVELO_VERSION "\n"));
         return AllDone;
     case CommandLine::Action::Mode:
-        return line.mode->run(line.values);
+        return line.mode->run(line.values, line.switches);
     case CommandLine::Action::WrongUsage:
     case CommandLine::Action::OpenWindow:
         break;

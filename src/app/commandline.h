@@ -11,12 +11,21 @@
 // written), 2 nothing could be done (unreadable input, too many entries, a failed or refused
 // save, wrong usage).
 
-// One mode without a window: quarvelo --NAME VALUE...
+// An option a mode may be given besides its arguments, such as --no-header. A pair --X and
+// --no-X cannot be given together.
+struct CommandLineSwitch {
+    QString name;        // without its dashes
+    QString description; // its line in the usage text
+};
+
+// One mode without a window: quarvelo --NAME [--SWITCH...] VALUE...
 struct CommandLineMode {
     QString name;           // the option, without its dashes
     QStringList valueNames; // the arguments it takes, in order, as the usage text names them
     QString description;    // the lines under it in the usage text, without indentation
-    int (*run)(const QStringList& values) = nullptr;
+    // values: its arguments; switches: the names of the switches given, without dashes.
+    int (*run)(const QStringList& values, const QStringList& switches) = nullptr;
+    QList<CommandLineSwitch> switches; // the ones it accepts
 };
 
 // Every mode, in the order the usage text lists them. A new mode is one more row here
@@ -28,6 +37,7 @@ struct CommandLine {
     Action action = Action::OpenWindow;
     const CommandLineMode* mode = nullptr; // Action::Mode
     QStringList values;                    // Action::Mode: its arguments
+    QStringList switches;                  // Action::Mode: the switches given
     QString fileToOpen;                    // Action::OpenWindow: a vocabulary to open, or empty
     QString error;                         // Action::WrongUsage: the reason, one line
     // The window system chosen by Qt's own options (-platform, -display), which the window

@@ -9,13 +9,26 @@
 
 #include <QFileInfo>
 
-int RunImportCommand(const QString& in, const QString& out) {
+int RunImportCommand(const QString& in, const QString& out, std::optional<bool> header) {
     ImportPreview preview;
     QString error;
     if (!preview.loadFile(in, error)) {
         PrintError(error);
         return NothingDone;
     }
+    if (header) {
+        ImportOptions o = preview.options();
+        o.headerRow = *header;
+        o.headerAlways = *header;
+        preview.setOptions(o);
+    }
+    // A row taken as names is a row not imported: the student must be able to tell.
+    const QStringList names = preview.headerRowTaken();
+    if (!names.isEmpty())
+        PrintError(QStringLiteral("La prima riga dà i nomi delle colonne e non è importata: «%1»%2")
+                       .arg(names.join(QStringLiteral("», «")),
+                            header ? QStringLiteral(".")
+                                   : QStringLiteral(" (--no-header la importa come voce).")));
 
     // An existing vocabulary is added to, as "Importa" adds to the open one.
     EngReadResult target;
@@ -68,11 +81,19 @@ int RunImportCommand(const QString& in, const QString& out) {
     return report.isEmpty() ? AllDone : SomeRefused;
 }
 
-int RunExportCommand(const QString& in, const QString& out) {
-    const auto format = ExportFormatOf(out);
+int RunExportCommand(const QString& in, const QString& out, bool semicolon) {
+    auto format = ExportFormatOf(out);
     if (!format) {
         PrintError(QStringLiteral("Il file %1 deve finire con .csv, .tsv o .kvtml.").arg(out));
         return NothingDone;
+    }
+    if (semicolon) {
+        if (format != ExportFormat::Csv) {
+            PrintError(
+                QStringLiteral("--csv-semicolon vale solo per un file .csv, non per %1.").arg(out));
+            return NothingDone;
+        }
+        format = ExportFormat::CsvSemicolon;
     }
     EngReadResult read;
     if (!ReadVocabularyForCommand(in, read))

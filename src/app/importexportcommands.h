@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Bringing a word list into a vocabulary file, and writing a vocabulary for other programs,
 // without opening a window:
@@ -10,5 +11,8 @@
 // Exit status: 0 every row taken, 1 some refused (each on stderr as "riga N: reason"),
 // 2 nothing written.
 
-int RunImportCommand(const QString& in, const QString& out);
-int RunExportCommand(const QString& in, const QString& out);
+// header: whether the first row of a CSV or TSV file names the columns; unset, the program
+// decides by its names and says so on stderr when it takes the row as names.
+int RunImportCommand(const QString& in, const QString& out, std::optional<bool> header = {});
+// semicolon: a CSV file for a spreadsheet in an Italian locale (";" and a byte-order mark).
+int RunExportCommand(const QString& in, const QString& out, bool semicolon = false);

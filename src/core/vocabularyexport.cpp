@@ -62,8 +62,10 @@ QString criticalCell(const VocabularyEntry& e) {
     return e.isCritical() ? QStringLiteral("c") : QString();
 }
 
-QByteArray formatDelimited(const QVector<VocabularyEntry>& entries, int countryCode, bool tabs) {
-    const QLatin1Char sep(tabs ? '\t' : ',');
+QByteArray formatDelimited(const QVector<VocabularyEntry>& entries, int countryCode,
+                           char separator) {
+    const QLatin1Char sep(separator);
+    const bool tabs = separator == '\t';
     // The reader takes a quote only at the start of a field as quoting; a TSV field that begins
     // with one is quoted so that it reads back as it is.
     const auto field = [&](const QString& text) {
@@ -227,9 +229,11 @@ QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode
                         ExportFormat format, const QString& title) {
     switch (format) {
     case ExportFormat::Csv:
-        return formatDelimited(entries, countryCode, false);
+        return formatDelimited(entries, countryCode, ',');
+    case ExportFormat::CsvSemicolon:
+        return "\xEF\xBB\xBF" + formatDelimited(entries, countryCode, ';');
     case ExportFormat::Tsv:
-        return formatDelimited(entries, countryCode, true);
+        return formatDelimited(entries, countryCode, '\t');
     case ExportFormat::Kvtml:
         return formatKvtml(entries, countryCode, title);
     }

@@ -30,9 +30,11 @@ public:
                              const QString& filter) = 0;
 
     // The save dialog, pre-filled with defaultName; returns the path exactly as chosen, or
-    // empty when cancelled. It does not ask before replacing a file.
+    // empty when cancelled. It does not ask before replacing a file. chosenFilter, when given,
+    // receives the filter left selected: two filters may share an extension.
     virtual QString SaveFile(const QString& title, const QString& folder,
-                             const QString& defaultName, const QStringList& filters) = 0;
+                             const QString& defaultName, const QStringList& filters,
+                             QString* chosenFilter = nullptr) = 0;
 };
 
 inline const QString kProgramName = QStringLiteral("Quarvelo");

@@ -105,7 +105,7 @@ QString QtDialogs::OpenFile(const QString& title, const QString& folder, const Q
 }
 
 QString QtDialogs::SaveFile(const QString& title, const QString& folder, const QString& defaultName,
-                            const QStringList& filters) {
+                            const QStringList& filters, QString* chosenFilter) {
     QFileDialog dialog(owner(), title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -115,5 +115,7 @@ QString QtDialogs::SaveFile(const QString& title, const QString& folder, const Q
         dialog.selectFile(defaultName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (chosenFilter)
+        *chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }

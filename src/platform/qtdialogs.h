@@ -16,7 +16,7 @@ public:
                int defaultChoice) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& defaultName,
-                     const QStringList& filters) override;
+                     const QStringList& filters, QString* chosenFilter = nullptr) override;
 
 private:
     QWidget* owner() const;

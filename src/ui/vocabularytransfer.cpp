@@ -131,16 +131,23 @@ void VocabularyTransfer::ExportCommand() {
     const QString base = w.vocabularyPath.isEmpty()
                              ? QStringLiteral("vocaboli")
                              : QFileInfo(w.vocabularyPath).completeBaseName();
-    QString path =
-        dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"), startFolder(w),
-                         base + QStringLiteral(".csv"),
-                         {QStringLiteral("File CSV (*.csv)"), QStringLiteral("File TSV (*.tsv)"),
-                          QStringLiteral("File KVTML (*.kvtml)")});
+    const QString spreadsheet =
+        QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
+    QString filter;
+    QString path = dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"), startFolder(w),
+                                    base + QStringLiteral(".csv"),
+                                    {QStringLiteral("File CSV (*.csv)"), spreadsheet,
+                                     QStringLiteral("File TSV (*.tsv)"),
+                                     QStringLiteral("File KVTML (*.kvtml)")},
+                                    &filter);
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
-    const auto format = ExportFormatOf(path);
+    auto format = ExportFormatOf(path);
+    // The name decides the format; of a .csv name the filter decides the dialect.
+    if (format == ExportFormat::Csv && filter == spreadsheet)
+        format = ExportFormat::CsvSemicolon;
     if (!format) {
         dialogs.Message(
             QStringLiteral("Il nome del file deve finire con .csv, .tsv o .kvtml:\r\n%1")

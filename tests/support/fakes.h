@@ -33,10 +33,11 @@ public:
 
     QVector<Shown> messages;
     QVector<FileRequest> fileRequests;
-    QQueue<Button> answers; // answers to message boxes; when empty: Ok / Yes / Ok
-    QQueue<QString> paths;  // answers to file dialogs; when empty: cancel
-    QQueue<int> choices;    // answers to boxes with buttons of their own; when empty: -1, no
-                            // answer, so that no test overwrites anything it did not ask for
+    QQueue<Button> answers;        // answers to message boxes; when empty: Ok / Yes / Ok
+    QQueue<QString> paths;         // answers to file dialogs; when empty: cancel
+    QQueue<int> choices;           // answers to boxes with buttons of their own; when empty: -1, no
+                                   // answer, so that no test overwrites anything it did not ask for
+    QQueue<QString> chosenFilters; // the filter a save dialog was left on; when empty: the first
 
     Button Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
         messages.append({text, title, icon, buttons, {}, -1});
@@ -54,8 +55,11 @@ public:
         return paths.isEmpty() ? QString() : paths.dequeue();
     }
     QString SaveFile(const QString& title, const QString& folder, const QString& defaultName,
-                     const QStringList& filters) override {
+                     const QStringList& filters, QString* chosenFilter = nullptr) override {
         fileRequests.append({true, title, folder, defaultName, filters});
+        const QString filter = chosenFilters.isEmpty() ? filters.value(0) : chosenFilters.dequeue();
+        if (chosenFilter)
+            *chosenFilter = filter;
         return paths.isEmpty() ? QString() : paths.dequeue();
     }
     QStringList texts() const {
