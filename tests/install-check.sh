@@ -47,6 +47,12 @@ if command -v update-mime-database >/dev/null; then
     update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || status=1
     grep -q 'application/x-quarvelo-eng' "$prefix/share/mime/globs2" || { echo "mime not built"; status=1; }
 fi
+# The README's second step after a prefix install: the menu entry claims the file type.
+if command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$prefix/share/applications" >/dev/null 2>&1 || status=1
+    grep -qx 'application/x-quarvelo-eng=org.quarvelo.Quarvelo.desktop;' \
+        "$prefix/share/applications/mimeinfo.cache" || { echo "menu entry not tied to .eng"; status=1; }
+fi
 
 version=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/quarvelo" --version)
 [ "$version" = "Quarvelo 9.1" ] || { echo "installed program says: $version"; status=1; }
