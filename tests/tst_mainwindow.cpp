@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -82,6 +83,23 @@ private slots:
     }
 
     void cleanup() { deleteMainWindow(); }
+
+    // The README names the three tests in the order of the Prova menu, each with the tooltip of
+    // its toolbar button, 8 to 10.
+    void theReadmeNamesTheTestsAsTheMenuAndTheToolbarDo() {
+        const QString readme =
+            QString::fromUtf8(readFile(QStringLiteral(QUARVELO_SOURCE_DIR "/README.md")));
+        const QList<QAction*> items = w->menu(QStringLiteral("menuTest"))->menu()->actions();
+        qsizetype at = -1;
+        for (int i = 0; i < 3; ++i) {
+            const QString named =
+                QStringLiteral("**%1** (\"%2\"")
+                    .arg(items.at(i)->text().remove(QLatin1Char('&')), w->button(8 + i)->toolTip());
+            const qsizetype found = readme.indexOf(named);
+            QVERIFY2(found > at, qPrintable(named));
+            at = found;
+        }
+    }
 
     void startsWithOnlyFileAndHelp() {
         QCOMPARE(w->windowTitle(), QStringLiteral("   Quarvelo v.9.1"));
