@@ -12,22 +12,36 @@
 class TestTestLog : public QObject {
     Q_OBJECT
 private slots:
-    void logPathReplacesTheLastFourCharacters_data() {
+    void logPathIsBesideTheVocabulary_data() {
         QTest::addColumn<QString>("vocabulary");
         QTest::addColumn<QString>("log");
         QTest::addRow("eng") << "/studio/verbi.eng"
                              << "/studio/verbi.log";
+        QTest::addRow("eng in capitals") << "/studio/VERBI.ENG"
+                                         << "/studio/VERBI.log";
         QTest::addRow("other extension") << "parole.txt"
-                                         << "parole.log";
+                                         << "parole.txt.log";
         QTest::addRow("short extension") << "voci.en"
-                                         << "voc.log";
+                                         << "voci.en.log";
+        QTest::addRow("no extension") << "verbi"
+                                      << "verbi.log";
+        QTest::addRow("named like a log") << "lista.log"
+                                          << "lista.log.log";
+        QTest::addRow("short name in a folder") << "sub/abc"
+                                                << "sub/abc.log";
+        QTest::addRow("eng inside the name") << "a.eng.txt"
+                                             << "a.eng.txt.log";
         QTest::addRow("no file yet") << ""
                                      << "";
     }
-    void logPathReplacesTheLastFourCharacters() {
+    void logPathIsBesideTheVocabulary() {
         QFETCH(QString, vocabulary);
         QFETCH(QString, log);
         QCOMPARE(TestLogPath(vocabulary), log);
+        if (!vocabulary.isEmpty()) {
+            QVERIFY(TestLogPath(vocabulary) != vocabulary);
+            QCOMPARE(QFileInfo(TestLogPath(vocabulary)).path(), QFileInfo(vocabulary).path());
+        }
     }
 
     void lineHoldsTheNineFieldsInOrder() {

@@ -43,8 +43,12 @@ QString LogTime(const QTime& time, const QLocale& locale) {
 QString TestLogPath(const QString& vocabularyPath) {
     if (vocabularyPath.isEmpty())
         return {};
-    return vocabularyPath.left(std::max<qsizetype>(0, vocabularyPath.size() - 4)) +
-           QLatin1String(".log");
+    // Cutting any four characters would give "verbi" the log "v.log", and "lista.log" its own
+    // file as log; only the vocabulary's own extension makes way.
+    const QLatin1String eng(".eng");
+    if (vocabularyPath.endsWith(eng, Qt::CaseInsensitive))
+        return vocabularyPath.chopped(eng.size()) + QLatin1String(".log");
+    return vocabularyPath + QLatin1String(".log");
 }
 
 QStringList SplitTestLogLine(const QString& line) {
