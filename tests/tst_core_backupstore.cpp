@@ -16,6 +16,8 @@ private slots:
     void keepsNothingWithoutAChange();
     void eachVocabularyHasItsFolder();
     void failureIsReportedNotThrown();
+    void copiesAreAsPrivateAsTheVocabulary_data();
+    void copiesAreAsPrivateAsTheVocabulary();
 };
 
 void TstCoreBackupStore::eleventhSaveDropsTheOldest() {
@@ -104,6 +106,41 @@ void TstCoreBackupStore::failureIsReportedNotThrown() {
     QVERIFY2(error.startsWith(QStringLiteral("Non è stato possibile conservare una copia")),
              qPrintable(error));
     QVERIFY(store.allCopies().isEmpty());
+}
+
+void TstCoreBackupStore::copiesAreAsPrivateAsTheVocabulary_data() {
+    QTest::addColumn<int>("vocabularyMode");
+    QTest::addColumn<int>("copyMode");
+    QTest::addRow("private") << 0600 << 0600;
+    QTest::addRow("shared with the group") << 0640 << 0640;
+    QTest::addRow("read-only for all") << 0444 << 0644;
+}
+
+void TstCoreBackupStore::copiesAreAsPrivateAsTheVocabulary() {
+    QFETCH(int, vocabularyMode);
+    QFETCH(int, copyMode);
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir dir;
+    // As in a home where the program has never run: the data folders are made too.
+    BackupStore store(dir.filePath(QStringLiteral("share/Quarvelo/copie")));
+    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
+    QVERIFY(writeFile(path, "v0"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(vocabularyMode)), 0);
+    QString error;
+    const QString copy = store.keepPrevious(path, error);
+    ::umask(umaskBefore);
+    QVERIFY2(!copy.isEmpty(), qPrintable(error));
+
+    const auto modeOf = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QCOMPARE(modeOf(copy), copyMode);
+    QCOMPARE(modeOf(store.folderFor(path) + QStringLiteral("/origine.txt")), copyMode);
+    for (const QString& folder : {QStringLiteral("share"), QStringLiteral("share/Quarvelo"),
+                                  QStringLiteral("share/Quarvelo/copie")})
+        QCOMPARE(modeOf(dir.filePath(folder)), 0700);
+    QCOMPARE(modeOf(store.folderFor(path)), 0700);
 }
 
 QTEST_GUILESS_MAIN(TstCoreBackupStore)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestTestLog : public QObject {
@@ -159,6 +160,37 @@ private slots:
         QVERIFY(log.AppendTestLog("three"));
         QCOMPARE(readFile(log.path()), QByteArray("one\r\ntwo\r\nthree\r\n"));
         QCOMPARE(log.ReadTestLog().size(), 3);
+    }
+
+    void logIsAsPrivateAsTheVocabulary_data() {
+        QTest::addColumn<int>("vocabularyMode");
+        QTest::addColumn<int>("logMode");
+        QTest::addColumn<bool>("byReading"); // made by opening the history, not by a test
+        QTest::addRow("private") << 0600 << 0600 << false;
+        QTest::addRow("private, history opened first") << 0600 << 0600 << true;
+        QTest::addRow("shared with the group") << 0640 << 0640 << false;
+        // The log must still take lines.
+        QTest::addRow("read-only vocabulary") << 0444 << 0644 << false;
+    }
+    void logIsAsPrivateAsTheVocabulary() {
+        QFETCH(int, vocabularyMode);
+        QFETCH(int, logMode);
+        QFETCH(bool, byReading);
+        QTemporaryDir dir;
+        const QString vocabulary = dir.filePath("verbi.eng");
+        QVERIFY(writeFile(vocabulary, "01   dog\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(vocabulary).constData(), mode_t(vocabularyMode)), 0);
+        const mode_t umaskBefore = ::umask(022);
+        TestLog log;
+        log.setVocabularyPath(vocabulary);
+        if (byReading)
+            log.ReadTestLog();
+        else
+            QVERIFY(log.AppendTestLog("one"));
+        ::umask(umaskBefore);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(log.path()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), logMode);
     }
 
     void readOnlyFolderKeepsTheLine() {

@@ -1,6 +1,7 @@
 #include "core/backupstore.h"
 
 #include "core/engwriter.h"
+#include "core/filesystem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,19 +70,22 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error)
     // Saving again without a change would push the older versions out for nothing.
     if (!existing.isEmpty() && readAll(existing.constFirst().path) == bytes)
         return {};
-    if (!QDir().mkpath(folder))
+    // The copies may be as private as the vocabulary: the folders are the owner's alone, and
+    // each copy is read by the same people as the file it was taken from.
+    if (!MakePrivateFolders(folder))
         return fail(QStringLiteral("la cartella non si può creare"));
+    const mode_t mode = ModeForFilesOf(original);
     QString reason;
     const QString originFile = folder + QLatin1Char('/') + kOriginFile;
     if (readAll(originFile) != original.toUtf8() &&
-        !WriteWholeFile(originFile, original.toUtf8(), reason))
+        !WriteWholeFile(originFile, original.toUtf8(), reason, FileSystem::system(), nullptr, mode))
         return fail(reason);
 
     const QString stamp = QDateTime::currentDateTime().toString(kStampFormat);
     QString copy = folder + QLatin1Char('/') + stamp + QStringLiteral(".eng");
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1.eng").arg(n);
-    if (!WriteWholeFile(copy, bytes, reason))
+    if (!WriteWholeFile(copy, bytes, reason, FileSystem::system(), nullptr, mode))
         return fail(reason);
     return copy;
 }

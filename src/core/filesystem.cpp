@@ -144,6 +144,13 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
     return true;
 }
 
+mode_t ModeForFilesOf(const QString& vocabularyPath) {
+    struct stat st;
+    if (::stat(QFile::encodeName(vocabularyPath).constData(), &st) != 0)
+        return 0666;
+    return (st.st_mode & 0666) | 0600;
+}
+
 bool MakePrivateFolders(const QString& path) {
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
     QStringList missing;

@@ -45,6 +45,11 @@ QString NotPlainFileReason(mode_t mode);
 // The system's own words for an error number.
 QString SystemErrorText(int error);
 
+// The permissions for a file the program makes from a vocabulary (a copy of it, its log): read
+// by the same people as the vocabulary, and always read and written by its owner. 0666 (for
+// the umask to trim) when the vocabulary is not there.
+mode_t ModeForFilesOf(const QString& vocabularyPath);
+
 // Creates the folder and any missing one above it, each readable by its owner alone: the
 // program's folders hold copies of vocabularies, which may be private. Folders already there
 // are left as they are. False when one cannot be made.

@@ -63,6 +63,7 @@ public:
     QVector<QStringList> ReadTestLog(const std::function<void()>& pump = {}) const;
 
 private:
+    QString m_vocabularyPath;
     QString m_path;
     QStringList m_kept;
 };
