@@ -1,7 +1,6 @@
 #include "app/importexportcommands.h"
 
 #include "app/terminal.h"
-#include "core/backupstore.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "core/importpreview.h"
@@ -10,6 +9,8 @@
 #include <QFileInfo>
 
 int RunImportCommand(const QString& in, const QString& out) {
+    if (!CheckOutputIsNotInput(in, out))
+        return NothingDone;
     ImportPreview preview;
     QString error;
     if (!preview.loadFile(in, error)) {
@@ -41,17 +42,8 @@ int RunImportCommand(const QString& in, const QString& out) {
     const int country = adding ? target.countryCode.value_or(0) : preview.countryCode().value_or(0);
     const EngEncoding encoding =
         ChooseWriteEncoding(entries, adding ? target.encoding : EngEncoding::Windows1252);
-    BackupStore backups;
-    QString backupError;
-    const QString copy = adding ? backups.keepPrevious(out, backupError) : QString();
-    if (!backupError.isEmpty())
-        PrintError(backupError + QStringLiteral("\nIl file viene scritto comunque."));
-    if (!WriteEngFile(out, entries, country, encoding, error)) {
-        backups.discard(copy);
-        PrintError(error);
+    if (!WriteVocabularyForCommand(out, entries, country, encoding))
         return NothingDone;
-    }
-    backups.confirm(copy);
     // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
     PrintError(QStringLiteral("Voci importate in %1: %2; righe rifiutate: %3; già presenti: %4; "
                               "separatore: %5; codifica: %6")
@@ -62,21 +54,46 @@ int RunImportCommand(const QString& in, const QString& out) {
     return report.isEmpty() ? AllDone : SomeRefused;
 }
 
+namespace {
+// Whether an exported file holds any row (taken or refused) that an export with no entries
+// would lose; one that cannot be read as a word list is taken to hold some.
+bool exportHasEntries(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return false;
+    ImportPreview preview;
+    QString error;
+    if (!preview.loadFile(path, error))
+        return true;
+    return !preview.rows().isEmpty() || !preview.refusals().isEmpty();
+}
+} // namespace
+
 int RunExportCommand(const QString& in, const QString& out) {
     const auto format = ExportFormatOf(out);
     if (!format) {
         PrintError(QStringLiteral("Il file %1 deve finire con .csv, .tsv o .kvtml.").arg(out));
         return NothingDone;
     }
+    if (!CheckOutputIsNotInput(in, out))
+        return NothingDone;
     EngReadResult read;
     if (!ReadVocabularyForCommand(in, read))
         return NothingDone;
+    if (!CheckEmptyResultKeepsOutput(read.entries.size(), out, exportHasEntries(out))) {
+        PrintProblems(read);
+        return NothingDone;
+    }
     QString error;
-    if (!WriteExportFile(out, read.entries, read.countryCode.value_or(0), *format, error)) {
+    WriteReport report;
+    if (!WriteExportFile(out, read.entries, read.countryCode.value_or(0), *format, error,
+                         &report)) {
         PrintError(error);
         return NothingDone;
     }
     PrintProblems(read);
+    if (!report.warning.isEmpty())
+        PrintError(report.warning);
     PrintError(
         QStringLiteral("Voci esportate in %1: %2; righe rifiutate: %3")
             .arg(out, QString::number(read.entries.size()), QString::number(read.problems.size())));

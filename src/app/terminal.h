@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/engformat.h"
 #include "core/engreader.h"
+#include "core/vocabularyentry.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <cstdio>
 
 // What the modes without a window share: their exit status, how they speak to the terminal,
@@ -25,3 +28,23 @@ void PrintProblems(const EngReadResult& result, const QString& prefix = {});
 // work on. With `forRewrite`, a file with refused lines is refused too: writing it back would
 // lose them.
 bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool forRewrite = false);
+
+// A command never writes over the file it reads: false, after saying so, when out is in itself,
+// by the same name, another name or through a link (the same device and inode).
+bool CheckOutputIsNotInput(const QString& in, const QString& out);
+
+// Whether the vocabulary at path holds any data line, taken or refused. A file that is not
+// there, empty or not a plain file holds none; one that cannot be read as a vocabulary is
+// taken to hold some, since nobody can tell what it would lose.
+bool VocabularyHasEntries(const QString& path);
+
+// A result without entries never replaces a file that has some: false, after saying so, when
+// nothing is to be written and outHasEntries.
+bool CheckEmptyResultKeepsOutput(qsizetype entryCount, const QString& out, bool outHasEntries);
+
+// Writes the vocabulary at out as the window's save does, and says what went wrong: an
+// existing file is copied to the folder of copies first, and without that copy it is not
+// replaced. After a failure the copy goes only while the old file is still whole. A warning
+// of a save that was made (an owner that could not be kept) is printed too.
+bool WriteVocabularyForCommand(const QString& out, const QVector<VocabularyEntry>& entries,
+                               int countryCode, EngEncoding encoding);
