@@ -246,6 +246,31 @@ private slots:
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readFile(copies.first()), old);
     }
+
+    // A refused cell is named in its refusal, but a cell of megabytes is not repeated whole.
+    void refusedCellIsShownShortened_data() {
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<QString>("shown");
+        const QString forty = QString(40, u'9');
+        QTest::addRow("forty characters: whole") << forty << forty;
+        QTest::addRow("one more: cut") << forty + "8" << forty + "…";
+        QTest::addRow("a megabyte: cut") << QString(1 << 20, u'7') << QString(40, u'7') + "…";
+    }
+
+    void refusedCellIsShownShortened() {
+        QFETCH(QString, lesson);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("lessons.csv");
+        QVERIFY(writeFile(in, "Inglese;Italiano;Lezione\ndog;cane;" + lesson.toLatin1() +
+                                  "\ncat;gatto;2\n"));
+        const Run r = run({"--import", in, dir.filePath("out.eng")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(
+            r.err.startsWith(
+                QStringLiteral("riga 2: la lezione «%1» non è un numero da 1 a 20\n").arg(shown)),
+            qPrintable(r.err.left(300)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCommandLineTransfer)
