@@ -53,9 +53,17 @@ int FileSystem::unlink(const char* path) {
     return ::unlink(path);
 }
 
+namespace {
+FileSystem* replacement = nullptr;
+}
+
 FileSystem& FileSystem::system() {
     static FileSystem real;
-    return real;
+    return replacement ? *replacement : real;
+}
+
+void FileSystem::replaceSystem(FileSystem* fs) {
+    replacement = fs;
 }
 
 QString NotPlainFileReason(mode_t mode) {

@@ -23,8 +23,10 @@ public:
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
 
-    // The real one.
+    // The one every save uses unless told otherwise: the real one, or the one a test has put
+    // in its place with replaceSystem (nullptr gives the real one back).
     static FileSystem& system();
+    static void replaceSystem(FileSystem* fs);
 };
 
 class QByteArray;
