@@ -62,7 +62,7 @@ int runNormalise(const QString& in, const QString& out) {
     if (!ReadVocabularyForCommand(in, result))
         return NothingDone;
     PrintProblems(result);
-    if (!CheckEmptyResultKeepsOutput(result.entries.size(), out, VocabularyHasEntries(out)))
+    if (result.entries.isEmpty() && !CheckEmptyResultKeepsOutput(out, VocabularyHasEntries(out)))
         return NothingDone;
 
     // A file without a settings line gets one, saying "others".

@@ -80,7 +80,7 @@ int RunExportCommand(const QString& in, const QString& out) {
     EngReadResult read;
     if (!ReadVocabularyForCommand(in, read))
         return NothingDone;
-    if (!CheckEmptyResultKeepsOutput(read.entries.size(), out, exportHasEntries(out))) {
+    if (read.entries.isEmpty() && !CheckEmptyResultKeepsOutput(out, exportHasEntries(out))) {
         PrintProblems(read);
         return NothingDone;
     }

@@ -76,8 +76,8 @@ bool VocabularyHasEntries(const QString& path) {
     return !read.entries.isEmpty() || !read.problems.isEmpty() || read.tooManyEntries;
 }
 
-bool CheckEmptyResultKeepsOutput(qsizetype entryCount, const QString& out, bool outHasEntries) {
-    if (entryCount > 0 || !outHasEntries)
+bool CheckEmptyResultKeepsOutput(const QString& out, bool outHasEntries) {
+    if (!outHasEntries)
         return true;
     PrintError(QStringLiteral("Nessuna voce da scrivere: %1, che ne ha, non è stato sostituito.")
                    .arg(QDir::toNativeSeparators(out)));

@@ -39,8 +39,8 @@ bool CheckOutputIsNotInput(const QString& in, const QString& out);
 bool VocabularyHasEntries(const QString& path);
 
 // A result without entries never replaces a file that has some: false, after saying so, when
-// nothing is to be written and outHasEntries.
-bool CheckEmptyResultKeepsOutput(qsizetype entryCount, const QString& out, bool outHasEntries);
+// outHasEntries. Called only for a result without entries (asking costs a reading of out).
+bool CheckEmptyResultKeepsOutput(const QString& out, bool outHasEntries);
 
 // Writes the vocabulary at out as the window's save does, and says what went wrong: an
 // existing file is copied to the folder of copies first, and without that copy it is not

@@ -118,9 +118,14 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
         reason = openFailure(errno);
         return false;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        reason = openFailure(errno);
         fs.close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         reason = NotPlainFileReason(st.st_mode);
+        fs.close(fd);
         return false;
     }
     // The file may grow while it is read: no more than the limit is taken in any case.
