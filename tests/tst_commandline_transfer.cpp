@@ -1,6 +1,7 @@
 // --import and --export run as a student would run them: what is written, what is reported
 // on stderr and the exit status; and what no command that writes may replace.
 
+#include "core/backupstore.h"
 #include "core/engreader.h"
 #include "support/fixtures.h"
 
@@ -37,9 +38,11 @@ private:
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
     }
+    // Every copy kept, of a vocabulary or of another list.
     QStringList copiesIn(const QString& dataHome) {
         QStringList copies;
-        QDirIterator it(dataHome + QStringLiteral("/Quarvelo/copie"), {"*.eng"}, QDir::Files,
+        QDirIterator it(dataHome + QStringLiteral("/Quarvelo/copie"),
+                        {"*.eng", "*.csv", "*.tsv", "*.kvtml"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             copies << it.next();
@@ -205,24 +208,33 @@ private slots:
         QVERIFY(copiesIn(data.path()).isEmpty());
     }
 
-    // Replacing a vocabulary keeps a copy of it first, as the window's save does; without the
-    // copy, the file is not replaced.
-    void replacingAVocabularyKeepsACopyFirst_data() {
+    // Replacing a vocabulary, or a list exported before, keeps a copy of it first, as the
+    // window's save does; without the copy, the file is not replaced.
+    void replacingKeepsACopyFirst_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QByteArray>("old");
+        const QByteArray vocabulary = "@@ 2 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
+                                      dataLine("05  ", "house", "maison").toLatin1() + "\r\n";
         QTest::addRow("normalise") << "--normalise"
-                                   << "clean.eng";
+                                   << "clean.eng"
+                                   << "kept-normalise.eng" << vocabulary;
         QTest::addRow("import") << "--import"
-                                << "good.csv";
+                                << "good.csv"
+                                << "kept-import.eng" << vocabulary;
+        QTest::addRow("export") << "--export"
+                                << "clean.eng"
+                                << "kept-export.csv" << QByteArray("house,maison\n");
     }
 
-    void replacingAVocabularyKeepsACopyFirst() {
+    void replacingKeepsACopyFirst() {
         QFETCH(QString, mode);
         QFETCH(QString, in);
+        QFETCH(QString, out);
+        QFETCH(QByteArray, old);
         QVERIFY(writeFile(at("clean.eng"), dataLine("02  ", "cat", "gatto").toLatin1() + "\r\n"));
-        const QByteArray old = "@@ 2 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
-                               dataLine("05  ", "house", "maison").toLatin1() + "\r\n";
-        const QString out = at("kept-" + mode.mid(2) + ".eng");
+        out = at(out);
         QVERIFY(writeFile(out, old));
 
         // No folder of copies can be made where a file stands in the way.
@@ -230,7 +242,7 @@ private slots:
         QVERIFY(writeFile(blocked, "in the way"));
         Run r = run({mode, at(in), out}, blocked);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.startsWith(QStringLiteral("Non è stato possibile conservare una copia")),
+        QVERIFY2(r.err.contains(QStringLiteral("Non è stato possibile conservare una copia")),
                  qPrintable(r.err));
         QVERIFY2(r.err.endsWith(QStringLiteral("Il file %1 non è stato scritto: senza una copia "
                                                "di sicurezza il programma non lo sostituisce.\n")
@@ -245,6 +257,10 @@ private slots:
         const QStringList copies = copiesIn(data.path());
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readFile(copies.first()), old);
+        // Only a vocabulary's copy is offered for restoring; a list's keeps its own extension.
+        QCOMPARE(QFileInfo(copies.first()).suffix(), QFileInfo(out).suffix());
+        QCOMPARE(BackupStore(data.filePath("Quarvelo/copie")).allCopies().size(),
+                 mode == "--export" ? 0 : 1);
     }
 
     // A refused cell is named in its refusal, but a cell of megabytes is not repeated whole.

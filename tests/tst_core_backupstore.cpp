@@ -16,6 +16,7 @@ private slots:
     void keepsNothingWithoutAChange();
     void eachVocabularyHasItsFolder();
     void failureIsReportedNotThrown();
+    void listCopiesStayApartFromVocabularyCopies();
     void copiesAreAsPrivateAsTheVocabulary_data();
     void copiesAreAsPrivateAsTheVocabulary();
 };
@@ -106,6 +107,25 @@ void TstCoreBackupStore::failureIsReportedNotThrown() {
     QVERIFY2(error.startsWith(QStringLiteral("Non è stato possibile conservare una copia")),
              qPrintable(error));
     QVERIFY(store.allCopies().isEmpty());
+}
+
+// An exported list replaced by a new export is kept too, but never offered as a vocabulary to
+// restore; its copies are counted apart.
+void TstCoreBackupStore::listCopiesStayApartFromVocabularyCopies() {
+    QTemporaryDir dir;
+    BackupStore store(dir.filePath(QStringLiteral("copie")));
+    const QString path = dir.filePath(QStringLiteral("verbi.csv"));
+    QString error;
+    for (int save = 0; save <= BackupStore::kKept; ++save) {
+        QVERIFY(writeFile(path, "dog,cane " + QByteArray::number(save)));
+        const QString copy = store.keepPrevious(path, error, QStringLiteral("csv"));
+        QVERIFY2(copy.endsWith(QStringLiteral(".csv")), qPrintable(copy + error));
+        store.confirm(copy);
+    }
+    QVERIFY(store.copiesOf(path).isEmpty());
+    QVERIFY(store.allCopies().isEmpty());
+    QCOMPARE(QDir(store.folderFor(path)).entryList({QStringLiteral("*.csv")}).size(),
+             BackupStore::kKept);
 }
 
 void TstCoreBackupStore::copiesAreAsPrivateAsTheVocabulary_data() {

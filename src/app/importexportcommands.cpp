@@ -84,16 +84,16 @@ int RunExportCommand(const QString& in, const QString& out) {
         PrintProblems(read);
         return NothingDone;
     }
-    QString error;
-    WriteReport report;
-    if (!WriteExportFile(out, read.entries, read.countryCode.value_or(0), *format, error,
-                         &report)) {
-        PrintError(error);
-        return NothingDone;
-    }
+    // A list that was there may be somebody's own: it is kept as a copy too, under its own
+    // extension, so that it is never offered as a vocabulary to restore.
     PrintProblems(read);
-    if (!report.warning.isEmpty())
-        PrintError(report.warning);
+    const bool written = ReplaceKeepingACopy(
+        out, QFileInfo(out).suffix().toLower(), [&](QString& error, WriteReport& report) {
+            return WriteExportFile(out, read.entries, read.countryCode.value_or(0), *format, error,
+                                   &report);
+        });
+    if (!written)
+        return NothingDone;
     PrintError(
         QStringLiteral("Voci esportate in %1: %2; righe rifiutate: %3")
             .arg(out, QString::number(read.entries.size()), QString::number(read.problems.size())));

@@ -1,7 +1,6 @@
 #include "app/terminal.h"
 
 #include "core/backupstore.h"
-#include "core/engwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,11 +83,11 @@ bool CheckEmptyResultKeepsOutput(const QString& out, bool outHasEntries) {
     return false;
 }
 
-bool WriteVocabularyForCommand(const QString& out, const QVector<VocabularyEntry>& entries,
-                               int countryCode, EngEncoding encoding) {
+bool ReplaceKeepingACopy(const QString& out, const QString& copyExtension,
+                         const std::function<bool(QString& error, WriteReport& report)>& write) {
     BackupStore backups;
     QString error;
-    const QString copy = backups.keepPrevious(out, error);
+    const QString copy = backups.keepPrevious(out, error, copyExtension);
     if (!error.isEmpty()) {
         PrintError(error + QStringLiteral("\nIl file %1 non è stato scritto: senza una copia di "
                                           "sicurezza il programma non lo sostituisce.")
@@ -96,7 +95,7 @@ bool WriteVocabularyForCommand(const QString& out, const QVector<VocabularyEntry
         return false;
     }
     WriteReport report;
-    if (!WriteEngFile(out, entries, countryCode, encoding, error, FileSystem::system(), &report)) {
+    if (!write(error, report)) {
         if (report.oldFileKept) {
             backups.discard(copy);
         } else {
@@ -112,4 +111,13 @@ bool WriteVocabularyForCommand(const QString& out, const QVector<VocabularyEntry
     if (!report.warning.isEmpty())
         PrintError(report.warning);
     return true;
+}
+
+bool WriteVocabularyForCommand(const QString& out, const QVector<VocabularyEntry>& entries,
+                               int countryCode, EngEncoding encoding) {
+    return ReplaceKeepingACopy(out, QStringLiteral("eng"),
+                               [&](QString& error, WriteReport& report) {
+                                   return WriteEngFile(out, entries, countryCode, encoding, error,
+                                                       FileSystem::system(), &report);
+                               });
 }

@@ -2,12 +2,14 @@
 
 #include "core/engformat.h"
 #include "core/engreader.h"
+#include "core/engwriter.h"
 #include "core/vocabularyentry.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <cstdio>
+#include <functional>
 
 // What the modes without a window share: their exit status, how they speak to the terminal,
 // and how they read a vocabulary.
@@ -42,9 +44,14 @@ bool VocabularyHasEntries(const QString& path);
 // outHasEntries. Called only for a result without entries (asking costs a reading of out).
 bool CheckEmptyResultKeepsOutput(const QString& out, bool outHasEntries);
 
-// Writes the vocabulary at out as the window's save does, and says what went wrong: an
-// existing file is copied to the folder of copies first, and without that copy it is not
-// replaced. After a failure the copy goes only while the old file is still whole. A warning
-// of a save that was made (an owner that could not be kept) is printed too.
+// Replaces or creates the file at out through write, as the window's save does, and says what
+// went wrong: an existing file is copied to the folder of copies first (the copy ending in
+// copyExtension), and without that copy it is not replaced. After a failure the copy goes only
+// while the old file is still whole. A warning of a replacement that was made (an owner that
+// could not be kept) is printed too.
+bool ReplaceKeepingACopy(const QString& out, const QString& copyExtension,
+                         const std::function<bool(QString& error, WriteReport& report)>& write);
+
+// ReplaceKeepingACopy with a vocabulary's copy and WriteEngFile.
 bool WriteVocabularyForCommand(const QString& out, const QVector<VocabularyEntry>& entries,
                                int countryCode, EngEncoding encoding);
