@@ -336,6 +336,12 @@ private slots:
         const auto copies = BackupStore().copiesOf(sample);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readFile(copies.first().path), before);
+
+        // What is on the disk now is this window's own writing: saving again asks nothing.
+        dialogs->messages.clear();
+        dialogs->paths.enqueue(sample);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->texts().join("\n")));
     }
 
     // A save that could not keep what the old file had (here its permissions) is done, and

@@ -555,10 +555,15 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (!written) {
         // Once the old file has been replaced (a folder sync that failed), its copy is the only
         // previous version left and stays.
-        if (report.oldFileKept)
+        if (report.oldFileKept) {
             m_transfer->DropBackup(backup);
-        else
+        } else {
             m_transfer->ConfirmBackup(backup);
+            // What the file holds now is this window's own writing, which the next save must
+            // not take for another program's.
+            if (QFileInfo(path).absoluteFilePath() == vocabularyPath)
+                m_fileGuard.saved(vocabularyPath);
+        }
         // Nothing counts as saved and "Salva" stays on; the message says what became of the file.
         m_services.dialogs.Message(error, QStringLiteral("Salvataggio non riuscito"),
                                    Dialogs::Icon::Error, Dialogs::Buttons::Ok);
