@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -73,7 +74,8 @@ private slots:
     void normalisingTwiceGivesTheSameBytes_data();
     void normalisingTwiceGivesTheSameBytes();
     void failedWriteLeavesOldFile();
-    void failedSyncLeavesOldFile();
+    void failedSync_data();
+    void failedSync();
     void killedSaveLeavesOldOrNewFile();
 
 private:
@@ -412,10 +414,20 @@ void TstCommandLine::failedWriteLeavesOldFile() {
 }
 
 // A disk, quota or network share that reports its error only when the data is synced, made up
-// by strace, which makes every such call of the program fail. (A failing close cannot be made
-// up so: the program would not even start. The file tests cover it.)
-void TstCommandLine::failedSyncLeavesOldFile() {
-    const QString call = QStringLiteral("fdatasync");
+// by strace, which makes the chosen call of the program fail. (A failing close cannot be made
+// up so: the program would not even start. The file tests cover it.) Before the output, the
+// program syncs the copy of the old file and its folder; so the output's data sync is the third
+// fdatasync, and the sync of its folder the third fsync.
+void TstCommandLine::failedSync_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("replaced"); // the new file had already taken the old one's place
+    QTest::addRow("data sync: old file kept, its copy dropped") << "fdatasync" << false;
+    QTest::addRow("folder sync: file replaced, its copy kept") << "fsync" << true;
+}
+
+void TstCommandLine::failedSync() {
+    QFETCH(QString, call);
+    QFETCH(bool, replaced);
     QProcess probe;
     probe.start(QStringLiteral("strace"), {"-o", "/dev/null", "true"});
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
@@ -427,21 +439,42 @@ void TstCommandLine::failedSyncLeavesOldFile() {
     const QString out = dir.filePath("lista.eng");
     QVERIFY(QFile::copy(fixture("messy.eng"), in));
     QVERIFY(writeFile(out, kOldBytes));
+    QTemporaryDir data;
     QProcess process;
     // A leak check cannot run in a traced program (in the sanitizer build).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    environment.insert("XDG_DATA_HOME", data.path());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("strace"),
-                  {"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":error=EIO",
-                   QStringLiteral(QUARVELO_BINARY), "--normalise", in, out});
+                  {"-o", "/dev/null", "-e", "trace=" + call, "-e",
+                   "inject=" + call + ":error=EIO:when=3", QStringLiteral(QUARVELO_BINARY),
+                   "--normalise", in, out});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 2);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
-             QStringLiteral("Impossibile salvare il file\n%1\nerrore di scrittura (%2).\nIl file "
-                            "già presente non è stato modificato.\n")
-                 .arg(out, QString::fromLocal8Bit(strerror(EIO))));
-    QCOMPARE(readFile(out), kOldBytes);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    const QString ioError = QString::fromLocal8Bit(strerror(EIO));
+    QStringList copies;
+    QDirIterator it(data.path(), {"*.eng"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        copies << it.next();
+    if (replaced) {
+        // The old file exists nowhere else than in its copy, and the message says where.
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readFile(copies.first()), kOldBytes);
+        QCOMPARE(err, QStringLiteral("Impossibile salvare il file\n%1\nil nuovo contenuto è stato "
+                                     "scritto, ma il sistema non ha confermato che resti sul "
+                                     "disco (%2). Conviene salvare di nuovo.\nLa versione "
+                                     "precedente è conservata in\n%3\n")
+                          .arg(out, ioError, copies.first()));
+        QVERIFY(readFile(out) != kOldBytes);
+    } else {
+        QCOMPARE(err, QStringLiteral("Impossibile salvare il file\n%1\nerrore di scrittura "
+                                     "(%2).\nIl file già presente non è stato modificato.\n")
+                          .arg(out, ioError));
+        QCOMPARE(readFile(out), kOldBytes);
+        QVERIFY(copies.isEmpty());
+    }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"lista.eng", "messy.eng"}));
 }

@@ -1,13 +1,17 @@
 // --import and --export run as a student would run them: what is written, what is reported
-// on stderr and the exit status.
+// on stderr and the exit status; and what no command that writes may replace.
 
+#include "core/backupstore.h"
 #include "core/engreader.h"
 #include "support/fixtures.h"
 
 #include <QDirIterator>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Run {
@@ -21,10 +25,11 @@ class TstCommandLineTransfer : public QObject {
 private:
     QTemporaryDir m_dir;
     QString at(const QString& name) const { return m_dir.filePath(name); }
-    Run run(const QStringList& arguments) {
+    Run run(const QStringList& arguments, const QString& dataHome = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), at(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   dataHome.isEmpty() ? at(QStringLiteral("data")) : dataHome);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUARVELO_BINARY), arguments);
         Run result;
@@ -32,6 +37,16 @@ private:
             result.exitCode = process.exitCode();
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+    // Every copy kept, of a vocabulary or of another list.
+    QStringList copiesIn(const QString& dataHome) {
+        QStringList copies;
+        QDirIterator it(dataHome + QStringLiteral("/Quarvelo/copie"),
+                        {"*.eng", "*.csv", "*.tsv", "*.kvtml"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            copies << it.next();
+        return copies;
     }
     QVector<VocabularyEntry> entriesIn(const QString& name) {
         EngReadResult read;
@@ -88,11 +103,7 @@ private slots:
                  qPrintable(r.err));
         QCOMPARE(entriesIn("old.eng"), entriesOf({"05|dog|chien", "04|city|città"}));
         QVERIFY(readFile(at("old.eng")).startsWith("@@ 2 "));
-        QStringList copies;
-        QDirIterator it(at("data/Quarvelo/copie"), {"*.eng"}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            copies << it.next();
+        const QStringList copies = copiesIn(at("data"));
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readFile(copies.first()), before);
     }
@@ -179,6 +190,170 @@ private slots:
         QCOMPARE(some.exitCode, 1);
         QVERIFY(
             some.err.startsWith(QStringLiteral("riga 2: usa male le parentesi o le virgole\n")));
+    }
+
+    // Each command that writes refuses, with nothing written anywhere, to write over its own
+    // input, to replace a file that has entries with none, and to replace what is no plain
+    // file or is read-only.
+    void refusesToReplace_data() {
+        QTest::addColumn<QStringList>("arguments"); // names in the row's folder
+        QTest::addColumn<QString>("message");       // the end of stderr; %1 IN, %2 OUT
+        const QString same = QStringLiteral("%1 e %2 sono lo stesso file: il programma non "
+                                            "scrive sopra il file che sta leggendo. Non è stato "
+                                            "scritto nulla.\n");
+        const QString none =
+            QStringLiteral("Nessuna voce da scrivere: %2, che ne ha, non è stato sostituito.\n");
+        const QString kept = QStringLiteral("\nIl file già presente non è stato modificato.\n");
+        QTest::addRow("normalise onto itself")
+            << QStringList{"--normalise", "notes.txt", "notes.txt"} << same;
+        QTest::addRow("normalise onto a link to itself")
+            << QStringList{"--normalise", "good.eng", "link.eng"} << same;
+        QTest::addRow("normalise onto a hard link of itself")
+            << QStringList{"--normalise", "good.eng", "hard.eng"} << same;
+        QTest::addRow("export onto itself")
+            << QStringList{"--export", "words.csv", "words.csv"} << same;
+        QTest::addRow("import onto itself")
+            << QStringList{"--import", "words.csv", "words.csv"} << same;
+        QTest::addRow("normalise: no line taken, over a file with entries")
+            << QStringList{"--normalise", "refused.eng", "good.eng"} << none;
+        QTest::addRow("export: no entries, over a list with rows")
+            << QStringList{"--export", "empty.eng", "words.csv"} << none;
+        QTest::addRow("normalise onto a pipe")
+            << QStringList{"--normalise", "good.eng", "pipe"}
+            << "non è un file ordinario, ma una pipe o un dispositivo." + kept;
+        QTest::addRow("export onto a pipe")
+            << QStringList{"--export", "good.eng", "pipe.csv"}
+            << QStringLiteral("non è un file ordinario, ma una pipe o un dispositivo.\n");
+        // Also for root, whom the system would let write it.
+        QTest::addRow("normalise onto a read-only file")
+            << QStringList{"--normalise", "good.eng", "readonly.eng"}
+            << "il file è di sola lettura." + kept;
+    }
+
+    void refusesToReplace() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QByteArray good = "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
+                                dataLine("01  ", "dog", "cane").toLatin1() + "\r\n";
+        QVERIFY(writeFile(folder.filePath("notes.txt"), "Appunti di martedì\nvedere pag. 12\n"));
+        QVERIFY(writeFile(folder.filePath("words.csv"), "dog,cane\ncat,gatto\n"));
+        QVERIFY(writeFile(folder.filePath("good.eng"), good));
+        QVERIFY(writeFile(folder.filePath("refused.eng"),
+                          dataLine("01  ", "bad (", "x").toLatin1() + "\r\n"));
+        QVERIFY(writeFile(folder.filePath("empty.eng"), "@@ 1\r\n"));
+        QVERIFY(writeFile(folder.filePath("readonly.eng"), good));
+        QVERIFY(QFile::setPermissions(folder.filePath("readonly.eng"), QFileDevice::ReadOwner |
+                                                                           QFileDevice::ReadGroup |
+                                                                           QFileDevice::ReadOther));
+        QVERIFY(QFile::link(folder.filePath("good.eng"), folder.filePath("link.eng")));
+        QCOMPARE(::link(QFile::encodeName(folder.filePath("good.eng")).constData(),
+                        QFile::encodeName(folder.filePath("hard.eng")).constData()),
+                 0);
+        for (const char* pipe : {"pipe", "pipe.csv"})
+            QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(pipe)).constData(), 0600), 0);
+
+        const auto snapshot = [&] {
+            QMap<QString, QByteArray> files;
+            for (const QFileInfo& f : folder.entryInfoList(QDir::AllEntries | QDir::System |
+                                                           QDir::Hidden | QDir::NoDotAndDotDot))
+                files[f.fileName()] = f.isFile() ? readFile(f.filePath()) : "not a plain file";
+            return files;
+        };
+        const auto before = snapshot();
+        QStringList args = arguments;
+        for (int i = 1; i < args.size(); ++i)
+            args[i] = folder.filePath(args[i]);
+        QTemporaryDir data;
+        const Run r = run(args, data.path());
+        QCOMPARE(r.exitCode, 2);
+        const QString expected = QString(message).replace("%1", args[1]).replace("%2", args[2]);
+        QVERIFY2(r.err.endsWith(expected), qPrintable(r.err + "\nwanted at the end:\n" + expected));
+        QCOMPARE(snapshot(), before);
+        // Nor is a copy of anything kept for a replacement that did not happen.
+        QVERIFY(copiesIn(data.path()).isEmpty());
+    }
+
+    // Replacing a vocabulary, or a list exported before, keeps a copy of it first, as the
+    // window's save does; without the copy, the file is not replaced.
+    void replacingKeepsACopyFirst_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QByteArray>("old");
+        const QByteArray vocabulary = "@@ 2 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
+                                      dataLine("05  ", "house", "maison").toLatin1() + "\r\n";
+        QTest::addRow("normalise") << "--normalise"
+                                   << "clean.eng"
+                                   << "kept-normalise.eng" << vocabulary;
+        QTest::addRow("import") << "--import"
+                                << "good.csv"
+                                << "kept-import.eng" << vocabulary;
+        QTest::addRow("export") << "--export"
+                                << "clean.eng"
+                                << "kept-export.csv" << QByteArray("house,maison\n");
+    }
+
+    void replacingKeepsACopyFirst() {
+        QFETCH(QString, mode);
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QFETCH(QByteArray, old);
+        QVERIFY(writeFile(at("clean.eng"), dataLine("02  ", "cat", "gatto").toLatin1() + "\r\n"));
+        out = at(out);
+        QVERIFY(writeFile(out, old));
+
+        // No folder of copies can be made where a file stands in the way.
+        const QString blocked = at("blocked-data");
+        QVERIFY(writeFile(blocked, "in the way"));
+        Run r = run({mode, at(in), out}, blocked);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("Non è stato possibile conservare una copia")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.endsWith(QStringLiteral("Il file %1 non è stato scritto: senza una copia "
+                                               "di sicurezza il programma non lo sostituisce.\n")
+                                    .arg(out)),
+                 qPrintable(r.err));
+        QCOMPARE(readFile(out), old);
+
+        QTemporaryDir data;
+        r = run({mode, at(in), out}, data.path());
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(readFile(out) != old);
+        const QStringList copies = copiesIn(data.path());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readFile(copies.first()), old);
+        // Only a vocabulary's copy is offered for restoring; a list's keeps its own extension.
+        QCOMPARE(QFileInfo(copies.first()).suffix(), QFileInfo(out).suffix());
+        QCOMPARE(BackupStore(data.filePath("Quarvelo/copie")).allCopies().size(),
+                 mode == "--export" ? 0 : 1);
+    }
+
+    // A refused cell is named in its refusal, but a cell of megabytes is not repeated whole.
+    void refusedCellIsShownShortened_data() {
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<QString>("shown");
+        const QString forty = QString(40, u'9');
+        QTest::addRow("forty characters: whole") << forty << forty;
+        QTest::addRow("one more: cut") << forty + "8" << forty + "…";
+        QTest::addRow("a megabyte: cut") << QString(1 << 20, u'7') << QString(40, u'7') + "…";
+    }
+
+    void refusedCellIsShownShortened() {
+        QFETCH(QString, lesson);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("lessons.csv");
+        QVERIFY(writeFile(in, "Inglese;Italiano;Lezione\ndog;cane;" + lesson.toLatin1() +
+                                  "\ncat;gatto;2\n"));
+        const Run r = run({"--import", in, dir.filePath("out.eng")});
+        QCOMPARE(r.exitCode, 1);
+        // The line starts after the note on the header row, and the cell is cut where it must be.
+        QVERIFY2(
+            r.err.contains(
+                QStringLiteral("\nriga 2: la lezione «%1» non è un numero da 1 a 20\n").arg(shown)),
+            qPrintable(r.err.left(300)));
     }
 };
 

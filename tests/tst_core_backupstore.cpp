@@ -16,6 +16,9 @@ private slots:
     void keepsNothingWithoutAChange();
     void eachVocabularyHasItsFolder();
     void failureIsReportedNotThrown();
+    void listCopiesStayApartFromVocabularyCopies();
+    void copiesAreAsPrivateAsTheVocabulary_data();
+    void copiesAreAsPrivateAsTheVocabulary();
 };
 
 void TstCoreBackupStore::eleventhSaveDropsTheOldest() {
@@ -104,6 +107,60 @@ void TstCoreBackupStore::failureIsReportedNotThrown() {
     QVERIFY2(error.startsWith(QStringLiteral("Non è stato possibile conservare una copia")),
              qPrintable(error));
     QVERIFY(store.allCopies().isEmpty());
+}
+
+// An exported list replaced by a new export is kept too, but never offered as a vocabulary to
+// restore; its copies are counted apart.
+void TstCoreBackupStore::listCopiesStayApartFromVocabularyCopies() {
+    QTemporaryDir dir;
+    BackupStore store(dir.filePath(QStringLiteral("copie")));
+    const QString path = dir.filePath(QStringLiteral("verbi.csv"));
+    QString error;
+    for (int save = 0; save <= BackupStore::kKept; ++save) {
+        QVERIFY(writeFile(path, "dog,cane " + QByteArray::number(save)));
+        const QString copy = store.keepPrevious(path, error, QStringLiteral("csv"));
+        QVERIFY2(copy.endsWith(QStringLiteral(".csv")), qPrintable(copy + error));
+        store.confirm(copy);
+    }
+    QVERIFY(store.copiesOf(path).isEmpty());
+    QVERIFY(store.allCopies().isEmpty());
+    QCOMPARE(QDir(store.folderFor(path)).entryList({QStringLiteral("*.csv")}).size(),
+             BackupStore::kKept);
+}
+
+void TstCoreBackupStore::copiesAreAsPrivateAsTheVocabulary_data() {
+    QTest::addColumn<int>("vocabularyMode");
+    QTest::addColumn<int>("copyMode");
+    QTest::addRow("private") << 0600 << 0600;
+    QTest::addRow("shared with the group") << 0640 << 0640;
+    QTest::addRow("read-only for all") << 0444 << 0644;
+}
+
+void TstCoreBackupStore::copiesAreAsPrivateAsTheVocabulary() {
+    QFETCH(int, vocabularyMode);
+    QFETCH(int, copyMode);
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir dir;
+    // As in a home where the program has never run: the data folders are made too.
+    BackupStore store(dir.filePath(QStringLiteral("share/Quarvelo/copie")));
+    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
+    QVERIFY(writeFile(path, "v0"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(vocabularyMode)), 0);
+    QString error;
+    const QString copy = store.keepPrevious(path, error);
+    ::umask(umaskBefore);
+    QVERIFY2(!copy.isEmpty(), qPrintable(error));
+
+    const auto modeOf = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QCOMPARE(modeOf(copy), copyMode);
+    QCOMPARE(modeOf(store.folderFor(path) + QStringLiteral("/origine.txt")), copyMode);
+    for (const QString& folder : {QStringLiteral("share"), QStringLiteral("share/Quarvelo"),
+                                  QStringLiteral("share/Quarvelo/copie")})
+        QCOMPARE(modeOf(dir.filePath(folder)), 0700);
+    QCOMPARE(modeOf(store.folderFor(path)), 0700);
 }
 
 QTEST_GUILESS_MAIN(TstCoreBackupStore)

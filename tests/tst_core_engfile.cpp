@@ -12,9 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using Entries = QVector<VocabularyEntry>;
@@ -39,11 +43,15 @@ bool runningAsRoot() {
 // file it concerns.
 class FailingFileSystem : public FileSystem {
 public:
-    QByteArray failing; // "write", "fdatasync", "close", "rename" or "fsync"
+    // "open folder", "read", "write", "fchown", "fchmod", "fdatasync", "close", "rename" or
+    // "fsync"
+    QByteArray failing;
     int error = EIO;
     QStringList calls;
 
     int open(const char* path, int flags, mode_t mode) override {
+        if ((flags & O_DIRECTORY) && fails("open folder"))
+            return -1;
         const int fd = FileSystem::open(path, flags, mode);
         m_names[fd] = QFileInfo(QFile::decodeName(path)).fileName();
         note("open", m_names[fd]);
@@ -54,6 +62,16 @@ public:
         if (!calls.contains("write " + m_names[fd]))
             note("write", m_names[fd]);
         return fails("write") ? -1 : FileSystem::write(fd, data, size);
+    }
+    ssize_t read(int fd, void* data, size_t size) override {
+        return fails("read") ? -1 : FileSystem::read(fd, data, size);
+    }
+    // Not noted: whether they are called depends on who owns the file.
+    int fchown(int fd, uid_t owner, gid_t group) override {
+        return fails("fchown") ? -1 : FileSystem::fchown(fd, owner, group);
+    }
+    int fchmod(int fd, mode_t mode) override {
+        return fails("fchmod") ? -1 : FileSystem::fchmod(fd, mode);
     }
     int fdatasync(int fd) override {
         note("fdatasync", m_names[fd]);
@@ -144,6 +162,8 @@ private slots:
     void refusesTooManyEntries();
     void reportsUnreadableFile_data();
     void reportsUnreadableFile();
+    void reportsTheSystemsReasonForAFailedRead_data();
+    void reportsTheSystemsReasonForAFailedRead();
 
     // Writer.
     void writesExactLines();
@@ -157,11 +177,14 @@ private slots:
     void roundTrips();
     void refusesToWriteAndKeepsOldFile_data();
     void refusesToWriteAndKeepsOldFile();
-    void keepsPermissions();
+    void keepsOwnerAndPermissions_data();
+    void keepsOwnerAndPermissions();
+    void newFileTakesTheModeAsked();
     void replacesSymlinkTarget();
     void syncsBeforeReplacingAndFolderAfter();
     void failedSyncOrCloseKeepsOldFile_data();
     void failedSyncOrCloseKeepsOldFile();
+    void failedFolderSyncIsReported_data();
     void failedFolderSyncIsReported();
     void removesOnlyItsOwnLeftovers();
 
@@ -408,6 +431,10 @@ void TstEngFile::reportsUnreadableFile_data() {
                                       << "non è un file ordinario, ma una pipe o un dispositivo.";
     QTest::addRow("far too big") << "big.eng"
                                  << "è troppo grande: più di 64 MB.";
+    // The file may well exist: the system could not even look.
+    QTest::addRow("name too long") << QString(300, u'n')
+                                   << QStringLiteral("non è stato possibile aprirlo (%1).")
+                                          .arg(QString::fromLocal8Bit(strerror(ENAMETOOLONG)));
 }
 
 void TstEngFile::reportsUnreadableFile() {
@@ -436,6 +463,49 @@ void TstEngFile::reportsUnreadableFile() {
     QFETCH(QString, reason);
     QVERIFY2(error.endsWith(reason), qPrintable(error));
     QCOMPARE(result.countryCode, std::optional<int>(4));
+}
+
+// A disk or a network share failing as the file is opened or read is no question of
+// permissions.
+void TstEngFile::reportsTheSystemsReasonForAFailedRead_data() {
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    const auto text = [](int error) { return QString::fromLocal8Bit(strerror(error)); };
+    QTest::addRow("open: input/output error")
+        << QByteArray("open") << EIO
+        << QStringLiteral("non è stato possibile aprirlo (%1).").arg(text(EIO));
+    QTest::addRow("open: no permission")
+        << QByteArray("open") << EACCES << QStringLiteral("non si hanno i permessi per leggerlo.");
+    QTest::addRow("read: input/output error")
+        << QByteArray("read") << EIO << QStringLiteral("errore di lettura (%1).").arg(text(EIO));
+}
+
+void TstEngFile::reportsTheSystemsReasonForAFailedRead() {
+    QFETCH(QByteArray, call);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.eng"));
+    QVERIFY(writeFile(path, "01   dog\r\n"));
+    struct : FailingFileSystem {
+        bool failOpen = false;
+        int open(const char* path, int flags, mode_t mode) override {
+            if (failOpen) {
+                errno = error;
+                return -1;
+            }
+            return FailingFileSystem::open(path, flags, mode);
+        }
+    } fs;
+    fs.failOpen = call == "open";
+    fs.failing = call;
+    fs.error = error;
+    QByteArray bytes;
+    QString said;
+    QVERIFY(!ReadWholeFile(path, kMaxEngFileBytes, bytes, said, fs));
+    QCOMPARE(said, reason);
+    QVERIFY(bytes.isEmpty());
 }
 
 void TstEngFile::writesExactLines() {
@@ -599,16 +669,24 @@ void TstEngFile::roundTrips() {
 void TstEngFile::refusesToWriteAndKeepsOldFile_data() {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("reason");
+    const QString notPlain =
+        QStringLiteral("non è un file ordinario, ma una pipe o un dispositivo.");
     QTest::addRow("overlong text") << "overlong"
                                    << "Non è stato scritto nulla.";
     QTest::addRow("read-only folder") << "read-only folder"
                                       << "non si hanno i permessi per scrivere nella cartella";
+    // Also for root, whom the system would let write it.
     QTest::addRow("read-only file") << "read-only file"
                                     << "il file è di sola lettura.";
     QTest::addRow("path is a folder") << "folder"
                                       << "è una cartella, non un file.";
     QTest::addRow("folder does not exist") << "no folder"
                                            << "non esiste.";
+    // None of them may become a plain file.
+    QTest::addRow("pipe") << "pipe" << notPlain;
+    QTest::addRow("link to a pipe") << "link to a pipe" << notPlain;
+    QTest::addRow("socket") << "socket" << notPlain;
+    QTest::addRow("device") << "device" << notPlain;
 }
 
 void TstEngFile::refusesToWriteAndKeepsOldFile() {
@@ -621,6 +699,9 @@ void TstEngFile::refusesToWriteAndKeepsOldFile() {
 
     Entries entries = generatedEntries();
     QString path = old;
+    const QString special = dir.filePath(QStringLiteral("speciale.eng"));
+    const QByteArray specialName = QFile::encodeName(special);
+    int socketFd = -1;
     if (situation == QLatin1String("overlong")) {
         entries.append({"05", " ", QString(51, u'z'), "x"});
     } else if (situation == QLatin1String("read-only folder")) {
@@ -628,50 +709,133 @@ void TstEngFile::refusesToWriteAndKeepsOldFile() {
             QSKIP("root can write into every folder");
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else if (situation == QLatin1String("read-only file")) {
-        if (runningAsRoot())
-            QSKIP("root can write every file");
-        QVERIFY(QFile::setPermissions(old, QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther));
     } else if (situation == QLatin1String("folder")) {
-        path = dir.filePath(QStringLiteral("cartella.eng"));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cartella.eng")));
+        path = special;
+        QVERIFY(QDir(dir.path()).mkdir(QFileInfo(special).fileName()));
+    } else if (situation == QLatin1String("pipe")) {
+        path = special;
+        QVERIFY(::mkfifo(specialName.constData(), 0600) == 0);
+    } else if (situation == QLatin1String("link to a pipe")) {
+        path = dir.filePath(QStringLiteral("collegamento.eng"));
+        QVERIFY(::mkfifo(specialName.constData(), 0600) == 0);
+        QVERIFY(QFile::link(special, path));
+    } else if (situation == QLatin1String("socket")) {
+        path = special;
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(specialName.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, specialName.constData(), size_t(specialName.size()));
+        QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    } else if (situation == QLatin1String("device")) {
+        path = special;
+        // The same device as /dev/null, made here: the real one must never be at stake.
+        if (::mknod(specialName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("no device node can be made here");
     } else {
         path = dir.filePath(QStringLiteral("missing/lista.eng"));
     }
+    struct stat before {};
+    const bool specialThere = ::lstat(specialName.constData(), &before) == 0;
 
     QString error;
     const bool written = WriteEngFile(path, entries, 1, EngEncoding::Windows1252, error);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (socketFd >= 0)
+        ::close(socketFd);
     QVERIFY(!written);
     QVERIFY2(error.startsWith(QStringLiteral("Impossibile salvare il file\r\n%1\r\n")
                                   .arg(QDir::toNativeSeparators(path))),
              qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(readFile(old), oldBytes);
-    // No temporary file is left behind, and nothing was created.
+    // No temporary file is left behind, nothing was created, and what was there is what it was.
     QStringList expected = {QStringLiteral("lista.eng")};
-    if (situation == QLatin1String("folder"))
-        expected.prepend(QStringLiteral("cartella.eng"));
+    if (specialThere)
+        expected << QFileInfo(special).fileName();
+    if (path != old && path != special && QFileInfo(path).isSymLink())
+        expected << QFileInfo(path).fileName();
+    expected.sort();
     QCOMPARE(QDir(dir.path())
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDir::Name),
              expected);
-    QVERIFY(QDir(path).isEmpty() || !QFileInfo(path).isDir());
+    struct stat after {};
+    if (specialThere) {
+        QCOMPARE(::lstat(specialName.constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
 }
 
-void TstEngFile::keepsPermissions() {
-    const QString path = m_dir.filePath(QStringLiteral("private.eng"));
+void TstEngFile::keepsOwnerAndPermissions_data() {
+    QTest::addColumn<QByteArray>("failing");
+    QTest::addColumn<bool>("otherOwner"); // the file belongs to another user (set up as root)
+    QTest::addColumn<QString>("warning"); // empty: everything kept, nothing said
+    QTest::addRow("mode kept") << QByteArray() << false << QString();
+    QTest::addRow("another user's file, replaced by root") << QByteArray() << true << QString();
+    QTest::addRow("mode refused") << QByteArray("fchmod") << false
+                                  << QStringLiteral("ha i permessi 0600 e non più 0640");
+    QTest::addRow("owner refused")
+        << QByteArray("fchown") << true
+        << QStringLiteral("ora appartiene all'utente root e non più a nobody");
+}
+
+void TstEngFile::keepsOwnerAndPermissions() {
+    QFETCH(QByteArray, failing);
+    QFETCH(bool, otherOwner);
+    QFETCH(QString, warning);
+    if (otherOwner && !runningAsRoot())
+        QSKIP("only root can give a file to another user");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("private.eng"));
+    const QByteArray name = QFile::encodeName(path);
     QVERIFY(writeFile(path, "old"));
-    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-    QVERIFY(QFile::setPermissions(path, mode));
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    if (otherOwner)
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0); // nobody
+    struct stat old {};
+    QCOMPARE(::stat(name.constData(), &old), 0);
+
+    FailingFileSystem fs;
+    fs.failing = failing;
+    fs.error = EPERM;
     QString error;
-    QVERIFY2(WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, error),
-             qPrintable(error));
+    WriteReport report;
+    QVERIFY2(
+        WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, error, fs, &report),
+        qPrintable(error));
     QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
-    const auto ownerGroupOther =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QCOMPARE(QFileInfo(path).permissions() & ownerGroupOther, mode);
+    QVERIFY(!report.oldFileKept);
+    struct stat now {};
+    QCOMPARE(::stat(name.constData(), &now), 0);
+    if (warning.isEmpty()) {
+        QCOMPARE(report.warning, QString());
+        QCOMPARE(now.st_mode & 0777, old.st_mode & 0777);
+        QCOMPARE(now.st_uid, old.st_uid);
+        QCOMPARE(now.st_gid, old.st_gid);
+    } else {
+        // Saved all the same, and said so.
+        QVERIFY2(report.warning.startsWith(
+                     QStringLiteral("Il file\r\n%1\r\nè stato scritto, ma ").arg(path)),
+                 qPrintable(report.warning));
+        QVERIFY2(report.warning.contains(warning), qPrintable(report.warning));
+    }
+}
+
+// Copies of a private vocabulary must be as private as it is.
+void TstEngFile::newFileTakesTheModeAsked() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copia.eng"));
+    QString reason;
+    QVERIFY2(WriteWholeFile(path, "x", reason, FileSystem::system(), nullptr, 0600),
+             qPrintable(reason));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
 }
 
 void TstEngFile::replacesSymlinkTarget() {
@@ -767,27 +931,43 @@ void TstEngFile::failedSyncOrCloseKeepsOldFile() {
 }
 
 // Once the new file has taken the old one's place it cannot be undone, but a name that may not
-// survive a power cut is no completed save either.
+// survive a power cut is no completed save either; nor is one whose folder could not even be
+// opened to sync it.
+void TstEngFile::failedFolderSyncIsReported_data() {
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("saved");
+    QTest::addRow("sync fails") << QByteArray("fsync") << EIO << false;
+    QTest::addRow("folder cannot be opened") << QByteArray("open folder") << EACCES << false;
+    // A file system that cannot sync a folder at all.
+    QTest::addRow("sync not supported") << QByteArray("fsync") << EINVAL << true;
+}
+
 void TstEngFile::failedFolderSyncIsReported() {
+    QFETCH(QByteArray, call);
+    QFETCH(int, error);
+    QFETCH(bool, saved);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lista.eng"));
     QVERIFY(writeFile(path, "old"));
     FailingFileSystem fs;
-    fs.failing = "fsync";
+    fs.failing = call;
+    fs.error = error;
     QString message;
-    QVERIFY(!WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs));
-    QVERIFY2(message.startsWith(QStringLiteral("Impossibile salvare il file\r\n%1\r\nil nuovo "
-                                               "contenuto è stato scritto, ma il sistema non ha "
-                                               "confermato che resti sul disco (")
-                                    .arg(QDir::toNativeSeparators(path))),
-             qPrintable(message));
-    QVERIFY2(!message.contains(QStringLiteral("non è stato modificato")), qPrintable(message));
+    WriteReport report;
+    QCOMPARE(
+        WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs, &report),
+        saved);
     QCOMPARE(readFile(path), FormatEngFile(generatedEntries(), 1, EngEncoding::Windows1252));
-
-    // A file system that cannot sync a folder at all is no failure.
-    fs.error = EINVAL;
-    QVERIFY2(WriteEngFile(path, generatedEntries(), 1, EngEncoding::Windows1252, message, fs),
-             qPrintable(message));
+    // The old file is gone either way: a copy of it must not be thrown away.
+    QVERIFY(!report.oldFileKept);
+    if (saved)
+        return;
+    QCOMPARE(message,
+             QStringLiteral("Impossibile salvare il file\r\n%1\r\nil nuovo contenuto è stato "
+                            "scritto, ma il sistema non ha confermato che resti sul disco (%2). "
+                            "Conviene salvare di nuovo.")
+                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(error))));
 }
 
 // A save stopped before its temporary file was put in place leaves that file; the next save of

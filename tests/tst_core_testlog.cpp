@@ -7,27 +7,42 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestTestLog : public QObject {
     Q_OBJECT
 private slots:
-    void logPathReplacesTheLastFourCharacters_data() {
+    void logPathIsBesideTheVocabulary_data() {
         QTest::addColumn<QString>("vocabulary");
         QTest::addColumn<QString>("log");
         QTest::addRow("eng") << "/studio/verbi.eng"
                              << "/studio/verbi.log";
+        QTest::addRow("eng in capitals") << "/studio/VERBI.ENG"
+                                         << "/studio/VERBI.log";
         QTest::addRow("other extension") << "parole.txt"
-                                         << "parole.log";
+                                         << "parole.txt.log";
         QTest::addRow("short extension") << "voci.en"
-                                         << "voc.log";
+                                         << "voci.en.log";
+        QTest::addRow("no extension") << "verbi"
+                                      << "verbi.log";
+        QTest::addRow("named like a log") << "lista.log"
+                                          << "lista.log.log";
+        QTest::addRow("short name in a folder") << "sub/abc"
+                                                << "sub/abc.log";
+        QTest::addRow("eng inside the name") << "a.eng.txt"
+                                             << "a.eng.txt.log";
         QTest::addRow("no file yet") << ""
                                      << "";
     }
-    void logPathReplacesTheLastFourCharacters() {
+    void logPathIsBesideTheVocabulary() {
         QFETCH(QString, vocabulary);
         QFETCH(QString, log);
         QCOMPARE(TestLogPath(vocabulary), log);
+        if (!vocabulary.isEmpty()) {
+            QVERIFY(TestLogPath(vocabulary) != vocabulary);
+            QCOMPARE(QFileInfo(TestLogPath(vocabulary)).path(), QFileInfo(vocabulary).path());
+        }
     }
 
     void lineHoldsTheNineFieldsInOrder() {
@@ -145,6 +160,37 @@ private slots:
         QVERIFY(log.AppendTestLog("three"));
         QCOMPARE(readFile(log.path()), QByteArray("one\r\ntwo\r\nthree\r\n"));
         QCOMPARE(log.ReadTestLog().size(), 3);
+    }
+
+    void logIsAsPrivateAsTheVocabulary_data() {
+        QTest::addColumn<int>("vocabularyMode");
+        QTest::addColumn<int>("logMode");
+        QTest::addColumn<bool>("byReading"); // made by opening the history, not by a test
+        QTest::addRow("private") << 0600 << 0600 << false;
+        QTest::addRow("private, history opened first") << 0600 << 0600 << true;
+        QTest::addRow("shared with the group") << 0640 << 0640 << false;
+        // The log must still take lines.
+        QTest::addRow("read-only vocabulary") << 0444 << 0644 << false;
+    }
+    void logIsAsPrivateAsTheVocabulary() {
+        QFETCH(int, vocabularyMode);
+        QFETCH(int, logMode);
+        QFETCH(bool, byReading);
+        QTemporaryDir dir;
+        const QString vocabulary = dir.filePath("verbi.eng");
+        QVERIFY(writeFile(vocabulary, "01   dog\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(vocabulary).constData(), mode_t(vocabularyMode)), 0);
+        const mode_t umaskBefore = ::umask(022);
+        TestLog log;
+        log.setVocabularyPath(vocabulary);
+        if (byReading)
+            log.ReadTestLog();
+        else
+            QVERIFY(log.AppendTestLog("one"));
+        ::umask(umaskBefore);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(log.path()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), logMode);
     }
 
     void readOnlyFolderKeepsTheLine() {

@@ -3,6 +3,7 @@
 // the copy each save keeps and its restore.
 
 #include "core/backupstore.h"
+#include "core/filesystem.h"
 #include "core/importpreview.h"
 #include "core/testlog.h"
 #include "core/vocabularylock.h"
@@ -25,6 +26,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 
 class TstImportExport : public QObject {
@@ -340,6 +343,74 @@ private slots:
         QCOMPARE(dialogs->messages.first().title, QStringLiteral("Copia di sicurezza"));
         QCOMPARE(dialogs->messages.first().icon, Dialogs::Icon::Warning);
         QFile::remove(root);
+    }
+
+    // A save that fails once the new file has taken the old one's place (its folder could not
+    // be synced) leaves the copy of the old file as the only previous version: it stays.
+    void saveFailingAfterTheReplacementKeepsTheCopy() {
+        struct FolderSyncFails : FileSystem {
+            QByteArray folder;
+            int folderFd = -1;
+            int open(const char* path, int flags, mode_t mode) override {
+                const int fd = FileSystem::open(path, flags, mode);
+                if ((flags & O_DIRECTORY) && folder == path)
+                    folderFd = fd;
+                return fd;
+            }
+            int fsync(int fd) override {
+                if (fd != folderFd)
+                    return FileSystem::fsync(fd);
+                errno = EIO;
+                return -1;
+            }
+        } fs;
+        fs.folder = QFile::encodeName(QFileInfo(sample).absolutePath());
+        openSample();
+        const QByteArray before = readFile(sample);
+        w->vocabulary().remove(1);
+        dialogs->paths.enqueue(sample);
+        FileSystem::replaceSystem(&fs);
+        const Form1::SaveOutcome outcome = w->SaveCommand();
+        FileSystem::replaceSystem(nullptr);
+        QCOMPARE(outcome, Form1::SaveOutcome::Failed);
+        QVERIFY(readFile(sample) != before);
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY2(dialogs->messages.first().text.contains(
+                     QStringLiteral("il sistema non ha confermato che resti sul disco")),
+                 qPrintable(dialogs->messages.first().text));
+        const auto copies = BackupStore().copiesOf(sample);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readFile(copies.first().path), before);
+
+        // What is on the disk now is this window's own writing: saving again asks nothing.
+        dialogs->messages.clear();
+        dialogs->paths.enqueue(sample);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->texts().join("\n")));
+    }
+
+    // A save that could not keep what the old file had (here its permissions) is done, and
+    // says what changed.
+    void saveThatLosesThePermissionsSaysSo() {
+        struct ModeRefused : FileSystem {
+            int fchmod(int, mode_t) override {
+                errno = EPERM;
+                return -1;
+            }
+        } fs;
+        openSample();
+        QVERIFY(QFile::setPermissions(sample, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup));
+        dialogs->paths.enqueue(sample);
+        FileSystem::replaceSystem(&fs);
+        const Form1::SaveOutcome outcome = w->SaveCommand();
+        FileSystem::replaceSystem(nullptr);
+        QCOMPARE(outcome, Form1::SaveOutcome::Saved);
+        QCOMPARE(dialogs->messages.size(), 1);
+        QCOMPARE(dialogs->messages.first().title, QStringLiteral("Salvataggio"));
+        QVERIFY2(dialogs->messages.first().text.contains(
+                     QStringLiteral("ha i permessi 0600 e non più 0640")),
+                 qPrintable(dialogs->messages.first().text));
     }
 };
 

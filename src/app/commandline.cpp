@@ -57,19 +57,20 @@ int runCheck(const QString& path) {
 }
 
 int runNormalise(const QString& in, const QString& out) {
+    if (!CheckOutputIsNotInput(in, out))
+        return NothingDone;
     EngReadResult result;
     if (!ReadVocabularyForCommand(in, result))
         return NothingDone;
     PrintProblems(result);
+    if (result.entries.isEmpty() && !CheckEmptyResultKeepsOutput(out, VocabularyHasEntries(out)))
+        return NothingDone;
 
     // A file without a settings line gets one, saying "others".
     const int country = result.countryCode.value_or(0);
-    QString error;
-    if (!WriteEngFile(out, result.entries, country,
-                      ChooseWriteEncoding(result.entries, result.encoding), error)) {
-        PrintError(error);
+    if (!WriteVocabularyForCommand(out, result.entries, country,
+                                   ChooseWriteEncoding(result.entries, result.encoding)))
         return NothingDone;
-    }
     QString countryNote = countryText(country);
     if (!result.countryCode)
         countryNote += QStringLiteral(", non indicata in %1").arg(in);

@@ -1,7 +1,6 @@
 #include "app/importexportcommands.h"
 
 #include "app/terminal.h"
-#include "core/backupstore.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "core/importpreview.h"
@@ -10,6 +9,8 @@
 #include <QFileInfo>
 
 int RunImportCommand(const QString& in, const QString& out, std::optional<bool> header) {
+    if (!CheckOutputIsNotInput(in, out))
+        return NothingDone;
     ImportPreview preview;
     QString error;
     if (!preview.loadFile(in, error)) {
@@ -55,17 +56,8 @@ int RunImportCommand(const QString& in, const QString& out, std::optional<bool> 
     const int country = adding ? target.countryCode.value_or(0) : preview.countryCode().value_or(0);
     const EngEncoding encoding =
         ChooseWriteEncoding(entries, adding ? target.encoding : EngEncoding::Windows1252);
-    BackupStore backups;
-    QString backupError;
-    const QString copy = adding ? backups.keepPrevious(out, backupError) : QString();
-    if (!backupError.isEmpty())
-        PrintError(backupError + QStringLiteral("\nIl file viene scritto comunque."));
-    if (!WriteEngFile(out, entries, country, encoding, error)) {
-        backups.discard(copy);
-        PrintError(error);
+    if (!WriteVocabularyForCommand(out, entries, country, encoding))
         return NothingDone;
-    }
-    backups.confirm(copy);
     // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
     // Blank rows are no fault of the file: they are counted, and the status stays.
     const QString blank =
@@ -81,6 +73,21 @@ int RunImportCommand(const QString& in, const QString& out, std::optional<bool> 
     return report.isEmpty() ? AllDone : SomeRefused;
 }
 
+namespace {
+// Whether an exported file holds any row (taken or refused) that an export with no entries
+// would lose; one that cannot be read as a word list is taken to hold some.
+bool exportHasEntries(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return false;
+    ImportPreview preview;
+    QString error;
+    if (!preview.loadFile(path, error))
+        return true;
+    return !preview.rows().isEmpty() || !preview.refusals().isEmpty();
+}
+} // namespace
+
 int RunExportCommand(const QString& in, const QString& out, bool semicolon) {
     auto format = ExportFormatOf(out);
     if (!format) {
@@ -95,15 +102,25 @@ int RunExportCommand(const QString& in, const QString& out, bool semicolon) {
         }
         format = ExportFormat::CsvSemicolon;
     }
+    if (!CheckOutputIsNotInput(in, out))
+        return NothingDone;
     EngReadResult read;
     if (!ReadVocabularyForCommand(in, read))
         return NothingDone;
-    QString error;
-    if (!WriteExportFile(out, read.entries, read.countryCode.value_or(0), *format, error)) {
-        PrintError(error);
+    if (read.entries.isEmpty() && !CheckEmptyResultKeepsOutput(out, exportHasEntries(out))) {
+        PrintProblems(read);
         return NothingDone;
     }
+    // A list that was there may be somebody's own: it is kept as a copy too, under its own
+    // extension, so that it is never offered as a vocabulary to restore.
     PrintProblems(read);
+    const bool written = ReplaceKeepingACopy(
+        out, QFileInfo(out).suffix().toLower(), [&](QString& error, WriteReport& report) {
+            return WriteExportFile(out, read.entries, read.countryCode.value_or(0), *format, error,
+                                   &report);
+        });
+    if (!written)
+        return NothingDone;
     PrintError(
         QStringLiteral("Voci esportate in %1: %2; righe rifiutate: %3")
             .arg(out, QString::number(read.entries.size()), QString::number(read.problems.size())));

@@ -1,5 +1,12 @@
 #include "app/terminal.h"
 
+#include "core/backupstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
 void WriteBytes(FILE* stream, const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
@@ -40,4 +47,77 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
         return false;
     }
     return true;
+}
+
+bool CheckOutputIsNotInput(const QString& in, const QString& out) {
+    const QString inCanonical = QFileInfo(in).canonicalFilePath();
+    bool same = !inCanonical.isEmpty() && inCanonical == QFileInfo(out).canonicalFilePath();
+    struct stat a, b;
+    if (::stat(QFile::encodeName(in).constData(), &a) == 0 &&
+        ::stat(QFile::encodeName(out).constData(), &b) == 0)
+        same = same || (a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+    if (!same)
+        return true;
+    PrintError(QStringLiteral("%1 e %2 sono lo stesso file: il programma non scrive sopra il "
+                              "file che sta leggendo. Non è stato scritto nulla.")
+                   .arg(QDir::toNativeSeparators(in), QDir::toNativeSeparators(out)));
+    return false;
+}
+
+bool VocabularyHasEntries(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return false;
+    EngReadResult read;
+    QString error;
+    if (!ReadEngFile(path, read, error))
+        return true;
+    return !read.entries.isEmpty() || !read.problems.isEmpty() || read.tooManyEntries;
+}
+
+bool CheckEmptyResultKeepsOutput(const QString& out, bool outHasEntries) {
+    if (!outHasEntries)
+        return true;
+    PrintError(QStringLiteral("Nessuna voce da scrivere: %1, che ne ha, non è stato sostituito.")
+                   .arg(QDir::toNativeSeparators(out)));
+    return false;
+}
+
+bool ReplaceKeepingACopy(const QString& out, const QString& copyExtension,
+                         const std::function<bool(QString& error, WriteReport& report)>& write) {
+    BackupStore backups;
+    QString error;
+    const QString copy = backups.keepPrevious(out, error, copyExtension);
+    if (!error.isEmpty()) {
+        PrintError(error + QStringLiteral("\nIl file %1 non è stato scritto: senza una copia di "
+                                          "sicurezza il programma non lo sostituisce.")
+                               .arg(QDir::toNativeSeparators(out)));
+        return false;
+    }
+    WriteReport report;
+    if (!write(error, report)) {
+        if (report.oldFileKept) {
+            backups.discard(copy);
+        } else {
+            backups.confirm(copy);
+            if (!copy.isEmpty())
+                error += QStringLiteral("\nLa versione precedente è conservata in\n%1")
+                             .arg(QDir::toNativeSeparators(copy));
+        }
+        PrintError(error);
+        return false;
+    }
+    backups.confirm(copy);
+    if (!report.warning.isEmpty())
+        PrintError(report.warning);
+    return true;
+}
+
+bool WriteVocabularyForCommand(const QString& out, const QVector<VocabularyEntry>& entries,
+                               int countryCode, EngEncoding encoding) {
+    return ReplaceKeepingACopy(out, QStringLiteral("eng"),
+                               [&](QString& error, WriteReport& report) {
+                                   return WriteEngFile(out, entries, countryCode, encoding, error,
+                                                       FileSystem::system(), &report);
+                               });
 }

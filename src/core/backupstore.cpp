@@ -1,6 +1,7 @@
 #include "core/backupstore.h"
 
 #include "core/engwriter.h"
+#include "core/filesystem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,7 +47,8 @@ QString BackupStore::folderFor(const QString& vocabularyPath) const {
            QString::fromLatin1(hash);
 }
 
-QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error) {
+QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error,
+                                  const QString& extension) {
     const QString original = resolved(vocabularyPath);
     const QFileInfo info(original);
     // Only a plain file is worth a copy; reading a pipe or a device could wait for ever.
@@ -65,23 +67,26 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error)
     const QByteArray bytes = readAll(original, &ok);
     if (!ok)
         return fail(QStringLiteral("il file non si può leggere"));
-    const QVector<Copy> existing = copiesIn(folder);
+    const QVector<Copy> existing = copiesIn(folder, extension);
     // Saving again without a change would push the older versions out for nothing.
     if (!existing.isEmpty() && readAll(existing.constFirst().path) == bytes)
         return {};
-    if (!QDir().mkpath(folder))
+    // The copies may be as private as the vocabulary: the folders are the owner's alone, and
+    // each copy is read by the same people as the file it was taken from.
+    if (!MakePrivateFolders(folder))
         return fail(QStringLiteral("la cartella non si può creare"));
+    const mode_t mode = ModeForFilesOf(original);
     QString reason;
     const QString originFile = folder + QLatin1Char('/') + kOriginFile;
     if (readAll(originFile) != original.toUtf8() &&
-        !WriteWholeFile(originFile, original.toUtf8(), reason))
+        !WriteWholeFile(originFile, original.toUtf8(), reason, FileSystem::system(), nullptr, mode))
         return fail(reason);
 
     const QString stamp = QDateTime::currentDateTime().toString(kStampFormat);
-    QString copy = folder + QLatin1Char('/') + stamp + QStringLiteral(".eng");
+    QString copy = folder + QLatin1Char('/') + stamp + QLatin1Char('.') + extension;
     for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1.eng").arg(n);
-    if (!WriteWholeFile(copy, bytes, reason))
+        copy = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1.").arg(n) + extension;
+    if (!WriteWholeFile(copy, bytes, reason, FileSystem::system(), nullptr, mode))
         return fail(reason);
     return copy;
 }
@@ -89,7 +94,8 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error)
 void BackupStore::confirm(const QString& copyPath) {
     if (copyPath.isEmpty())
         return;
-    const QVector<Copy> copies = copiesIn(QFileInfo(copyPath).absolutePath());
+    const QFileInfo copy(copyPath);
+    const QVector<Copy> copies = copiesIn(copy.absolutePath(), copy.suffix());
     for (qsizetype i = kKept; i < copies.size(); ++i)
         QFile::remove(copies.at(i).path);
 }
@@ -99,11 +105,12 @@ void BackupStore::discard(const QString& copyPath) {
         QFile::remove(copyPath);
 }
 
-QVector<BackupStore::Copy> BackupStore::copiesIn(const QString& folder) const {
+QVector<BackupStore::Copy> BackupStore::copiesIn(const QString& folder,
+                                                 const QString& extension) const {
     QVector<Copy> copies;
     const QDir dir(folder);
     const QString original = QString::fromUtf8(readAll(dir.filePath(kOriginFile)));
-    QStringList names = dir.entryList({QStringLiteral("*.eng")}, QDir::Files, QDir::Name);
+    QStringList names = dir.entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Name);
     std::reverse(names.begin(), names.end());
     for (const QString& name : std::as_const(names)) {
         const QDateTime when = QDateTime::fromString(name.left(kStampLength), kStampFormat);

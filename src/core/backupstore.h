@@ -30,7 +30,11 @@ public:
     // was nothing to keep (no plain file yet, or the same bytes as the newest copy). On failure
     // returns empty and sets error, in Italian. The save then says how it went: confirm() or
     // discard().
-    QString keepPrevious(const QString& vocabularyPath, QString& error);
+    // The copy ends in `extension`: a vocabulary's in "eng", which the copies listed below are;
+    // a list exported for other programs keeps its own ("csv"), beside them but not offered
+    // for restoring, and the last ten of each kind are kept.
+    QString keepPrevious(const QString& vocabularyPath, QString& error,
+                         const QString& extension = QStringLiteral("eng"));
     // The save that keepPrevious prepared replaced the file: the oldest copies past ten go.
     // (Only now: a save that fails must not cost an old copy.)
     void confirm(const QString& copyPath);
@@ -42,7 +46,8 @@ public:
     QVector<Copy> allCopies() const;
 
 private:
-    QVector<Copy> copiesIn(const QString& folder) const;
+    QVector<Copy> copiesIn(const QString& folder,
+                           const QString& extension = QStringLiteral("eng")) const;
 
     QString m_root;
 };

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,36 +200,76 @@ int createTemporary(const QByteArray& folder, const QByteArray& prefix, mode_t m
     return -1;
 }
 
-// Where a save stopped, and the system's error.
+// Where a save stopped, and the system's error; and, once the new file is in place, what it
+// could not take over from the old one.
 struct SaveFailure {
-    enum Stage { None, Create, Write, Replace, SyncFolder };
+    enum Stage { None, Refused, Create, Write, Replace, SyncFolder };
     Stage stage = None;
     int error = 0;
+    QString refusal; // Stage::Refused: why the file is not replaced at all
+    bool existed = false;
+    struct stat old = {};
+    struct stat now = {}; // the new file, as it was put in place
 };
+
+// Why the file at target (no symbolic link left) must not be replaced, or empty. Only a plain
+// file is replaced: a pipe or a device node given as the file to write would otherwise become
+// a plain file, and as root that could be the system's own /dev/null. A file without any write
+// permission was made read-only by somebody on purpose, which holds for root too, whom the
+// system would let write anything.
+QString refusal(const QByteArray& finalPath, const struct stat& st) {
+    const QString notPlain = NotPlainFileReason(st.st_mode);
+    if (!notPlain.isEmpty())
+        return notPlain;
+    if ((st.st_mode & 0222) == 0 || ::access(finalPath.constData(), W_OK) != 0)
+        return QStringLiteral("il file è di sola lettura.");
+    return {};
+}
 
 // Puts bytes in the file at target (no symbolic link) so that a stop at any moment leaves
 // either the old file or the new one: the bytes go to a temporary file beside it, which must
 // be on the disk and closed without an error before it takes the file's place; then the
 // folder, which holds the new name, is synced too. On any failure before the new file takes
-// the old one's place, the temporary file is removed and the old file is as it was.
-SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, FileSystem& fs) {
+// the old one's place, the temporary file is removed and the old file is as it was. The new
+// file gets the old one's owner, group and permissions where the system allows; a file that
+// did not exist is created with newFileMode (less what the umask takes away).
+SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, FileSystem& fs,
+                            mode_t newFileMode) {
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
     const QByteArray prefix = temporaryPrefix(target.fileName());
+
+    SaveFailure result;
+    result.existed = ::lstat(finalPath.constData(), &result.old) == 0;
+    if (result.existed) {
+        result.refusal = refusal(finalPath, result.old);
+        if (!result.refusal.isEmpty()) {
+            result.stage = SaveFailure::Refused;
+            return result;
+        }
+    }
     removeLeftovers(folder, prefix, fs);
 
-    struct stat old;
-    const bool existed = ::stat(finalPath.constData(), &old) == 0;
     QByteArray temporary;
-    const int fd = createTemporary(folder, prefix, existed ? 0600 : 0666, fs, temporary);
-    if (fd < 0)
-        return {SaveFailure::Create, errno};
+    const int fd =
+        createTemporary(folder, prefix, result.existed ? 0600 : newFileMode, fs, temporary);
+    if (fd < 0) {
+        result.stage = SaveFailure::Create;
+        result.error = errno;
+        return result;
+    }
     // The lock lives as long as one of the two descriptors, so it lasts past the close that
     // must be checked, until the file is in place.
     const int keeper = ::dup(fd);
     ::flock(fd, LOCK_EX | LOCK_NB);
-    if (existed)
-        ::fchmod(fd, old.st_mode & 0777);
+    if (result.existed) {
+        // The owner first: changing it may clear permission bits that are then set again.
+        // Whatever the system refuses shows below, as a difference between the two files.
+        if (fs.fchown(fd, result.old.st_uid, result.old.st_gid) != 0)
+            fs.fchown(fd, uid_t(-1), result.old.st_gid);
+        fs.fchmod(fd, result.old.st_mode & 0777);
+    }
+    ::fstat(fd, &result.now);
 
     const auto abandon = [&](SaveFailure::Stage stage, int error, bool stillOpen) {
         if (stillOpen)
@@ -235,7 +277,9 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
         fs.unlink(temporary.constData());
         if (keeper >= 0)
             ::close(keeper);
-        return SaveFailure{stage, error};
+        result.stage = stage;
+        result.error = error;
+        return result;
     };
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -255,20 +299,57 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
     if (keeper >= 0)
         ::close(keeper);
 
+    // A folder that cannot even be opened cannot be synced either: the new name is then no
+    // safer than without the sync, and the save must not say otherwise.
     const int dir = fs.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (dir < 0)
-        return {}; // a folder that cannot be read cannot be synced either
+    if (dir < 0) {
+        result.stage = SaveFailure::SyncFolder;
+        result.error = errno;
+        return result;
+    }
     const int synced = fs.fsync(dir);
     const int error = errno;
     fs.close(dir);
     // Some file systems cannot sync a folder at all; on them there is nothing more to do.
-    if (synced != 0 && error != EINVAL && error != ENOTSUP && error != EOPNOTSUPP)
-        return {SaveFailure::SyncFolder, error};
-    return {};
+    if (synced != 0 && error != EINVAL && error != ENOTSUP && error != EOPNOTSUPP) {
+        result.stage = SaveFailure::SyncFolder;
+        result.error = error;
+    }
+    return result;
 }
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+QString userName(uid_t uid) {
+    if (const passwd* pw = ::getpwuid(uid))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
+}
+
+QString groupName(gid_t gid) {
+    if (const group* gr = ::getgrgid(gid))
+        return QString::fromLocal8Bit(gr->gr_name);
+    return QString::number(gid);
+}
+
+QString modeText(mode_t mode) {
+    return QStringLiteral("%1").arg(mode & 0777, 4, 8, QLatin1Char('0'));
+}
+
+// What the new file in place of an old one did not take over from it, as the end of a
+// sentence; empty when owner, group and permissions are all as they were.
+QString whatChanged(const SaveFailure& save) {
+    if (!save.existed)
+        return {};
+    QStringList changes;
+    if (save.now.st_uid != save.old.st_uid)
+        changes << QStringLiteral("ora appartiene all'utente %1 e non più a %2")
+                       .arg(userName(save.now.st_uid), userName(save.old.st_uid));
+    if (save.now.st_gid != save.old.st_gid)
+        changes << QStringLiteral("ha il gruppo %1 e non più %2")
+                       .arg(groupName(save.now.st_gid), groupName(save.old.st_gid));
+    if ((save.now.st_mode & 0777) != (save.old.st_mode & 0777))
+        changes << QStringLiteral("ha i permessi %1 e non più %2")
+                       .arg(modeText(save.now.st_mode), modeText(save.old.st_mode));
+    return changes.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -317,50 +398,58 @@ QByteArray FormatEngFile(const QVector<VocabularyEntry>& entries, int countryCod
 }
 
 bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
-                  EngEncoding encoding, QString& error, FileSystem& fs) {
+                  EngEncoding encoding, QString& error, FileSystem& fs, WriteReport* report) {
     const QFileInfo target = replacedFile(path);
-    const QString folder = QDir::toNativeSeparators(target.absolutePath());
     const bool existed = target.exists();
+    WriteReport own;
+    WriteReport& outcome = report ? *report : own;
+    outcome = {};
 
-    bool oldFileKept = true;
     const auto fail = [&](const QString& reason) {
         error = QStringLiteral("Impossibile salvare il file\r\n%1\r\n%2")
                     .arg(QDir::toNativeSeparators(path), reason);
-        if (existed && !target.isDir() && oldFileKept)
+        if (existed && !target.isDir() && outcome.oldFileKept)
             error += QStringLiteral("\r\nIl file già presente non è stato modificato.");
         return false;
     };
-
     const QString overlong = FindOverlongText(entries);
     if (!overlong.isEmpty())
         return fail(overlong + QStringLiteral("\r\nNon è stato scritto nulla."));
-    if (target.isDir())
-        return fail(QStringLiteral("è una cartella, non un file."));
-    // Replacing the file through a temporary one would succeed in a writable folder; a file
-    // the user made read-only is respected instead.
-    if (existed && !target.isWritable())
-        return fail(QStringLiteral("il file è di sola lettura."));
-    if (!QFileInfo(target.absolutePath()).isDir())
-        return fail(QStringLiteral("la cartella %1 non esiste.").arg(folder));
-
     QString reason;
-    if (WriteWholeFile(path, FormatEngFile(entries, countryCode, encoding), reason, fs,
-                       &oldFileKept))
+    if (WriteWholeFile(path, FormatEngFile(entries, countryCode, encoding), reason, fs, &outcome))
         return true;
     return fail(reason);
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason, FileSystem& fs,
-                    bool* oldFileKept) {
+                    WriteReport* report, mode_t newFileMode) {
     const QFileInfo target = replacedFile(path);
     const QString folder = QDir::toNativeSeparators(target.absolutePath());
-    if (oldFileKept)
-        *oldFileKept = true;
-    const SaveFailure failure = replaceContents(target, bytes, fs);
-    const QString system = systemReason(failure.error);
+    WriteReport own;
+    WriteReport& outcome = report ? *report : own;
+    outcome = {};
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        reason = QStringLiteral("la cartella %1 non esiste.").arg(folder);
+        return false;
+    }
+    const SaveFailure failure = replaceContents(target, bytes, fs, newFileMode);
+    const QString system = SystemErrorText(failure.error);
+    const QString changed = whatChanged(failure);
+    if (failure.stage == SaveFailure::None || failure.stage == SaveFailure::SyncFolder) {
+        if (failure.existed)
+            outcome.oldFileKept = false;
+        if (!changed.isEmpty())
+            outcome.warning =
+                QStringLiteral("Il file\r\n%1\r\nè stato scritto, ma %2: il sistema non ha "
+                               "permesso di lasciarli come erano.")
+                    .arg(QDir::toNativeSeparators(path), changed);
+    }
     switch (failure.stage) {
     case SaveFailure::None:
         return true;
+    case SaveFailure::Refused:
+        reason = failure.refusal;
+        return false;
     case SaveFailure::Create:
         if (failure.error == EACCES || !QFileInfo(target.absolutePath()).isWritable())
             reason = QStringLiteral("non si hanno i permessi per scrivere nella cartella %1.")
@@ -381,8 +470,6 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reaso
         return false;
     case SaveFailure::SyncFolder:
         // The new file has taken the old one's place, but its name may not survive a power cut.
-        if (oldFileKept)
-            *oldFileKept = false;
         reason = QStringLiteral("il nuovo contenuto è stato scritto, ma il sistema non ha "
                                 "confermato che resti sul disco (%1). Conviene salvare di "
                                 "nuovo.")

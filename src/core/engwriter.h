@@ -35,21 +35,36 @@ QString FindOverlongText(const QVector<VocabularyEntry>& entries);
 QByteArray FormatEngFile(const QVector<VocabularyEntry>& entries, int countryCode,
                          EngEncoding encoding);
 
+// How a replacement went, beyond its success or failure.
+struct WriteReport {
+    // Whether the file that was there (if any) is still as it was. False after a success, and
+    // after a failure that came once the new file had taken its place (a folder sync that
+    // failed): a copy taken before is then the only previous version left.
+    bool oldFileKept = true;
+    // Once the new file is in place: what it could not take over from the one it replaced
+    // (owner, group, permissions), as a whole Italian message; empty when nothing.
+    QString warning;
+};
+
 // Writes the file at path so that it is never left half-written: the new text goes to a hidden
 // temporary file beside it, which replaces the old one only once it is complete, on the disk
 // and closed without an error; the folder is then synced, so that the new name survives a power
 // cut too. A temporary file that an earlier, interrupted save of the same file left is removed.
-// The permission bits of a file being replaced are kept; when path is a symbolic link, the file
-// it points to is replaced and the link stays. Writes nothing when FindOverlongText reports an
-// entry, or when the existing file is read-only. On failure returns false and sets error to an
-// Italian message naming the file and the reason; unless the message says otherwise, any
-// existing file is then unchanged. All file operations go through fs.
+// The owner, group and permission bits of a file being replaced are kept where the system
+// allows (the report's warning says what was not); when path is a symbolic link, the file it
+// points to is replaced and the link stays. Writes nothing when FindOverlongText reports an
+// entry, when the existing file is not a plain file (a folder, a pipe, a device), or when it is
+// read-only: no write permission for anybody, or none for this user. On failure returns false
+// and sets error to an Italian message naming the file and the reason; unless the message says
+// otherwise, any existing file is then unchanged. All file operations go through fs.
 bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
-                  EngEncoding encoding, QString& error, FileSystem& fs = FileSystem::system());
+                  EngEncoding encoding, QString& error, FileSystem& fs = FileSystem::system(),
+                  WriteReport* report = nullptr);
 
-// The safe replacement WriteEngFile makes, for any bytes: a hidden temporary file beside path,
-// synced and closed without an error before it takes the file's place, then the folder synced.
-// On failure returns false with an Italian reason; *oldFileKept (when given) tells whether the
-// file that was there is still as it was.
+// The safe replacement WriteEngFile makes, for any bytes, with the same refusals: a hidden
+// temporary file beside path, synced and closed without an error before it takes the file's
+// place, then the folder synced. A file that is not there yet is created with newFileMode
+// (less the umask). On failure returns false with an Italian reason.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason,
-                    FileSystem& fs = FileSystem::system(), bool* oldFileKept = nullptr);
+                    FileSystem& fs = FileSystem::system(), WriteReport* report = nullptr,
+                    mode_t newFileMode = 0666);

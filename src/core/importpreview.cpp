@@ -26,6 +26,15 @@ bool looksLikeXml(const QByteArray& bytes) {
     return view.startsWith("<?xml") || view.startsWith("<kvtml");
 }
 
+// A cell as a message or a column name shows it: a list can hold a cell of megabytes, which no
+// line of a terminal or a box should repeat whole.
+QString shownCell(const QString& text) {
+    constexpr qsizetype kShown = 40;
+    if (CharacterCount(text) <= kShown)
+        return text;
+    return text.left(AdvanceCharacters(text, 0, kShown)) + QStringLiteral("…");
+}
+
 QString cell(const ImportSourceRow& row, int column) {
     return column >= 0 && column < row.cells.size() ? row.cells.at(column) : QString();
 }
@@ -288,7 +297,8 @@ void ImportPreview::compute() {
             const int n = lessonOf(lessonText);
             if (n == 0) {
                 refuse(ImportRefusal::Kind::Lesson,
-                       QStringLiteral("la lezione «%1» non è un numero da 1 a 20").arg(lessonText));
+                       QStringLiteral("la lezione «%1» non è un numero da 1 a 20")
+                           .arg(shownCell(lessonText)));
                 continue;
             }
             lesson = lessons[n];
@@ -325,9 +335,10 @@ QStringList ImportPreview::columnNames() const {
     QStringList names;
     const int columns = columnCount();
     for (int c = 0; c < columns; ++c) {
-        QString name = m_source.header.value(c).trimmed();
+        QString name = shownCell(m_source.header.value(c).trimmed());
         if (name.isEmpty() && !m_source.rows.isEmpty())
-            name = QStringLiteral("«%1»").arg(cell(m_source.rows.constFirst(), c).trimmed());
+            name = QStringLiteral("«%1»").arg(
+                shownCell(cell(m_source.rows.constFirst(), c).trimmed()));
         names << QStringLiteral("Colonna %1: %2").arg(c + 1).arg(name);
     }
     return names;

@@ -1,11 +1,27 @@
 #include "core/testlog.h"
 
+#include "core/filesystem.h"
+
 #include <QFile>
 #include <QStringDecoder>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kFields = 9;
 constexpr int kLinesBetweenPumps = 64;
+
+// A log that is not there yet is made as private as its vocabulary: it tells what was studied
+// and when.
+bool openForAppend(QFile& file, const QString& vocabularyPath) {
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY,
+                          ModeForFilesOf(vocabularyPath));
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
 } // namespace
 
 QString TestLogRecord::toLine() const {
@@ -43,8 +59,12 @@ QString LogTime(const QTime& time, const QLocale& locale) {
 QString TestLogPath(const QString& vocabularyPath) {
     if (vocabularyPath.isEmpty())
         return {};
-    return vocabularyPath.left(std::max<qsizetype>(0, vocabularyPath.size() - 4)) +
-           QLatin1String(".log");
+    // Cutting any four characters would give "verbi" the log "v.log", and "lista.log" its own
+    // file as log; only the vocabulary's own extension makes way.
+    const QLatin1String eng(".eng");
+    if (vocabularyPath.endsWith(eng, Qt::CaseInsensitive))
+        return vocabularyPath.chopped(eng.size()) + QLatin1String(".log");
+    return vocabularyPath + QLatin1String(".log");
 }
 
 QStringList SplitTestLogLine(const QString& line) {
@@ -92,11 +112,13 @@ QStringList DecodeTestLogLines(const QByteArray& bytes) {
 }
 
 void TestLog::setVocabularyPath(const QString& vocabularyPath) {
+    m_vocabularyPath = vocabularyPath;
     m_path = TestLogPath(vocabularyPath);
     m_kept.clear();
 }
 
 void TestLog::vocabularySaved(const QString& vocabularyPath) {
+    m_vocabularyPath = vocabularyPath;
     const QString saved = TestLogPath(vocabularyPath);
     if (saved != m_path) {
         // Lines of a file that could not take them stay with that file's vocabulary, which is
@@ -115,7 +137,7 @@ bool TestLog::writeKept() {
     if (m_path.isEmpty() || m_kept.isEmpty())
         return m_kept.isEmpty();
     QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!openForAppend(file, m_vocabularyPath))
         return false;
     // Each line in one write, flushed before the next, so a line is whole or absent.
     while (!m_kept.isEmpty()) {
@@ -133,7 +155,7 @@ QVector<QStringList> TestLog::ReadTestLog(const std::function<void()>& pump) con
     if (!m_path.isEmpty()) {
         QFile file(m_path);
         // Opening for append creates a missing log, so the history finds an empty file.
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (openForAppend(file, m_vocabularyPath))
             file.close();
         if (file.open(QIODevice::ReadOnly)) {
             const QStringList lines = DecodeTestLogLines(file.readAll());

@@ -30,8 +30,9 @@ QString LessonsTested(const std::array<int, 21>& lessonState);
 // The date and the times of a line in the regional formats; times always carry seconds.
 QString LogDate(const QDate& date, const QLocale& locale = QLocale::system());
 QString LogTime(const QTime& time, const QLocale& locale = QLocale::system());
-// The log beside a vocabulary: its last four characters, whatever they are, become ".log".
-// Empty for a vocabulary that has no file yet.
+// The log beside a vocabulary: a final ".eng" (any letter case) becomes ".log", any other name
+// gets ".log" added ("verbi" -> "verbi.log", "lista.log" -> "lista.log.log"), so the log is
+// never the vocabulary itself. Empty for a vocabulary that has no file yet.
 QString TestLogPath(const QString& vocabularyPath);
 // Always nine fields: the first eight up to each ";", the ninth the rest of the line with any
 // further ";". A line with fewer separators gets its missing fields empty.
@@ -62,6 +63,7 @@ public:
     QVector<QStringList> ReadTestLog(const std::function<void()>& pump = {}) const;
 
 private:
+    QString m_vocabularyPath;
     QString m_path;
     QStringList m_kept;
 };

@@ -241,7 +241,7 @@ QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode
 }
 
 bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
-                     ExportFormat format, QString& error) {
+                     ExportFormat format, QString& error, WriteReport* report) {
     const auto fail = [&](const QString& reason) {
         error = QStringLiteral("Impossibile esportare nel file\r\n%1\r\n%2")
                     .arg(QDir::toNativeSeparators(path), reason);
@@ -250,21 +250,13 @@ bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entrie
     const QString unexportable = FindUnexportable(entries, format);
     if (!unexportable.isEmpty())
         return fail(unexportable + QStringLiteral("\r\nNon è stato scritto nulla."));
-    const QFileInfo info(path);
-    if (info.isDir())
-        return fail(QStringLiteral("è una cartella, non un file."));
-    // Replacing it through a temporary file would succeed in a writable folder; a file made
-    // read-only is respected, as a save respects it.
-    if (info.exists() && !info.isWritable())
-        return fail(QStringLiteral("il file è di sola lettura."));
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return fail(QStringLiteral("la cartella %1 non esiste.")
-                        .arg(QDir::toNativeSeparators(info.absolutePath())));
 
-    const QByteArray bytes = FormatExport(entries, countryCode, format, info.completeBaseName());
-    // The same safe replacement as a save: an export that went wrong leaves no damaged file.
+    const QByteArray bytes =
+        FormatExport(entries, countryCode, format, QFileInfo(path).completeBaseName());
+    // The same safe replacement as a save, with its refusals (a folder, a pipe or a device, a
+    // read-only file): an export that went wrong leaves no damaged file.
     QString reason;
-    if (!WriteWholeFile(path, bytes, reason))
+    if (!WriteWholeFile(path, bytes, reason, FileSystem::system(), report))
         return fail(reason);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engwriter.h"
 #include "core/vocabularyentry.h"
 
 #include <QByteArray>
@@ -34,8 +35,8 @@ QString FindUnexportable(const QVector<VocabularyEntry>& entries, ExportFormat f
 QByteArray FormatExport(const QVector<VocabularyEntry>& entries, int countryCode,
                         ExportFormat format, const QString& title = {});
 
-// Writes the file whole or not at all (through a temporary file). Nothing is written when
-// FindUnexportable reports an entry, or when the file exists and is read-only. On failure returns
-// false with an Italian message.
+// Writes the file whole or not at all, as WriteWholeFile does, with its refusals (a file that
+// is not a plain one, a read-only file). Nothing is written when FindUnexportable reports an
+// entry. On failure returns false with an Italian message.
 bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
-                     ExportFormat format, QString& error);
+                     ExportFormat format, QString& error, WriteReport* report = nullptr);

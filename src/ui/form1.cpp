@@ -548,16 +548,31 @@ Form1::SaveOutcome Form1::SaveCommand() {
     QString error;
     m_busy = true;
     const QString backup = m_transfer->KeepBackup(path);
-    const bool written = WriteEngFile(path, m_list.entries(), countryCode, encoding, error);
+    WriteReport report;
+    const bool written = WriteEngFile(path, m_list.entries(), countryCode, encoding, error,
+                                      FileSystem::system(), &report);
     m_busy = false;
     if (!written) {
-        m_transfer->DropBackup(backup);
-        // Nothing counts as saved: the old file is whole and "Salva" stays on.
+        // Once the old file has been replaced (a folder sync that failed), its copy is the only
+        // previous version left and stays.
+        if (report.oldFileKept) {
+            m_transfer->DropBackup(backup);
+        } else {
+            m_transfer->ConfirmBackup(backup);
+            // What the file holds now is this window's own writing, which the next save must
+            // not take for another program's.
+            if (QFileInfo(path).absoluteFilePath() == vocabularyPath)
+                m_fileGuard.saved(vocabularyPath);
+        }
+        // Nothing counts as saved and "Salva" stays on; the message says what became of the file.
         m_services.dialogs.Message(error, QStringLiteral("Salvataggio non riuscito"),
                                    Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return SaveOutcome::Failed;
     }
     m_transfer->ConfirmBackup(backup);
+    if (!report.warning.isEmpty())
+        m_services.dialogs.Message(report.warning, QStringLiteral("Salvataggio"),
+                                   Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
     vocabularyPath = QFileInfo(path).absoluteFilePath();
     m_fileGuard.saved(vocabularyPath);
     // Lines of tests taken before the first save, or that the log refused, go to it now.

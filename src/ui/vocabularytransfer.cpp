@@ -162,14 +162,20 @@ void VocabularyTransfer::ExportCommand() {
                         Dialogs::Buttons::YesNo) != Dialogs::Button::Yes)
         return;
     QString error;
-    if (!WriteExportFile(path, w.vocabulary().entries(), w.countryCode, *format, error)) {
+    WriteReport report;
+    if (!WriteExportFile(path, w.vocabulary().entries(), w.countryCode, *format, error, &report)) {
         dialogs.Message(error, title, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return;
     }
-    dialogs.Message(QStringLiteral("Voci esportate: %1\r\n%2")
-                        .arg(w.vocabulary().count())
-                        .arg(QDir::toNativeSeparators(path)),
-                    QStringLiteral("Esporta"), Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+    // Written, but maybe without the replaced file's owner or permissions: that is said too.
+    QString done = QStringLiteral("Voci esportate: %1\r\n%2")
+                       .arg(w.vocabulary().count())
+                       .arg(QDir::toNativeSeparators(path));
+    if (!report.warning.isEmpty())
+        done += QStringLiteral("\r\n\r\n") + report.warning;
+    dialogs.Message(done, QStringLiteral("Esporta"),
+                    report.warning.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning,
+                    Dialogs::Buttons::Ok);
 }
 
 void VocabularyTransfer::RestoreCommand() {
