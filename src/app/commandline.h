@@ -11,12 +11,22 @@
 // written), 2 nothing could be done (unreadable input, too many entries, a failed or refused
 // save, wrong usage).
 
-// One mode without a window: quarvelo --NAME VALUE...
+// An option of a mode that takes a value: --NAME VALUE.
+struct CommandLineModeOption {
+    QString name;      // without its dashes
+    QString valueName; // as the usage text names the value
+    bool required = false;
+};
+
+// One mode without a window: quarvelo --NAME VALUE... [--OPTION VALUE]...
 struct CommandLineMode {
     QString name;           // the option, without its dashes
     QStringList valueNames; // the arguments it takes, in order, as the usage text names them
     QString description;    // the lines under it in the usage text, without indentation
+    // run gets the arguments, then the value of each option in this order (empty when an
+    // option that is not required was left out).
     int (*run)(const QStringList& values) = nullptr;
+    QList<CommandLineModeOption> options = {};
 };
 
 // Every mode, in the order the usage text lists them. A new mode is one more row here
