@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -32,10 +34,27 @@ PcmAudio ResampleMono16(const PcmAudio& audio, int sampleRate) {
 
     const auto* in = reinterpret_cast<const qint16*>(audio.data.constData());
     const qsizetype inCount = audio.data.size() / qsizetype(sizeof(qint16));
-    const double step = double(from.sampleRate()) / sampleRate; // input samples per output one
+    // Output sample n lies at n * up / down input samples; its fraction repeats every `down`
+    // samples, so the filter is worked out once per fraction instead of once per tap.
+    const qint64 common = std::gcd(from.sampleRate(), sampleRate);
+    const qint64 up = from.sampleRate() / common;
+    const qint64 down = sampleRate / common;
+    const double step = double(up) / double(down);
     const double cutoff = Band * std::min(1.0, 1.0 / step);
     const double halfWidth = ZeroCrossings / cutoff;
-    const qsizetype outCount = qsizetype(std::floor(double(inCount) / step));
+    const int reach = int(std::ceil(halfWidth));
+    const int taps = 2 * reach + 1;
+    const qsizetype outCount = qsizetype(double(inCount) / step);
+
+    const bool tabled = down <= 4096;
+    std::vector<double> table;
+    if (tabled) {
+        table.resize(size_t(down * taps));
+        for (qint64 phase = 0; phase < down; ++phase)
+            for (int k = 0; k < taps; ++k)
+                table[size_t(phase * taps + k)] = windowedSinc(
+                    double(k - reach) - double(phase) / double(down), cutoff, halfWidth);
+    }
 
     PcmAudio out;
     out.format = from;
@@ -43,13 +62,18 @@ PcmAudio ResampleMono16(const PcmAudio& audio, int sampleRate) {
     out.data.resize(outCount * qsizetype(sizeof(qint16)));
     auto* o = reinterpret_cast<qint16*>(out.data.data());
     for (qsizetype n = 0; n < outCount; ++n) {
-        const double t = double(n) * step;
-        const qsizetype first = std::max<qsizetype>(0, qsizetype(std::ceil(t - halfWidth)));
-        const qsizetype last =
-            std::min<qsizetype>(inCount - 1, qsizetype(std::floor(t + halfWidth)));
+        const qint64 position = qint64(n) * up;
+        const qsizetype base = qsizetype(position / down);
+        const qint64 phase = position % down;
+        const double fraction = double(phase) / double(down);
         double sum = 0;
-        for (qsizetype i = first; i <= last; ++i)
-            sum += in[i] * windowedSinc(double(i) - t, cutoff, halfWidth);
+        for (int k = 0; k < taps; ++k) {
+            const qsizetype i = base + k - reach;
+            if (i < 0 || i >= inCount)
+                continue;
+            sum += in[i] * (tabled ? table[size_t(phase * taps + k)]
+                                   : windowedSinc(double(k - reach) - fraction, cutoff, halfWidth));
+        }
         o[n] = qint16(std::clamp(std::lround(sum), -32768L, 32767L));
     }
     return out;
