@@ -239,6 +239,8 @@ private slots:
         QTest::newRow("1 kHz, 22050 to 16000") << 1000.0 << 22050 << 16000 << true;
         QTest::newRow("3 kHz, 16000 to 48000") << 3000.0 << 16000 << 48000 << true;
         QTest::newRow("10 kHz, 22050 to 16000") << 10000.0 << 22050 << 16000 << false;
+        // Rates with no common step: the filter is worked out for every sample.
+        QTest::newRow("1 kHz, 16000 to 44101") << 1000.0 << 16000 << 44101 << true;
     }
     void resamplesWithinTheBand() {
         QFETCH(double, hertz);
