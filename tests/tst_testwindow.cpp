@@ -319,7 +319,7 @@ private slots:
         QTest::keyClicks(t->textin(), QStringLiteral("dog"));
         const TestState done = w->engine().state();
         QVERIFY(t->slowHint()->isVisible());
-        QCOMPARE(t->slowHint()->text(), QStringLiteral("F5 per riascoltare piano"));
+        QCOMPARE(t->slowHint()->text(), QStringLiteral("F5 per riascoltare lentamente"));
 
         speech->spoken.clear();
         speech->paces.clear();
@@ -342,6 +342,7 @@ private slots:
         const QRect hint = t->slowHint()->geometry();
         QCOMPARE(hint.top(), t->label5()->geometry().top());
         QVERIFY(hint.left() > t->label5()->geometry().right());
+        QVERIFY(t->slowHint()->sizeHint().width() <= hint.width()); // read whole
         for (QWidget* other : std::initializer_list<QWidget*>{
                  t->command1(), t->command2(), t->command3(), t->textin(), t->textit()})
             QVERIFY(!hint.intersects(other->geometry()));

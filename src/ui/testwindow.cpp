@@ -166,9 +166,9 @@ void TestWindow::build() {
     m_label5->hide();
 
     // In the free space right of Label5, on its line, so that nothing else moves.
-    m_slowHint = new QLabel(QStringLiteral("F5 per riascoltare piano"), this);
+    m_slowHint = new QLabel(QStringLiteral("F5 per riascoltare lentamente"), this);
     m_slowHint->setObjectName(QStringLiteral("LabelPiano"));
-    m_slowHint->setGeometry(fromTwips(QRect(2700, 4560, 2900, 360)));
+    m_slowHint->setGeometry(fromTwips(QRect(2700, 4560, 3600, 360)));
     m_slowHint->setFont(ctrlFont);
     m_slowHint->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0); background: transparent;"));
     m_slowHint->hide();
