@@ -11,6 +11,7 @@
 #include "ui/form5.h"
 #include "ui/historychart.h"
 #include "ui/testwindow.h"
+#include "ui/voicedialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -140,7 +141,7 @@ void TstLooks::textsStandOut_data() {
     for (const bool dark : {false, true}) {
         for (const char* view :
              {"splash", "main", "reading", "editor", "options", "country", "rules", "history",
-              "chart", "about", "test to mine", "test to English", "listening test"})
+              "chart", "about", "voice", "test to mine", "test to English", "listening test"})
             QTest::addRow("%s, %s", dark ? "dark" : "light", view) << dark << QString(view);
     }
 }
@@ -160,6 +161,13 @@ void TstLooks::textsStandOut() {
         splash->timer1().stop();
         splash->show();
         checkWindow(splash, shot);
+        return;
+    }
+    if (view == QLatin1String("voice")) {
+        auto* voice = new VoiceDialog(m_speech, m_dialogs);
+        m_window = voice;
+        voice->show();
+        checkWindow(voice, shot);
         return;
     }
     if (view == QLatin1String("about")) {

@@ -168,6 +168,46 @@ private slots:
         QCOMPARE(audio->data, samples);
     }
 
+    // The writer's file is byte for byte the one a plain header gives, and reads back as it was.
+    void writesWaveFilesThatReadBack_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("sampleFormat");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QByteArray>("samples");
+        const QByteArray four16("\x01\x00\xFF\x7F\x00\x80\xFE\xFF", 8);
+        QTest::newRow("16-bit mono, 16 kHz")
+            << 1 << int(QAudioFormat::Int16) << 1 << 16000 << 16 << four16;
+        QTest::newRow("16-bit stereo")
+            << 1 << int(QAudioFormat::Int16) << 2 << 44100 << 16 << four16;
+        QTest::newRow("8-bit, odd size padded")
+            << 1 << int(QAudioFormat::UInt8) << 1 << 8000 << 8 << QByteArray("\x80\x00\xFF", 3);
+        QTest::newRow("32-bit float") << 3 << int(QAudioFormat::Float) << 1 << 16000 << 32
+                                      << QByteArray("\x00\x00\x80\x3F", 4);
+    }
+    void writesWaveFilesThatReadBack() {
+        QFETCH(int, tag);
+        QFETCH(int, sampleFormat);
+        QFETCH(int, channels);
+        QFETCH(int, rate);
+        QFETCH(int, bits);
+        QFETCH(QByteArray, samples);
+        PcmAudio audio;
+        audio.format.setSampleFormat(QAudioFormat::SampleFormat(sampleFormat));
+        audio.format.setChannelCount(channels);
+        audio.format.setSampleRate(rate);
+        audio.data = samples;
+        const QByteArray file = EncodeWav(audio);
+        QCOMPARE(file, wav(quint16(tag), channels, rate, bits, samples));
+        const std::optional<PcmAudio> back = ParseWav(file);
+        QVERIFY(back);
+        QCOMPARE(back->format, audio.format);
+        QCOMPARE(back->data, samples);
+    }
+
+    void writesNothingForNoAudio() { QVERIFY(EncodeWav(PcmAudio()).isEmpty()); }
+
     void rejectsBrokenFiles_data() {
         QTest::addColumn<QByteArray>("file");
         const QByteArray alert = readAll(":/sounds/alert.wav");

@@ -1,30 +1,77 @@
-#include "platform/espeakspeech.h"
+#include "platform/flitevoices.h"
+#include "platform/resample.h"
+#include "platform/voicecatalogue.h"
+#include "platform/voicespeech.h"
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 // Set in a copy of this program that is to start with no voice data.
 const char* const NoVoiceData = "QUARVELO_TEST_NO_VOICE_DATA";
 
-AudioOutputFinder noOutput(int* asked) {
-    return [asked] {
-        ++*asked;
-        return QAudioDevice();
-    };
+// An output that is not there, counting how often it was asked.
+PcmOutput noOutput(int* asked) {
+    return {[asked] {
+                ++*asked;
+                return false;
+            },
+            [](const PcmAudio&) { return false; }};
 }
 
-double rms(const QVector<qint16>& samples) {
+// An output that is there and keeps what it was given.
+PcmOutput recordingOutput(QList<PcmAudio>* played) {
+    return {[] { return true; },
+            [played](const PcmAudio& audio) {
+                *played << audio;
+                return true;
+            }};
+}
+
+const qint16* samplesOf(const PcmAudio& audio) {
+    return reinterpret_cast<const qint16*>(audio.data.constData());
+}
+
+qsizetype countOf(const PcmAudio& audio) {
+    return audio.data.size() / 2;
+}
+
+double rms(const PcmAudio& audio) {
     double sum = 0;
-    for (qint16 s : samples)
-        sum += double(s) * s;
-    return samples.isEmpty() ? 0 : std::sqrt(sum / samples.size()) / 32768.0;
+    for (qsizetype i = 0; i < countOf(audio); ++i)
+        sum += double(samplesOf(audio)[i]) * samplesOf(audio)[i];
+    return countOf(audio) ? std::sqrt(sum / countOf(audio)) / 32768.0 : 0;
+}
+
+double seconds(const PcmAudio& audio) {
+    return audio.format.sampleRate() ? double(countOf(audio)) / audio.format.sampleRate() : 0;
+}
+
+PcmAudio sine(double hertz, int rate, double lengthSeconds) {
+    PcmAudio audio;
+    audio.format.setSampleFormat(QAudioFormat::Int16);
+    audio.format.setChannelCount(1);
+    audio.format.setSampleRate(rate);
+    const qsizetype n = qsizetype(rate * lengthSeconds);
+    audio.data.resize(n * 2);
+    auto* s = reinterpret_cast<qint16*>(audio.data.data());
+    for (qsizetype i = 0; i < n; ++i)
+        s[i] = qint16(std::lround(16000 * std::sin(2 * std::numbers::pi * hertz * i / rate)));
+    return audio;
+}
+
+// Rising zero crossings per second: the frequency of a pure tone.
+double frequencyOf(const PcmAudio& audio) {
+    int rises = 0;
+    for (qsizetype i = 1; i < countOf(audio); ++i)
+        rises += samplesOf(audio)[i - 1] < 0 && samplesOf(audio)[i] >= 0;
+    return rises / seconds(audio);
 }
 
 } // namespace
@@ -33,19 +80,20 @@ class TestPlatformSpeech : public QObject {
     Q_OBJECT
 
 private slots:
-    // The voice data is loaded once per process, so a voice without data is tried in a copy of
-    // this program that runs only this test.
-    void failsWithoutVoiceData() {
+    // The espeak-ng data is loaded once per process, so its voices without data are tried in a
+    // copy of this program that runs only this test. Flite's voices are in the program and
+    // speak all the same.
+    void espeakVoiceWithoutDataFallsBack() {
         if (qEnvironmentVariableIsSet(NoVoiceData)) {
             int asked = 0;
-            EspeakSpeech speech(noOutput(&asked), qEnvironmentVariable(NoVoiceData));
+            VoiceSpeech speech(noOutput(&asked), qEnvironmentVariable(NoVoiceData));
             QElapsedTimer clock;
             clock.start();
-            int rate = -1;
-            QVERIFY(speech.Synthesise("good morning", &rate).isEmpty());
-            QCOMPARE(rate, 0);
+            QVERIFY(!speech.Choose({"en-us", 80}));
+            QCOMPARE(speech.Choice(), (VoiceChoice{"kal16", 80}));
+            QVERIFY(speech.Synthesise("good morning").isValid());
             QVERIFY(!speech.SpeakText("good morning"));
-            QVERIFY(!speech.SpeakText("good morning"));
+            QVERIFY(!speech.Choose({"en-gb", 100}));
             QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
             return;
         }
@@ -56,34 +104,83 @@ private slots:
         env.insert(NoVoiceData, empty.path());
         copy.setProcessEnvironment(env);
         copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start(QCoreApplication::applicationFilePath(), {"failsWithoutVoiceData"});
+        copy.start(QCoreApplication::applicationFilePath(), {"espeakVoiceWithoutDataFallsBack"});
         QVERIFY(copy.waitForFinished(30000));
         const QByteArray output = copy.readAll();
         QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
                  output.constData());
     }
 
-    void synthesisesGoodMorning() {
+    void everyVoiceSaysAWord_data() {
+        QTest::addColumn<QString>("voice");
+        for (const VoiceInfo& v : VoiceInfo::all())
+            QTest::newRow(qPrintable(v.name)) << v.name;
+    }
+    void everyVoiceSaysAWord() {
+        QFETCH(QString, voice);
         int asked = 0;
-        EspeakSpeech speech(noOutput(&asked));
-        int rate = 0;
-        const QVector<qint16> samples = speech.Synthesise("good morning", &rate);
-        QVERIFY2(rate >= 8000 && rate <= 48000, qPrintable(QString::number(rate)));
-        const double seconds = double(samples.size()) / rate;
-        QVERIFY2(seconds >= 0.4 && seconds <= 3.0, qPrintable(QString::number(seconds)));
-        QVERIFY2(rms(samples) > 0.02, qPrintable(QString::number(rms(samples))));
+        VoiceSpeech speech(noOutput(&asked));
+        QVERIFY(speech.Choose({voice, 100}));
+        QCOMPARE(speech.Choice().voice, voice);
+        const PcmAudio audio = speech.Synthesise("good morning");
+        QCOMPARE(audio.format.sampleRate(), VoiceSpeech::SampleRate);
+        QCOMPARE(audio.format.channelCount(), 1);
+        QCOMPARE(audio.format.sampleFormat(), QAudioFormat::Int16);
+        QVERIFY2(seconds(audio) >= 0.4 && seconds(audio) <= 3.0,
+                 qPrintable(QString::number(seconds(audio))));
+        QVERIFY2(rms(audio) > 0.02, qPrintable(QString::number(rms(audio))));
         QCOMPARE(asked, 0); // synthesis needs no output
 
-        // The voice is kept, and each call gets its own samples, not those of the one before
-        // (the voice's intonation varies a little from one call to the next).
-        int again = 0;
-        const qsizetype repeated = speech.Synthesise("good morning", &again).size();
-        QCOMPARE(again, rate);
-        QVERIFY2(std::abs(repeated - samples.size()) < samples.size() / 10,
-                 qPrintable(QString::number(repeated)));
-        const QVector<qint16> longer =
-            EspeakSpeech(noOutput(&asked)).Synthesise("good morning, and a very good night", &rate);
-        QVERIFY(longer.size() > samples.size() * 3 / 2);
+        // Each call gets its own samples, not those of the one before.
+        const PcmAudio longer = speech.Synthesise("good morning, and a very good night");
+        QVERIFY(countOf(longer) > countOf(audio) * 3 / 2);
+    }
+
+    // Slower is longer, for the chosen speed and for the replay, with either engine.
+    void speedStretchesTheWord_data() {
+        QTest::addColumn<QString>("voice");
+        QTest::newRow("flite") << QString("kal16");
+        QTest::newRow("espeak-ng") << QString("en-us");
+    }
+    void speedStretchesTheWord() {
+        QFETCH(QString, voice);
+        int asked = 0;
+        VoiceSpeech speech(noOutput(&asked));
+        QVERIFY(speech.Choose({voice, 100}));
+        const double normal = seconds(speech.Synthesise("strawberry"));
+        const double replay = seconds(speech.Synthesise("strawberry", SlowReplayPace));
+        QVERIFY(speech.Choose({voice, 50}));
+        const double slow = seconds(speech.Synthesise("strawberry"));
+        QVERIFY(speech.Choose({voice, 150}));
+        const double fast = seconds(speech.Synthesise("strawberry"));
+        const QString figures =
+            QStringLiteral("%1 %2 %3 %4").arg(fast).arg(normal).arg(replay).arg(slow);
+        QVERIFY2(fast < normal * 0.85 && replay > normal * 1.3 && slow > normal * 1.5,
+                 qPrintable(figures));
+    }
+
+    void unknownVoiceFallsBackToDefault_data() {
+        QTest::addColumn<QString>("voice");
+        QTest::newRow("unknown") << QString("dave");
+        QTest::newRow("empty") << QString();
+    }
+    void unknownVoiceFallsBackToDefault() {
+        QFETCH(QString, voice);
+        int asked = 0;
+        VoiceSpeech speech(noOutput(&asked));
+        QVERIFY(speech.Choose({"slt", 100}));
+        QVERIFY(!speech.Choose({voice, 70}));
+        QCOMPARE(speech.Choice(), (VoiceChoice{VoiceInfo::defaultVoice().name, 70}));
+        QVERIFY(!FliteVoices::Load(voice));
+    }
+
+    void speedIsKeptWithinItsRange() {
+        int asked = 0;
+        VoiceSpeech speech(noOutput(&asked));
+        QVERIFY(speech.Choose({"KAL16", 500}));
+        QCOMPARE(speech.Choice(), (VoiceChoice{"kal16", MaxSpeedPercent}));
+        QVERIFY(speech.Choose({"rms", 0}));
+        QCOMPARE(speech.Choice().speedPercent, MinSpeedPercent);
     }
 
     void saysNothingForEmptyText_data() {
@@ -93,27 +190,76 @@ private slots:
     }
     void saysNothingForEmptyText() {
         QFETCH(QString, text);
-        int asked = 0;
-        EspeakSpeech speech(noOutput(&asked));
-        int rate = 0;
-        QVERIFY(speech.Synthesise(text, &rate).isEmpty());
-        QVERIFY(rate > 0);
+        QList<PcmAudio> played;
+        VoiceSpeech speech(recordingOutput(&played));
+        QVERIFY(!speech.Synthesise(text).isValid());
+        QVERIFY(speech.SpeakText(text)); // nothing to say, and nothing went wrong
+        QVERIFY(played.isEmpty());
     }
 
     void failsAtOnceWithoutAudioOutput_data() {
+        QTest::addColumn<QString>("voice");
         QTest::addColumn<QString>("text");
-        QTest::newRow("word") << QString("good morning");
-        QTest::newRow("empty") << QString();
+        QTest::newRow("flite word") << QString("rms") << QString("good morning");
+        QTest::newRow("espeak word") << QString("en-gb") << QString("good morning");
+        QTest::newRow("empty") << QString("kal16") << QString();
     }
     void failsAtOnceWithoutAudioOutput() {
+        QFETCH(QString, voice);
         QFETCH(QString, text);
         int asked = 0;
-        EspeakSpeech speech(noOutput(&asked));
+        VoiceSpeech speech(noOutput(&asked));
+        QVERIFY(speech.Choose({voice, 100}));
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!speech.SpeakText(text));
-        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(asked, 1);
+        QVERIFY(!speech.SpeakTextAtPace(text, SlowReplayPace));
+        QVERIFY2(clock.elapsed() < 20, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(asked, 2);
+    }
+
+    void handsTheWordToTheOutput() {
+        QList<PcmAudio> played;
+        VoiceSpeech speech(recordingOutput(&played));
+        QVERIFY(speech.Choose({"en-gb", 100}));
+        QVERIFY(speech.SpeakText("good morning"));
+        QVERIFY(speech.SpeakTextAtPace("good morning", SlowReplayPace));
+        QCOMPARE(played.size(), 2);
+        QCOMPARE(played[0].format.sampleRate(), VoiceSpeech::SampleRate);
+        QVERIFY(rms(played[0]) > 0.02);
+        QVERIFY(countOf(played[1]) > countOf(played[0]) * 13 / 10);
+    }
+
+    // Speech keeps its tones and loses what the new rate cannot carry.
+    void resamplesWithinTheBand_data() {
+        QTest::addColumn<double>("hertz");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("1 kHz, 22050 to 16000") << 1000.0 << 22050 << 16000 << true;
+        QTest::newRow("3 kHz, 16000 to 48000") << 3000.0 << 16000 << 48000 << true;
+        QTest::newRow("10 kHz, 22050 to 16000") << 10000.0 << 22050 << 16000 << false;
+        // Rates with no common step: the filter is worked out for every sample.
+        QTest::newRow("1 kHz, 16000 to 44101") << 1000.0 << 16000 << 44101 << true;
+    }
+    void resamplesWithinTheBand() {
+        QFETCH(double, hertz);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, kept);
+        const PcmAudio in = sine(hertz, from, 0.5);
+        const PcmAudio out = ResampleMono16(in, to);
+        QCOMPARE(out.format.sampleRate(), to);
+        QVERIFY(std::abs(seconds(out) - seconds(in)) < 0.001);
+        if (kept) {
+            QVERIFY2(std::abs(rms(out) / rms(in) - 1) < 0.02,
+                     qPrintable(QString::number(rms(out) / rms(in))));
+            QVERIFY2(std::abs(frequencyOf(out) - hertz) < 5,
+                     qPrintable(QString::number(frequencyOf(out))));
+        } else {
+            QVERIFY2(rms(out) < rms(in) * 0.02, qPrintable(QString::number(rms(out) / rms(in))));
+        }
+        QCOMPARE(ResampleMono16(in, from).data, in.data);
     }
 
     // Speaks through the real output when asked to (QUARVELO_AUDIO_TESTS=1): the call must last
@@ -123,11 +269,8 @@ private slots:
             QSKIP("plays sound; set QUARVELO_AUDIO_TESTS=1 to run it");
         if (DefaultAudioOutput().isNull())
             QSKIP("no audio output");
-        EspeakSpeech speech;
-        int rate = 0;
-        const qsizetype samples = speech.Synthesise("good morning", &rate).size();
-        QVERIFY(rate > 0);
-        const qint64 lengthMs = samples * 1000LL / rate;
+        VoiceSpeech speech;
+        const qint64 lengthMs = qint64(seconds(speech.Synthesise("good morning")) * 1000);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(speech.SpeakText("good morning"));

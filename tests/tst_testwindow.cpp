@@ -299,6 +299,55 @@ private slots:
         QVERIFY(dialogs->messages.isEmpty());
     }
 
+    // F5 says what Ctrl says, when Ctrl would say it, only slower; it changes no score.
+    void f5RepeatsTheWordSlowlyWhereCtrlWould_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addRow("listening") << int(Form1::TestListening);
+        QTest::addRow("to English, once complete") << int(Form1::TestToEnglish);
+    }
+    void f5RepeatsTheWordSlowlyWhereCtrlWould() {
+        QFETCH(int, kind);
+        const bool listening = kind == Form1::TestListening;
+        TestWindow* t = start(kind);
+        QTest::keyClick(t->textin(), Qt::Key_F5);
+        QVERIFY(speech->spoken.isEmpty() && t->slowHint()->isHidden());
+
+        t->Command1Click(); // "dog": said in the listening test, "cane" shown in the other
+        QTest::keyClick(t->textin(), Qt::Key_F5);
+        QCOMPARE(speech->spoken.size(), listening ? 2 : 0);
+        QCOMPARE(t->slowHint()->isVisible(), listening);
+        QTest::keyClicks(t->textin(), QStringLiteral("dog"));
+        const TestState done = w->engine().state();
+        QVERIFY(t->slowHint()->isVisible());
+        QCOMPARE(t->slowHint()->text(), QStringLiteral("F5 per riascoltare lentamente"));
+
+        speech->spoken.clear();
+        speech->paces.clear();
+        QTest::keyClick(t->command1(), Qt::Key_F5);
+        QTest::keyClick(t->command1(), Qt::Key_Control);
+        QCOMPARE(speech->spoken, (QStringList{"dog", "dog"}));
+        QCOMPARE(speech->paces, (QVector<double>{SlowReplayPace, 1.0}));
+        QCOMPARE(w->engine().state().points, done.points);
+        QCOMPARE(w->engine().state().wordsDone, done.wordsDone);
+        QVERIFY(!w->vocabulary().at(1).isCritical());
+
+        t->Command1Click(); // the next word: hidden again until Ctrl can say it
+        QCOMPARE(t->slowHint()->isVisible(), listening);
+    }
+
+    // The hint sits on Label5's line, right of it, clear of every other control.
+    void slowHintMovesNothing() {
+        TestWindow* t = start(Form1::TestListening);
+        t->Command1Click();
+        const QRect hint = t->slowHint()->geometry();
+        QCOMPARE(hint.top(), t->label5()->geometry().top());
+        QVERIFY(hint.left() > t->label5()->geometry().right());
+        QVERIFY(t->slowHint()->sizeHint().width() <= hint.width()); // read whole
+        for (QWidget* other : std::initializer_list<QWidget*>{
+                 t->command1(), t->command2(), t->command3(), t->textin(), t->textit()})
+            QVERIFY(!hint.intersects(other->geometry()));
+    }
+
     void voiceFailureIsToldOncePerWindow() {
         speech->works = false;
         TestWindow* t = start(Form1::TestListening);

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/importexportcommands.h"
+#include "app/speechcommands.h"
 #include "app/terminal.h"
 
 #include "core/engreader.h"
@@ -148,6 +149,58 @@ QString argumentsWanted(const CommandLineMode& mode) {
         .arg(mode.valueNames.join(QLatin1Char(' ')));
 }
 
+// "speak TESTO [--voice NOME] --wav USCITA.wav": the mode, its switches, its arguments and
+// its options.
+QString modeSynopsis(const CommandLineMode& mode) {
+    QStringList words{mode.name};
+    for (const CommandLineSwitch& s : mode.switches)
+        words << QStringLiteral("[--%1]").arg(s.name);
+    words += mode.valueNames;
+    for (const CommandLineModeOption& o : mode.options) {
+        const QString option = QStringLiteral("--%1 %2").arg(o.name, o.valueName);
+        words << (o.required ? option : QLatin1Char('[') + option + QLatin1Char(']'));
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// The options that go with modes, each once, as the parser is to know them.
+QList<CommandLineModeOption> modeOptions() {
+    QList<CommandLineModeOption> all;
+    QStringList seen;
+    for (const CommandLineMode& mode : CommandLineModes())
+        for (const CommandLineModeOption& o : mode.options)
+            if (!seen.contains(o.name)) {
+                seen << o.name;
+                all << o;
+            }
+    return all;
+}
+
+// "--speak" (or "--a o --b"): the modes that take the option.
+QString modesTaking(const QString& option) {
+    QStringList names;
+    for (const CommandLineMode& mode : CommandLineModes())
+        for (const CommandLineModeOption& o : mode.options)
+            if (o.name == option)
+                names << QStringLiteral("--") + mode.name;
+    return names.join(QStringLiteral(" o "));
+}
+
+const CommandLineModeOption* optionOf(const CommandLineMode* mode, const QString& name) {
+    if (mode)
+        for (const CommandLineModeOption& o : mode->options)
+            if (o.name == name)
+                return &o;
+    return nullptr;
+}
+
+int runVoicesMode(const QStringList& values, const QStringList&) {
+    return RunVoicesCommand(values);
+}
+int runSpeakMode(const QStringList& values, const QStringList&) {
+    return RunSpeakCommand(values);
+}
+
 CommandLine wrong(const QString& reason) {
     CommandLine line;
     line.action = CommandLine::Action::WrongUsage;
@@ -185,6 +238,20 @@ const QList<CommandLineMode>& CommandLineModes() {
          runExportMode,
          {{QStringLiteral("csv-semicolon"),
            QStringLiteral("CSV con \";\" e BOM, come lo apre un foglio di calcolo italiano")}}},
+        {QStringLiteral("voices"),
+         {},
+         QStringLiteral("elenca le voci: nome, descrizione, predefinita o non disponibile"),
+         runVoicesMode},
+        {QStringLiteral("speak"),
+         {QStringLiteral("TESTO")},
+         QStringLiteral("scrive TESTO detto dalla voce (predefinita: kal16) alla velocità S\n"
+                        "in percento (50-150, predefinita 100) in un file WAV a 16 kHz, mono, "
+                        "16 bit"),
+         runSpeakMode,
+         {},
+         {{QStringLiteral("voice"), QStringLiteral("NOME"), false},
+          {QStringLiteral("speed"), QStringLiteral("S"), false},
+          {QStringLiteral("wav"), QStringLiteral("USCITA.wav"), true}}},
     };
     return modes;
 }
@@ -198,11 +265,7 @@ QString UsageText() {
                                   "  quarvelo [FILE.eng]\n"
                                   "      apre il programma, con il vocabolario indicato\n");
     for (const CommandLineMode& mode : CommandLineModes()) {
-        QString switches;
-        for (const CommandLineSwitch& s : mode.switches)
-            switches += QStringLiteral("[--%1] ").arg(s.name);
-        text += QStringLiteral("  quarvelo --%1 %2%3\n")
-                    .arg(mode.name, switches, mode.valueNames.join(QLatin1Char(' ')));
+        text += QStringLiteral("  quarvelo --%1\n").arg(modeSynopsis(mode));
         text += indented(mode.description) + QLatin1Char('\n');
         for (const CommandLineSwitch& s : mode.switches)
             text +=
@@ -234,6 +297,11 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 parser.addOption(QCommandLineOption(s.name));
             switchModes[s.name] << dashed(mode.name);
         }
+    }
+    for (const CommandLineModeOption& o : modeOptions()) {
+        QCommandLineOption option(o.name);
+        option.setValueName(o.valueName);
+        parser.addOption(option);
     }
     for (const QString& name : kQtValueOptions) {
         QCommandLineOption option(name);
@@ -285,6 +353,10 @@ CommandLine ParseCommandLine(const QStringList& args) {
         if (switches.contains(QStringLiteral("no-") + s))
             return wrong(QStringLiteral("--%1 e --no-%1 non vanno insieme").arg(s));
     }
+    for (const CommandLineModeOption& o : modeOptions())
+        if (parser.isSet(o.name) && !optionOf(chosen, o.name))
+            return wrong(QStringLiteral("%1 va solo con %2")
+                             .arg(writtenAs(args, o.name), modesTaking(o.name)));
     if (chosen) {
         if (positional.size() != chosen->valueNames.size() || positional.contains(QString()))
             return wrong(argumentsWanted(*chosen));
@@ -293,6 +365,15 @@ CommandLine ParseCommandLine(const QStringList& args) {
         line.mode = chosen;
         line.values = positional;
         line.switches = switches;
+        for (const CommandLineModeOption& o : chosen->options) {
+            if (o.required && !parser.isSet(o.name))
+                return wrong(
+                    QStringLiteral("--%1 vuole --%2 %3").arg(chosen->name, o.name, o.valueName));
+            const QStringList given = parser.values(o.name);
+            if (given.size() > 1)
+                return wrong(QStringLiteral("--%1 una volta sola").arg(o.name));
+            line.values << given.value(0);
+        }
         return line;
     }
 

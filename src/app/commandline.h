@@ -18,14 +18,24 @@ struct CommandLineSwitch {
     QString description; // its line in the usage text
 };
 
-// One mode without a window: quarvelo --NAME [--SWITCH...] VALUE...
+// An option of a mode that takes a value: --NAME VALUE.
+struct CommandLineModeOption {
+    QString name;      // without its dashes
+    QString valueName; // as the usage text names the value
+    bool required = false;
+};
+
+// One mode without a window: quarvelo --NAME [--SWITCH...] VALUE... [--OPTION VALUE]...
 struct CommandLineMode {
     QString name;           // the option, without its dashes
     QStringList valueNames; // the arguments it takes, in order, as the usage text names them
     QString description;    // the lines under it in the usage text, without indentation
-    // values: its arguments; switches: the names of the switches given, without dashes.
+    // values: its arguments, then the value of each option in the order of options (empty
+    // when an option that is not required was left out); switches: the names of the switches
+    // given, without dashes.
     int (*run)(const QStringList& values, const QStringList& switches) = nullptr;
-    QList<CommandLineSwitch> switches; // the ones it accepts
+    QList<CommandLineSwitch> switches = {};    // the ones it accepts
+    QList<CommandLineModeOption> options = {}; // the ones it accepts
 };
 
 // Every mode, in the order the usage text lists them. A new mode is one more row here

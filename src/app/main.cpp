@@ -1,11 +1,12 @@
 #include "app/commandline.h"
 #include "app/displaycheck.h"
 #include "platform/desktopwebopener.h"
-#include "platform/espeakspeech.h"
 #include "platform/qtdialogs.h"
 #include "platform/qtsound.h"
+#include "platform/voicespeech.h"
 #include "ui/form0.h"
 #include "ui/form1.h"
+#include "ui/voicedialog.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     const QString fileToOpen = line.fileToOpen;
 
     QtDialogs dialogs;
-    EspeakSpeech speech;
+    VoiceSpeech speech;
     QtSound sound;
     DesktopWebOpener web;
     std::unique_ptr<Form1> mainWindow;
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         QObject::connect(mainWindow.get(), &Form1::programEnded, &app, &QApplication::quit,
                          Qt::QueuedConnection);
         mainWindow->show();
+        // Once the window is up, so that a voice that is gone is told where the student looks,
+        // and not from inside the splash's timer.
+        QTimer::singleShot(0, mainWindow.get(),
+                           [&speech, &dialogs] { VoiceDialog::ApplySaved(speech, dialogs); });
         if (!fileToOpen.isEmpty()) {
             Form1* window = mainWindow.get();
             QTimer::singleShot(0, window,

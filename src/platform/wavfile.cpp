@@ -120,3 +120,41 @@ std::optional<PcmAudio> ParseWav(const QByteArray& bytes) {
     }
     return std::nullopt;
 }
+
+QByteArray EncodeWav(const PcmAudio& audio) {
+    if (!audio.isValid())
+        return {};
+    const QAudioFormat& f = audio.format;
+    const quint16 tag = f.sampleFormat() == QAudioFormat::Float ? FormatFloat : FormatPcm;
+    const qint64 frames = audio.data.size() / f.bytesPerFrame();
+    const QByteArray samples = audio.data.first(frames * f.bytesPerFrame());
+
+    QByteArray out;
+    out.reserve(44 + samples.size());
+    const auto put16 = [&out](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    const auto put32 = [&out](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    out.append("RIFF");
+    put32(quint32(36 + samples.size() + (samples.size() & 1)));
+    out.append("WAVEfmt ");
+    put32(16);
+    put16(tag);
+    put16(quint16(f.channelCount()));
+    put32(quint32(f.sampleRate()));
+    put32(quint32(f.sampleRate() * f.bytesPerFrame()));
+    put16(quint16(f.bytesPerFrame()));
+    put16(quint16(f.bytesPerSample() * 8));
+    out.append("data");
+    put32(quint32(samples.size()));
+    out.append(samples);
+    if (samples.size() & 1)
+        out.append('\0'); // chunks end on even offsets
+    return out;
+}

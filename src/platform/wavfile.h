@@ -11,3 +11,7 @@
 // Anything else, or a file cut short before its samples begin, gives nothing. A file cut short
 // inside its samples keeps the whole frames it has, as other players do.
 std::optional<PcmAudio> ParseWav(const QByteArray& bytes);
+
+// A wave file of audio holding 8, 16 or 32-bit integers or 32-bit floats (as ParseWav reads
+// them back). Empty when the audio is not valid.
+QByteArray EncodeWav(const PcmAudio& audio);

@@ -5,6 +5,7 @@
 
 #include "ui/pictures.h"
 #include "ui/vocabularytransfer.h"
+#include "ui/voicedialog.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -92,6 +93,11 @@ void Form1::buildMenus() {
             &QAction::triggered, this, &Form1::CountryCommand);
     connect(addMenuItem(options, QStringLiteral("menuSuoni"), QStringLiteral("NO suoni")),
             &QAction::triggered, this, &Form1::SoundsCommand);
+    connect(addMenuItem(options, QStringLiteral("menuScegliVoce"), QStringLiteral("Voce…")),
+            &QAction::triggered, this, [this] {
+                VoiceDialog dialog(m_services.speech, m_services.dialogs, this);
+                dialog.exec();
+            });
 
     QMenu* help = addMenu(QStringLiteral("menuHelp"), QStringLiteral("Aiuto"));
     QAction* instructions =

@@ -165,6 +165,14 @@ void TestWindow::build() {
     m_label5->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
     m_label5->hide();
 
+    // In the free space right of Label5, on its line, so that nothing else moves.
+    m_slowHint = new QLabel(QStringLiteral("F5 per riascoltare lentamente"), this);
+    m_slowHint->setObjectName(QStringLiteral("LabelPiano"));
+    m_slowHint->setGeometry(fromTwips(QRect(2700, 4560, 3600, 360)));
+    m_slowHint->setFont(ctrlFont);
+    m_slowHint->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0); background: transparent;"));
+    m_slowHint->hide();
+
     m_aiuto = new QLineEdit(this);
     m_aiuto->setObjectName(QStringLiteral("aiuto"));
     m_aiuto->setAccessibleName(QStringLiteral("Soccorso"));
@@ -276,9 +284,16 @@ void TestWindow::hideBursts() {
     m_imOhi->hide();
 }
 
-void TestWindow::speak(const QString& text) {
-    if (!m_services.speech.SpeakText(text))
+void TestWindow::speak(const QString& text, double pace) {
+    const bool said = pace == 1.0 ? m_services.speech.SpeakText(text)
+                                  : m_services.speech.SpeakTextAtPace(text, pace);
+    if (!said)
         tellSpeechFailed();
+}
+
+void TestWindow::showReplay(bool shown) {
+    m_label5->setVisible(shown);
+    m_slowHint->setVisible(shown);
 }
 
 void TestWindow::tellSpeechFailed() {
@@ -298,7 +313,7 @@ void TestWindow::Command1Click() {
     // The hourglass from the click until the word is ready to be answered (in the listening
     // test, until it has been said), but never over a message the student has to read.
     std::optional<BusyPointer> busy(std::in_place);
-    m_label5->hide();
+    showReplay(false);
     m_textin->clear();
     m_textit->clear();
     if (listening())
@@ -320,7 +335,7 @@ void TestWindow::Command1Click() {
 
     if (listening()) {
         m_hiddenWord = m_engine.state().engText;
-        m_label5->show();
+        showReplay(true);
         if (!m_services.speech.SpeakText(m_hiddenWord)) {
             busy.reset();
             tellSpeechFailed();
@@ -369,7 +384,7 @@ void TestWindow::answerChanged(const QString& text) {
     }
     for (int i = 0; i < checked.beeps; ++i)
         m_services.sound.SystemBeep();
-    m_label5->show();
+    showReplay(true);
     applyButton(checked.button);
     m_command1->setEnabled(true);
     m_command1->setFocus();
@@ -430,7 +445,17 @@ void TestWindow::Timer3Tick() {
 void TestWindow::CtrlPressed() {
     if (m_closed || m_label5->isHidden())
         return;
-    speak(listening() ? m_hiddenWord : m_textin->text());
+    speak(replayText());
+}
+
+void TestWindow::SlowReplayPressed() {
+    if (m_closed || m_label5->isHidden())
+        return;
+    speak(replayText(), SlowReplayPace);
+}
+
+QString TestWindow::replayText() const {
+    return listening() ? m_hiddenWord : m_textin->text();
 }
 
 bool TestWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -440,6 +465,11 @@ bool TestWindow::eventFilter(QObject* watched, QEvent* event) {
             // Taken here, so that it does not reach the window a second time.
             if (!key->isAutoRepeat())
                 CtrlPressed();
+            return true;
+        }
+        if (key->key() == Qt::Key_F5) {
+            if (!key->isAutoRepeat())
+                SlowReplayPressed();
             return true;
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -455,6 +485,8 @@ bool TestWindow::eventFilter(QObject* watched, QEvent* event) {
 void TestWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Control && !event->isAutoRepeat())
         CtrlPressed();
+    if (event->key() == Qt::Key_F5 && !event->isAutoRepeat())
+        SlowReplayPressed();
     QWidget::keyPressEvent(event);
 }
 

@@ -40,6 +40,8 @@ public:
     // Ctrl: says the English once the word is complete (listening: from the moment it is
     // first spoken).
     void CtrlPressed();
+    // F5: the same word as Ctrl says, and whenever Ctrl would say it, but more slowly.
+    void SlowReplayPressed();
 
     QLineEdit* textin() const { return m_textin; }
     QLineEdit* textit() const { return m_textit; }
@@ -51,6 +53,8 @@ public:
     QLabel* labpunti() const { return m_labpunti; }
     QLabel* label4() const { return m_label4; }
     QLabel* label5() const { return m_label5; }
+    // The hint for the slower replay, shown beside Label5 whenever Label5 is shown.
+    QLabel* slowHint() const { return m_slowHint; }
     QLabel* lablez() const { return m_lablez; }
     QLabel* imHai() const { return m_imHai; }
     QLabel* imOhi() const { return m_imOhi; }
@@ -77,7 +81,9 @@ private:
     void showCounts();
     void hideBursts();
     void wordsRanOut();
-    void speak(const QString& text);
+    void speak(const QString& text, double pace = 1.0);
+    void showReplay(bool shown);
+    QString replayText() const;
     void tellSpeechFailed(); // once per window; the test goes on without the voice
     bool listening() const { return m_look.direction == Direction::Listening; }
 
@@ -95,6 +101,7 @@ private:
     QLabel* m_labpunti = nullptr;
     QLabel* m_label4 = nullptr;
     QLabel* m_label5 = nullptr;
+    QLabel* m_slowHint = nullptr;
     QLabel* m_lablez = nullptr;
     QLabel* m_imHai = nullptr;
     QLabel* m_imOhi = nullptr;

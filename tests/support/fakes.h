@@ -73,10 +73,25 @@ public:
 class FakeSpeech : public Speech {
 public:
     QStringList spoken;
+    QVector<double> paces; // one per text spoken: 1 at the chosen speed, below 1 slower
     bool works = true;
-    bool SpeakText(const QString& text) override {
+    QStringList unloadable; // voices that Choose refuses
+    VoiceChoice choice{QStringLiteral("kal16"), 100};
+    QList<VoiceChoice> chosen; // every Choose, as asked
+    bool SpeakText(const QString& text) override { return SpeakTextAtPace(text, 1.0); }
+    bool SpeakTextAtPace(const QString& text, double pace) override {
         spoken << text;
+        paces << pace;
         return works;
+    }
+    VoiceChoice Choice() const override { return choice; }
+    bool Choose(const VoiceChoice& c) override {
+        chosen << c;
+        choice = c;
+        if (!unloadable.contains(c.voice))
+            return true;
+        choice.voice = QStringLiteral("kal16");
+        return false;
     }
 };
 

@@ -1,0 +1,133 @@
+// --voices and --speak run as a student would run them, with neither a display nor a sound
+// device: the audio written, what is reported and the exit status.
+
+#include "platform/voicecatalogue.h"
+#include "platform/wavfile.h"
+#include "support/fixtures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    // Nowhere to play: the file must not need it.
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUARVELO_BINARY), arguments);
+    Run run;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+double rmsOf(const PcmAudio& audio) {
+    const auto* s = reinterpret_cast<const qint16*>(audio.data.constData());
+    const qsizetype n = audio.data.size() / 2;
+    double sum = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        sum += double(s[i]) * s[i];
+    return n ? std::sqrt(sum / n) / 32768.0 : 0;
+}
+} // namespace
+
+class TstCommandLineSpeech : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString at(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void listsTheVoices() {
+        const Run run = runProgram({"--voices"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), VoiceInfo::all().size());
+        QCOMPARE(lines[0], QStringLiteral("kal16\tKal (americano, 16 kHz)\t(predefinita)"));
+        QCOMPARE(lines[5], QStringLiteral("en-us\teSpeak inglese americano"));
+        QVERIFY(run.err.isEmpty());
+    }
+
+    void speaksToAWaveFile_data() {
+        QTest::addColumn<QStringList>("options");
+        for (const VoiceInfo& v : VoiceInfo::all())
+            QTest::newRow(qPrintable(v.name)) << QStringList{"--voice", v.name};
+        QTest::newRow("default voice, slower") << QStringList{"--speed", "60"};
+    }
+    void speaksToAWaveFile() {
+        QFETCH(QStringList, options);
+        const QString out = at(QStringLiteral("word.wav"));
+        QVERIFY(writeFile(out, "an older file is replaced"));
+        const Run run = runProgram(QStringList{"--speak", "good morning"} + options +
+                                   QStringList{"--wav", out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        const std::optional<PcmAudio> audio = ParseWav(readFile(out));
+        QVERIFY(audio);
+        QCOMPARE(audio->format.sampleRate(), 16000);
+        QCOMPARE(audio->format.channelCount(), 1);
+        QCOMPARE(audio->format.sampleFormat(), QAudioFormat::Int16);
+        const double seconds = audio->durationUs() / 1e6;
+        QVERIFY2(seconds > 0.4 && seconds < 3.0, qPrintable(QString::number(seconds)));
+        QVERIFY2(rmsOf(*audio) > 0.02, qPrintable(QString::number(rmsOf(*audio))));
+    }
+
+    void refusesWhatItCannotDo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason"); // how stderr begins
+        const QString out = at(QStringLiteral("refused.wav"));
+        QTest::newRow("unknown voice")
+            << QStringList{"--speak", "dog", "--voice", "dave", "--wav", out}
+            << "quarvelo: voce sconosciuta: dave (voci: kal16, rms, awb, slt, en-gb, en-us)";
+        QTest::newRow("speed too low")
+            << QStringList{"--speak", "dog", "--speed", "10", "--wav", out}
+            << "quarvelo: velocità non valida: 10 (da 50 a 150)";
+        QTest::newRow("speed not a number")
+            << QStringList{"--speak", "dog", "--speed", "fast", "--wav", out}
+            << "quarvelo: velocità non valida: fast";
+        QTest::newRow("nothing to say")
+            << QStringList{"--speak", " ", "--wav", out} << "quarvelo: nessun testo da dire";
+        QTest::newRow("no file named")
+            << QStringList{"--speak", "dog"} << "quarvelo: --speak vuole --wav USCITA.wav\nUso:";
+        QTest::newRow("two files") << QStringList{"--speak", "dog", "--wav", out, "--wav", out}
+                                   << "quarvelo: --wav una volta sola\nUso:";
+        QTest::newRow("voice without speak")
+            << QStringList{"--voices", "--voice", "rms"} << "quarvelo: --voice va solo con --speak";
+        QTest::newRow("folder missing")
+            << QStringList{"--speak", "dog", "--wav", at("no/such/folder.wav")}
+            << "quarvelo: " + at("no/such/folder.wav") + " non scritto: ";
+    }
+    void refusesWhatItCannotDo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        const Run run = runProgram(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(reason), qPrintable(run.err));
+        QVERIFY(!QFile::exists(at(QStringLiteral("refused.wav"))));
+    }
+
+    void helpNamesTheModes() {
+        const Run run = runProgram({"--help"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("  quarvelo --voices\n"));
+        QVERIFY(run.out.contains(
+            "  quarvelo --speak TESTO [--voice NOME] [--speed S] --wav USCITA.wav\n"));
+    }
+};
+
+QTEST_MAIN(TstCommandLineSpeech)
+#include "tst_commandline_speech.moc"
