@@ -23,6 +23,7 @@ public:
     void HistoryCommand();
     // Reads the log into the history's rows again, shown or not.
     void ReloadHistory();
+    bool historyLoading() const { return false; }
 
 private:
     void showListWithCounts();
