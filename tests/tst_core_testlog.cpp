@@ -88,6 +88,44 @@ private slots:
                  (QStringList{"uno", "due", "tre", QString::fromUtf8("quàttro"),
                               QString::fromUtf8("café"), "ultima"}));
         QCOMPARE(DecodeTestLogLines(""), QStringList());
+        // A byte-order mark is not part of the first line.
+        QCOMPARE(DecodeTestLogLines("\xEF\xBB\xBF"
+                                    "22/12;a\r\nb"),
+                 (QStringList{"22/12;a", "b"}));
+        QCOMPARE(DecodeTestLogLines("\xEF\xBB\xBF"
+                                    "caf\xe9\r\n"),
+                 QStringList{QString::fromUtf8("café")});
+    }
+
+    // The history reads the whole log at once into one table of fields; each line's fields
+    // are those of the splitting rule, numbers read from them where they are numbers.
+    void decodedLinesKeepTheSplittingRule() {
+        const TestLogLines lines = TestLogLines::decode(
+            "d;s;e;350;42; 3 7;25;1180;12\r\n1;2;3;4;5;6;7;8;9;10\r\n\r\na;b;c\n;;;;; x ;;-7 ;");
+        QCOMPARE(lines.size(), 5);
+        const QStringList all[] = {{"d", "s", "e", "350", "42", " 3 7", "25", "1180", "12"},
+                                   {"1", "2", "3", "4", "5", "6", "7", "8", "9;10"},
+                                   QStringList(9, QString()),
+                                   {"a", "b", "c", "", "", "", "", "", ""},
+                                   {"", "", "", "", "", " x ", "", "-7 ", ""}};
+        for (int row = 0; row < 5; ++row) {
+            QCOMPARE(lines.fields(row), all[row]);
+            QCOMPARE(SplitTestLogLine(lines.line(row).toString()), all[row]);
+        }
+        QCOMPARE(lines.number(0, 7), std::optional<int>(1180));
+        QCOMPARE(lines.number(4, 7), std::optional<int>(-7));
+        QCOMPARE(lines.number(3, 7), std::nullopt);
+        QCOMPARE(lines.number(4, 5), std::nullopt);
+
+        // Asked to stop, the decoding gives up early with whole lines only.
+        QByteArray many;
+        for (int i = 0; i < 10000; ++i)
+            many += "x;1;2;3;4;5;6;7;8\r\n";
+        std::atomic_bool stop = true;
+        const TestLogLines part = TestLogLines::decode(many, &stop);
+        QVERIFY(part.size() < 10000);
+        for (qsizetype row = 0; row < part.size(); ++row)
+            QCOMPARE(part.field(row, 8), QStringLiteral("8"));
     }
 
     void timesCarrySeconds_data() {
@@ -115,15 +153,13 @@ private slots:
         QVERIFY(log.ReadTestLog().isEmpty());
         QVERIFY(QFileInfo::exists(log.path()));
 
-        int pumps = 0;
         QVERIFY(log.AppendTestLog("a;b;c;1;2; TUTTE;3;1004;0"));
         QVERIFY(log.AppendTestLog("a;b;d;1;2; 4;5;1010;1"));
         QCOMPARE(readFile(log.path()), QByteArray("a;b;c;1;2; TUTTE;3;1004;0\r\n"
                                                   "a;b;d;1;2; 4;5;1010;1\r\n"));
-        const auto records = log.ReadTestLog([&] { ++pumps; });
+        const auto records = log.ReadTestLog();
         QCOMPARE(records.size(), 2);
-        QCOMPARE(records[1].at(5), QStringLiteral(" 4"));
-        QVERIFY(pumps >= 1);
+        QCOMPARE(records.field(1, 5), QStringLiteral(" 4"));
     }
 
     void keepsLinesUntilTheVocabularyHasAFile() {
@@ -154,7 +190,7 @@ private slots:
         QVERIFY(!log.AppendTestLog("two"));
         const auto shown = log.ReadTestLog();
         QCOMPARE(shown.size(), 2); // the history still shows them
-        QCOMPARE(shown[1].at(0), QStringLiteral("two"));
+        QCOMPARE(shown.field(1, 0), QStringLiteral("two"));
 
         QVERIFY(QDir(dir.path()).rmdir("verbi.log"));
         QVERIFY(log.AppendTestLog("three"));

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -127,7 +126,7 @@ private slots:
                  QStringLiteral("Prove: 2; ultimo Risult.Prova: 1004; ultimo 'Cs': 0"));
 
         // The history emptied and filled again.
-        auto* model = qobject_cast<QStandardItemModel*>(w->laStoria()->model());
+        QAbstractItemModel* model = w->laStoria()->model();
         model->removeRows(0, model->rowCount());
         QCOMPARE(chart->pointsSeries()->count(), 0);
         QCOMPARE(chart->summary()->text(), QStringLiteral("Nessuna prova registrata"));

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -450,10 +449,10 @@ private slots:
 
         // The history shows them, oldest first.
         w->HistoryCommand();
-        auto* model = qobject_cast<QStandardItemModel*>(w->laStoria()->model());
+        const QAbstractItemModel* model = w->laStoria()->model();
         QCOMPARE(model->rowCount(), 2);
-        QCOMPARE(model->item(1, 7)->text(), QStringLiteral("1004"));
-        QCOMPARE(model->item(0, 5)->text(), QStringLiteral(" TUTTE"));
+        QCOMPARE(model->index(1, 7).data().toString(), QStringLiteral("1004"));
+        QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral(" TUTTE"));
     }
 
     void resetStartsTheResultsAfresh() {

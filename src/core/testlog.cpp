@@ -3,14 +3,10 @@
 #include "core/filesystem.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-constexpr int kFields = 9;
-constexpr int kLinesBetweenPumps = 64;
-
 // A log that is not there yet is made as private as its vocabulary: it tells what was studied
 // and when.
 bool openForAppend(QFile& file, const QString& vocabularyPath) {
@@ -68,46 +64,17 @@ QString TestLogPath(const QString& vocabularyPath) {
 }
 
 QStringList SplitTestLogLine(const QString& line) {
-    QStringList fields;
-    fields.reserve(kFields);
-    qsizetype from = 0;
-    for (int k = 1; k < kFields; ++k) {
-        const qsizetype at = from <= line.size() ? line.indexOf(QLatin1Char(';'), from) : -1;
-        if (at < 0) {
-            fields << (from <= line.size() ? line.mid(from) : QString());
-            from = line.size() + 1;
-            continue;
-        }
-        fields << line.mid(from, at - from);
-        from = at + 1;
-    }
-    fields << (from <= line.size() ? line.mid(from) : QString());
-    return fields;
+    TestLogLines one;
+    one.append(line);
+    return one.fields(0);
 }
 
 QStringList DecodeTestLogLines(const QByteArray& bytes) {
+    const TestLogLines decoded = TestLogLines::decode(bytes);
     QStringList lines;
-    const auto decode = [](QByteArrayView raw) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8(raw);
-        if (!utf8.hasError())
-            return text;
-        QStringDecoder cp1252("windows-1252");
-        return cp1252.isValid() ? QString(cp1252(raw)) : QString::fromLatin1(raw);
-    };
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        lines << decode(QByteArrayView(bytes).sliced(start, end - start));
-        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF") && !lines.isEmpty())
-        lines.first().remove(0, 1);
+    lines.reserve(decoded.size());
+    for (qsizetype row = 0; row < decoded.size(); ++row)
+        lines << decoded.line(row).toString();
     return lines;
 }
 
@@ -150,25 +117,24 @@ bool TestLog::writeKept() {
     return m_kept.isEmpty() && file.error() == QFileDevice::NoError;
 }
 
-QVector<QStringList> TestLog::ReadTestLog(const std::function<void()>& pump) const {
-    QVector<QStringList> records;
-    if (!m_path.isEmpty()) {
-        QFile file(m_path);
+TestLogLines TestLog::ReadTestLog() const {
+    return ReadLines(m_path, m_vocabularyPath, m_kept);
+}
+
+TestLogLines TestLog::ReadLines(const QString& logPath, const QString& vocabularyPath,
+                                const QStringList& kept, const std::atomic_bool* cancel) {
+    TestLogLines lines;
+    if (!logPath.isEmpty()) {
+        QFile file(logPath);
         // Opening for append creates a missing log, so the history finds an empty file.
-        if (openForAppend(file, m_vocabularyPath))
+        if (openForAppend(file, vocabularyPath))
             file.close();
         if (file.open(QIODevice::ReadOnly)) {
-            const QStringList lines = DecodeTestLogLines(file.readAll());
+            lines = TestLogLines::decode(file.readAll(), cancel);
             file.close();
-            records.reserve(lines.size() + m_kept.size());
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (pump && i % kLinesBetweenPumps == 0)
-                    pump();
-                records << SplitTestLogLine(lines.at(i));
-            }
         }
     }
-    for (const QString& line : m_kept)
-        records << SplitTestLogLine(line);
-    return records;
+    for (const QString& line : kept)
+        lines.append(line);
+    return lines;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/testloglines.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <array>
-#include <functional>
+#include <atomic>
 
 // One line of the history of tests: running totals of the run at the moment a test window
 // closed, not the result of that one test.
@@ -58,9 +60,15 @@ public:
     bool writeKept();
     const QStringList& keptLines() const { return m_kept; }
 
-    // Every record of the file, oldest first, then the kept ones. A missing file is created
-    // empty. `pump` runs now and then while the lines are split.
-    QVector<QStringList> ReadTestLog(const std::function<void()>& pump = {}) const;
+    // Every line of the file, oldest first, then the kept ones. A missing file is created
+    // empty.
+    TestLogLines ReadTestLog() const;
+    // The same for a log, its vocabulary and kept lines taken earlier, on any thread; stops
+    // early when *cancel turns true.
+    static TestLogLines ReadLines(const QString& logPath, const QString& vocabularyPath,
+                                  const QStringList& kept,
+                                  const std::atomic_bool* cancel = nullptr);
+    const QString& vocabularyPath() const { return m_vocabularyPath; }
 
 private:
     QString m_vocabularyPath;

@@ -2,26 +2,20 @@
 
 #include "core/testlog.h"
 #include "ui/captions.h"
+#include "ui/historymodel.h"
 #include "ui/panelshell.h"
 #include "ui/pictures.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTableView>
 
 using namespace Captions;
 
 BrowsePanel::BrowsePanel(PanelShell& shell, QObject* parent)
     : QObject(parent), m_shell(shell), m_criticalList(this) {
-    m_historyModel = new QStandardItemModel(0, 9, this);
-    m_historyModel->setHorizontalHeaderLabels(
-        {QStringLiteral("Data"), QStringLiteral("Inizio"), QStringLiteral("Fine"),
-         QStringLiteral("Voci"), QStringLiteral("'Cs'"), QStringLiteral("Lez.Prova"),
-         QStringLiteral("Voci Prova"), QStringLiteral("Risult.Prova"),
-         QStringLiteral("'Cs' Prova")});
+    m_historyModel = new HistoryModel(this);
 }
 
 void BrowsePanel::ReadingCommand() {
@@ -149,29 +143,15 @@ void BrowsePanel::HistoryCommand() {
         m_shell.setMenuEnabled(QString::fromLatin1(name), false);
     m_shell.label0()->setText(kHistoryOpen);
     m_shell.label0()->show();
-    m_historyModel->removeRows(0, m_historyModel->rowCount());
     m_shell.laStoria()->show();
-    fillHistory();
+    // The rows go in one step, read on their own thread when the log is long.
+    m_historyModel->Refill(m_shell.testLog());
 }
 
 void BrowsePanel::ReloadHistory() {
-    m_historyModel->removeRows(0, m_historyModel->rowCount());
-    fillHistory();
+    m_historyModel->Refill(m_shell.testLog());
 }
 
-void BrowsePanel::fillHistory() {
-    const QVector<QStringList> records = m_shell.testLog().ReadTestLog(
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    for (const QStringList& record : records) {
-        QList<QStandardItem*> row;
-        row.reserve(record.size());
-        for (const QString& field : record) {
-            auto* item = new QStandardItem(field);
-            item->setEditable(false);
-            // The columns have fixed shares of the width; a long regional date stays readable.
-            item->setToolTip(field);
-            row << item;
-        }
-        m_historyModel->appendRow(row);
-    }
+bool BrowsePanel::historyLoading() const {
+    return m_historyModel->isLoading();
 }

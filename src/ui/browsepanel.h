@@ -5,7 +5,7 @@
 #include <QObject>
 
 class PanelShell;
-class QStandardItemModel;
+class HistoryModel;
 
 // The ways of looking at the vocabulary and the results in the main window: the reading and
 // listening lists with their critical-only view, and the history of tests.
@@ -15,7 +15,7 @@ public:
     BrowsePanel(PanelShell& shell, QObject* parent);
 
     VocabularyList& criticalList() { return m_criticalList; }
-    QStandardItemModel* historyModel() const { return m_historyModel; }
+    HistoryModel* historyModel() const { return m_historyModel; }
 
     void ReadingCommand();
     void ListeningCommand();
@@ -23,14 +23,14 @@ public:
     void HistoryCommand();
     // Reads the log into the history's rows again, shown or not.
     void ReloadHistory();
-    bool historyLoading() const { return false; }
+    // A long log is still being read for the history.
+    bool historyLoading() const;
 
 private:
     void showListWithCounts();
     void hideListWithCounts();
-    void fillHistory();
 
     PanelShell& m_shell;
     VocabularyList m_criticalList;
-    QStandardItemModel* m_historyModel = nullptr;
+    HistoryModel* m_historyModel = nullptr;
 };

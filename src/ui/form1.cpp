@@ -14,6 +14,7 @@
 #include "ui/editorpanel.h"
 #include "ui/form5.h"
 #include "ui/historychart.h"
+#include "ui/historymodel.h"
 #include "ui/narrowcolumndelegate.h"
 #include "ui/narrowheaderview.h"
 #include "ui/optionspanel.h"
@@ -38,7 +39,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
@@ -577,6 +577,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
     m_fileGuard.saved(vocabularyPath);
     // Lines of tests taken before the first save, or that the log refused, go to it now.
     m_testLog.vocabularySaved(vocabularyPath);
+    followLogInHistory();
     fileEncoding = encoding;
     setSaveEnabled(false);
     panelState = NoPanel;
@@ -618,6 +619,14 @@ void Form1::NewCommand() {
     CountryCommand();
     // The words come first: typing starts in the lesson field, the language is a click away.
     m_editor->field(QStringLiteral("LEZ"))->setFocus();
+}
+
+// The rows of the history and their marks of unwritten lines follow the log; rows of
+// another log are read afresh where they are seen.
+void Form1::followLogInHistory() {
+    const bool seen = button(History)->isChecked() || (m_chart && m_chart->isVisible());
+    if (!m_browse->historyModel()->FollowLog(m_testLog) && seen)
+        m_browse->ReloadHistory();
 }
 
 // ---- exit ----
@@ -827,9 +836,12 @@ TestLogRecord Form1::CurrentLogRecord() const {
 void Form1::CloseTestWindow() {
     // Once a word has been completed in the run, every closing adds the running totals.
     if (m_engine->state().wordsDone != 0) {
-        m_testLog.AppendTestLog(CurrentLogRecord().toLine());
-        // An open chart shows the new line at once.
-        if (m_chart && m_chart->isVisible())
+        const QString line = CurrentLogRecord().toLine();
+        m_testLog.AppendTestLog(line);
+        // The history's rows take the one line, and an open chart with them; rows of another
+        // log are read afresh only where the chart shows them.
+        if (!m_browse->historyModel()->AppendLine(m_testLog, line) && m_chart &&
+            m_chart->isVisible())
             m_browse->ReloadHistory();
     }
     show();

@@ -15,7 +15,6 @@
 #include <memory>
 
 class QToolBar;
-class QStandardItemModel;
 class OptionsPanel;
 class CountryFrame;
 class RulesFrame;
@@ -177,6 +176,7 @@ private:
     bool readVocabulary(const QString& path, const QString& heldPath);
     QString chooseFileToSave();
     void refreshUndoCommands();
+    void followLogInHistory();
     void focusUnderTheFrames();
 
     Services m_services;

@@ -1,5 +1,6 @@
 #include "ui/historychart.h"
 
+#include "ui/historymodel.h"
 #include "ui/units.h"
 
 #include <QAbstractItemModel>
@@ -17,13 +18,6 @@
 namespace {
 const QString kTitle = QStringLiteral("Grafico delle prove");
 
-// A field of a row as a number; a line of the log that did not split well gives none.
-bool numberAt(const QAbstractItemModel* model, int row, int column, double& value) {
-    bool ok = false;
-    value = model->index(row, column).data().toString().trimmed().toInt(&ok);
-    return ok;
-}
-
 // Up to about a dozen labelled ticks on the test axis, on whole tests.
 void setTestRange(QValueAxis* axis, int tests) {
     const int last = std::max(tests, 1);
@@ -33,29 +27,31 @@ void setTestRange(QValueAxis* axis, int tests) {
         if (last / candidate <= 10)
             break;
     }
-    axis->setRange(1, std::max(last, 2));
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
-    axis->setTickInterval(step);
     axis->setMinorTickCount(0);
+    // The wider step goes first: a range of thousands of tests with the step of a few would
+    // make a label for every test, if only for a moment.
+    if (step > axis->tickInterval())
+        axis->setTickInterval(step);
+    axis->setRange(1, std::max(last, 2));
+    axis->setTickInterval(step);
 }
 
 // The range of the values with some room; floor, when given, is always inside it.
-void setValueRange(QValueAxis* axis, const QList<QPointF>& points, std::optional<double> floor) {
+void setValueRange(QValueAxis* axis, bool any, double min, double max,
+                   std::optional<double> floor) {
     double low = floor.value_or(0), high = low + 10;
-    if (!points.isEmpty()) {
-        const auto [min, max] =
-            std::minmax_element(points.cbegin(), points.cend(),
-                                [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-        low = floor ? std::min(*floor, min->y()) : min->y();
-        high = std::max(low + 10, max->y());
+    if (any) {
+        low = floor ? std::min(*floor, min) : min;
+        high = std::max(low + 10, max);
     }
     axis->setRange(low, high);
     axis->applyNiceNumbers();
 }
 } // namespace
 
-HistoryChart::HistoryChart(QAbstractItemModel* history, QWidget* parent)
+HistoryChart::HistoryChart(HistoryModel* history, QWidget* parent)
     : QWidget(parent, Qt::Window), m_history(history) {
     setObjectName(QStringLiteral("GraficoProve"));
     setWindowTitle(kTitle);
@@ -106,70 +102,158 @@ HistoryChart::HistoryChart(QAbstractItemModel* history, QWidget* parent)
     layout->addWidget(m_summary);
     resize(Units::fromPoints(540), Units::fromPoints(345));
 
-    // New rows are added as they come; anything else redraws the whole history.
-    connect(m_history, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { appendRows(first, last); });
-    connect(m_history, &QAbstractItemModel::rowsRemoved, this, &HistoryChart::Rebuild);
-    connect(m_history, &QAbstractItemModel::rowsMoved, this, &HistoryChart::Rebuild);
-    connect(m_history, &QAbstractItemModel::modelReset, this, &HistoryChart::Rebuild);
-    connect(m_history, &QAbstractItemModel::layoutChanged, this, &HistoryChart::Rebuild);
-    connect(m_history, &QAbstractItemModel::dataChanged, this, &HistoryChart::Rebuild);
-
     applyTheme();
+}
+
+void HistoryChart::Extent::take(double value) {
+    low = any ? std::min(low, value) : value;
+    high = any ? std::max(high, value) : value;
+    last = value;
+    any = true;
+}
+
+void HistoryChart::showEvent(QShowEvent* event) {
+    follow(true);
     Rebuild();
+    QWidget::showEvent(event);
+}
+
+void HistoryChart::hideEvent(QHideEvent* event) {
+    follow(false);
+    QWidget::hideEvent(event);
+}
+
+// Shown, the chart follows the model; hidden, it costs nothing, however the history changes.
+void HistoryChart::follow(bool on) {
+    for (const QMetaObject::Connection& c : std::as_const(m_following))
+        disconnect(c);
+    m_following.clear();
+    if (!on)
+        return;
+    // New rows are added as they come; anything else redraws the whole history.
+    m_following
+        << connect(m_history, &QAbstractItemModel::rowsInserted, this,
+                   [this](const QModelIndex&, int first, int last) { appendRows(first, last); })
+        << connect(m_history, &QAbstractItemModel::rowsRemoved, this, &HistoryChart::Rebuild)
+        << connect(m_history, &QAbstractItemModel::rowsMoved, this, &HistoryChart::Rebuild)
+        << connect(m_history, &QAbstractItemModel::modelReset, this, &HistoryChart::Rebuild)
+        << connect(m_history, &QAbstractItemModel::layoutChanged, this, &HistoryChart::Rebuild)
+        << connect(m_history, &QAbstractItemModel::dataChanged, this,
+                   [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                       // The marks of unwritten lines change no number.
+                       if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                           Rebuild();
+                   });
+}
+
+// The points of one line, every test or the outline of each run of tests, in test order.
+QList<QPointF> HistoryChart::lineOf(int column, Extent& extent) const {
+    extent = Extent();
+    const int rows = m_history->rowCount();
+    QList<QPointF> line;
+    if (rows <= kDrawAllUpTo) {
+        line.reserve(rows);
+        for (int row = 0; row < rows; ++row)
+            // Test k of the chart is row k of the table, even where a line gives no number.
+            if (const auto value = m_history->number(row, column)) {
+                line.append(QPointF(row + 1, *value));
+                extent.take(*value);
+            }
+        return line;
+    }
+    line.reserve(4 * kRuns);
+    for (int run = 0; run < kRuns; ++run) {
+        const int from = int(qint64(rows) * run / kRuns);
+        const int to = int(qint64(rows) * (run + 1) / kRuns);
+        int first = -1, low = -1, high = -1, last = -1;
+        double lowValue = 0, highValue = 0;
+        for (int row = from; row < to; ++row) {
+            const auto value = m_history->number(row, column);
+            if (!value)
+                continue;
+            extent.take(*value);
+            if (first < 0)
+                first = row;
+            if (low < 0 || *value < lowValue)
+                low = row, lowValue = *value;
+            if (high < 0 || *value > highValue)
+                high = row, highValue = *value;
+            last = row;
+        }
+        if (first < 0)
+            continue;
+        int kept[] = {first, low, high, last};
+        std::sort(std::begin(kept), std::end(kept));
+        for (int i = 0; i < 4; ++i)
+            if (i == 0 || kept[i] != kept[i - 1])
+                line.append(QPointF(kept[i] + 1, *m_history->number(kept[i], column)));
+    }
+    return line;
 }
 
 void HistoryChart::Rebuild() {
-    m_rowsDrawn = 0;
-    m_points->clear();
-    m_critical->clear();
-    appendRows(0, m_history->rowCount() - 1);
+    m_rowsDrawn = m_history->rowCount();
+    // Markers first: switched on or off afterwards they are made or dropped once a point.
+    showMarkers();
+    // One replace per line: the series computes its geometry once, not once a point.
+    m_points->replace(lineOf(kPointsColumn, m_pointsExtent));
+    m_critical->replace(lineOf(kCriticalColumn, m_criticalExtent));
+    updateTestAxis();
+    // The points move around their start of 1000; the critical count is seen against none.
+    setValueRange(m_pointsAxis, m_pointsExtent.any, m_pointsExtent.low, m_pointsExtent.high,
+                  std::nullopt);
+    setValueRange(m_criticalAxis, m_criticalExtent.any, m_criticalExtent.low, m_criticalExtent.high,
+                  0.0);
+    updateSummary();
 }
 
 void HistoryChart::appendRows(int first, int last) {
-    if (first != m_rowsDrawn) { // rows put in before the end: draw everything again
+    if (first != m_rowsDrawn || last > first) { // rows put in before the end, or many at once
         Rebuild();
         return;
     }
-    QList<QPointF> points, critical;
-    for (int row = first; row <= last; ++row) {
-        double value = 0;
-        // Test k of the chart is row k of the table, even where a line gives no number.
-        if (numberAt(m_history, row, kPointsColumn, value))
-            points.append(QPointF(row + 1, value));
-        if (numberAt(m_history, row, kCriticalColumn, value))
-            critical.append(QPointF(row + 1, value));
-    }
-    m_rowsDrawn = std::max(m_rowsDrawn, last + 1);
-    // One append per series: thousands of rows are drawn once, not once a row.
-    if (!points.isEmpty())
-        m_points->append(points);
-    if (!critical.isEmpty())
-        m_critical->append(critical);
-    updateAxesAndSummary();
+    m_rowsDrawn = last + 1;
+    showMarkers();
+    // One test more: one point on each line, the axes moved only as far as it needs.
+    const auto add = [&](int column, QLineSeries* series, Extent& extent, QValueAxis* axis,
+                         std::optional<double> floor) {
+        const auto value = m_history->number(first, column);
+        if (!value)
+            return;
+        extent.take(*value);
+        series->append(QPointF(first + 1, *value));
+        if (*value < axis->min() || *value > axis->max())
+            setValueRange(axis, true, extent.low, extent.high, floor);
+    };
+    add(kPointsColumn, m_points, m_pointsExtent, m_pointsAxis, std::nullopt);
+    add(kCriticalColumn, m_critical, m_criticalExtent, m_criticalAxis, 0.0);
+    updateTestAxis();
+    updateSummary();
 }
 
-void HistoryChart::updateAxesAndSummary() {
-    const QList<QPointF> points = m_points->points();
-    const QList<QPointF> critical = m_critical->points();
+void HistoryChart::updateTestAxis() {
     setTestRange(m_testAxis, m_rowsDrawn);
-    // The points move around their start of 1000; the critical count is seen against none.
-    setValueRange(m_pointsAxis, points, std::nullopt);
-    setValueRange(m_criticalAxis, critical, 0.0);
-    // Markers help on a few tests and hide the line on many.
-    const bool few = m_rowsDrawn <= 40;
-    m_points->setPointsVisible(few);
-    m_critical->setPointsVisible(few);
+}
 
+// Markers help on a few tests and hide the line on many.
+void HistoryChart::showMarkers() {
+    const bool few = m_rowsDrawn <= 40;
+    if (m_points->pointsVisible() != few)
+        m_points->setPointsVisible(few);
+    if (m_critical->pointsVisible() != few)
+        m_critical->setPointsVisible(few);
+}
+
+void HistoryChart::updateSummary() {
+    const auto lastOf = [](const Extent& e) {
+        return e.any ? QString::number(e.last) : QStringLiteral("-");
+    };
     if (m_rowsDrawn == 0) {
         m_summary->setText(QStringLiteral("Nessuna prova registrata"));
     } else {
-        m_summary->setText(
-            QStringLiteral("Prove: %1; ultimo Risult.Prova: %2; ultimo 'Cs': %3")
-                .arg(m_rowsDrawn)
-                .arg(points.isEmpty() ? QStringLiteral("-") : QString::number(points.last().y()))
-                .arg(critical.isEmpty() ? QStringLiteral("-")
-                                        : QString::number(critical.last().y())));
+        m_summary->setText(QStringLiteral("Prove: %1; ultimo Risult.Prova: %2; ultimo 'Cs': %3")
+                               .arg(m_rowsDrawn)
+                               .arg(lastOf(m_pointsExtent), lastOf(m_criticalExtent)));
     }
     m_summary->setAccessibleName(m_summary->text());
 }

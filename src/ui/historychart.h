@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QAbstractItemModel;
+class HistoryModel;
 class QChart;
 class QChartView;
 class QLabel;
@@ -10,17 +10,24 @@ class QLineSeries;
 class QValueAxis;
 
 // The history of tests as a chart, in a window of its own: per test, oldest to newest, the
-// points ("Risult.Prova") and the critical entries ("'Cs'") of the history's rows. It follows
-// the history's model as it changes: a row added shows at once, a model emptied and filled
-// again is drawn afresh.
+// points ("Risult.Prova") and the critical entries ("'Cs'") of the history's rows. While it is
+// shown it follows the history's model: a row added adds one point, a model filled afresh is
+// drawn afresh in one step. Hidden, it does nothing and is drawn afresh when shown again.
+//
+// Past kDrawAllUpTo tests, each line goes through the first, lowest, highest and last value
+// of each of kRuns runs of neighbouring tests rather than through every test: at any width
+// the chart can have, a run is narrower than a pixel, so the line covers the same pixels,
+// while drawing and every later change cost a few thousand points, not a hundred thousand.
 class HistoryChart : public QWidget {
     Q_OBJECT
 public:
     // The columns of a history row that the chart draws.
     static constexpr int kPointsColumn = 7;   // "Risult.Prova"
     static constexpr int kCriticalColumn = 4; // "'Cs'"
+    static constexpr int kDrawAllUpTo = 4000;
+    static constexpr int kRuns = 1000;
 
-    explicit HistoryChart(QAbstractItemModel* history, QWidget* parent = nullptr);
+    explicit HistoryChart(HistoryModel* history, QWidget* parent = nullptr);
 
     QLineSeries* pointsSeries() const { return m_points; }
     QLineSeries* criticalSeries() const { return m_critical; }
@@ -35,13 +42,26 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // What a line has shown so far: its lowest, highest and last value.
+    struct Extent {
+        bool any = false;
+        double low = 0, high = 0, last = 0;
+        void take(double value);
+    };
+
+    void follow(bool on);
     void appendRows(int first, int last);
-    void updateAxesAndSummary();
+    QList<QPointF> lineOf(int column, Extent& extent) const;
+    void updateTestAxis();
+    void showMarkers();
+    void updateSummary();
     void applyTheme();
 
-    QAbstractItemModel* m_history;
+    HistoryModel* m_history;
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
     QLineSeries* m_points = nullptr;
@@ -51,4 +71,7 @@ private:
     QValueAxis* m_criticalAxis = nullptr;
     QLabel* m_summary = nullptr;
     int m_rowsDrawn = 0;
+    Extent m_pointsExtent;
+    Extent m_criticalExtent;
+    QList<QMetaObject::Connection> m_following;
 };
