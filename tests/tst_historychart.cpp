@@ -4,18 +4,22 @@
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/mainwindowfixture.h"
+#include "ui/browsepanel.h"
 #include "ui/form1.h"
 #include "ui/historychart.h"
+#include "ui/historymodel.h"
 #include "ui/testwindow.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -28,6 +32,14 @@ QByteArray logLine(int points, int critical) {
 
 QList<QPointF> pointsOf(const QLineSeries* series) {
     return series->points();
+}
+
+// A log of many lines: points 1000 + i % 50 - 25 and i % 7 critical entries, unless given.
+QByteArray manyLines(int count, const std::function<int(int)>& points = {}) {
+    QByteArray log;
+    for (int i = 0; i < count; ++i)
+        log += logLine(points ? points(i) : 1000 + (i % 50) - 25, i % 7);
+    return log;
 }
 } // namespace
 
@@ -135,11 +147,108 @@ private slots:
         QCOMPARE(chart->pointsSeries()->at(0), QPointF(1, 1000));
     }
 
+    // Showing the history replaces its rows in one step, never one row at a time.
+    void historyIsFilledInOneStep() {
+        open(manyLines(300));
+        QSignalSpy resets(w->laStoria()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(w->laStoria()->model(), &QAbstractItemModel::rowsInserted);
+        w->HistoryCommand();
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(inserts.size(), 0);
+        QCOMPARE(w->laStoria()->model()->rowCount(), 300);
+    }
+
+    // A long log is read away from the window: the rows come in one step when it is done,
+    // and a test closed meanwhile is among them.
+    void longLogIsReadOnItsOwnThread() {
+        const int lines = int(HistoryModel::kReadAtOnceBytes / logLine(1000, 0).size()) + 500;
+        open(manyLines(lines, [](int i) { return i; }));
+        w->HistoryCommand();
+        auto* model = w->browsePanel()->historyModel();
+        QVERIFY(model->isLoading());
+        QCOMPARE(model->rowCount(), 0);
+        QTRY_VERIFY(!model->isLoading());
+        QCOMPARE(model->rowCount(), lines);
+        QCOMPARE(model->index(0, 7).data().toString(), QStringLiteral("0"));
+        QCOMPARE(model->index(lines - 1, 7).data().toString(), QString::number(lines - 1));
+
+        w->HistoryCommand();
+        w->HistoryCommand();
+        QVERIFY(model->isLoading());
+        w->StartTest(Form1::TestToMine); // closes the history; the reading goes on
+        w->testWindow()->Command1Click();
+        QTest::keyClicks(w->testWindow()->textit(), QStringLiteral("cane"));
+        w->testWindow()->close();
+        QTRY_VERIFY(!model->isLoading());
+        QCOMPARE(model->rowCount(), lines + 1);
+        QCOMPARE(model->index(lines, 7).data().toString(), QStringLiteral("1004"));
+        QCOMPARE(model->index(lines - 1, 7).data().toString(), QString::number(lines - 1));
+    }
+
+    // Hidden, the chart does nothing; shown again it draws the history as it is then. A test
+    // closed while it is shown adds one point and replaces none.
+    void hiddenChartCostsNothingAndOneTestAddsOnePoint() {
+        open(logLine(1000, 0) + logLine(1010, 1));
+        w->ChartCommand();
+        HistoryChart* chart = w->historyChart();
+        QCOMPARE(chart->pointsSeries()->count(), 2);
+        chart->close();
+        w->HistoryCommand();
+        writeFile(logPath(), logLine(990, 0));
+        QSignalSpy replaced(chart->pointsSeries(), &QXYSeries::pointsReplaced);
+        QSignalSpy added(chart->pointsSeries(), &QXYSeries::pointAdded);
+        w->HistoryCommand(); // the history shown afresh from a shorter log
+        QCOMPARE(w->laStoria()->model()->rowCount(), 1);
+        QCOMPARE(replaced.size(), 0);
+        QCOMPARE(chart->pointsSeries()->count(), 2);
+
+        w->ChartCommand();
+        QCOMPARE(pointsOf(chart->pointsSeries()), (QList<QPointF>{{1, 990}}));
+        replaced.clear();
+        w->StartTest(Form1::TestToMine);
+        w->testWindow()->Command1Click();
+        QTest::keyClicks(w->testWindow()->textit(), QStringLiteral("cane"));
+        w->testWindow()->close();
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(replaced.size(), 0);
+        QCOMPARE(pointsOf(chart->pointsSeries()), (QList<QPointF>{{1, 990}, {2, 1004}}));
+        QCOMPARE(chart->testAxis()->max(), 2.0);
+        QVERIFY(chart->pointsAxis()->max() >= 1004);
+    }
+
+    // Past a few thousand tests each line goes through the extremes of every run of tests:
+    // every point drawn is a test as it stands, first and last test included, and no highest
+    // or lowest value is lost.
+    void longHistoryIsOutlinedTruly() {
+        const int lines = HistoryChart::kDrawAllUpTo * 3;
+        const auto points = [](int i) {
+            return i == 7777 ? 1900 : i == 123 ? 100 : 1000 + (i * 37) % 101 - 50;
+        };
+        open(manyLines(lines, points));
+        w->ChartCommand();
+        QTRY_VERIFY(!w->browsePanel()->historyLoading());
+        HistoryChart* chart = w->historyChart();
+        const QList<QPointF> drawn = pointsOf(chart->pointsSeries());
+        QVERIFY2(drawn.size() < lines / 2, qPrintable(QString::number(drawn.size())));
+        QCOMPARE(drawn.first(), QPointF(1, points(0)));
+        QCOMPARE(drawn.last(), QPointF(lines, points(lines - 1)));
+        QVERIFY(drawn.contains(QPointF(7778, 1900)));
+        QVERIFY(drawn.contains(QPointF(124, 100)));
+        for (int i = 1; i < drawn.size(); ++i) {
+            QVERIFY(drawn[i].x() > drawn[i - 1].x());
+            QCOMPARE(drawn[i].y(), double(points(int(drawn[i].x()) - 1)));
+        }
+        QCOMPARE(chart->testAxis()->max(), double(lines));
+        QVERIFY(chart->pointsAxis()->min() <= 100 && chart->pointsAxis()->max() >= 1900);
+        QCOMPARE(chart->summary()->text(),
+                 QStringLiteral("Prove: %1; ultimo Risult.Prova: %2; ultimo 'Cs': %3")
+                     .arg(lines)
+                     .arg(points(lines - 1))
+                     .arg((lines - 1) % 7));
+    }
+
     void manyTestsStayReadable() {
-        QByteArray log;
-        for (int i = 0; i < 2000; ++i)
-            log += logLine(1000 + (i % 50) - 25, i % 7);
-        open(log);
+        open(manyLines(2000));
         w->ChartCommand();
         HistoryChart* chart = w->historyChart();
         QCOMPARE(chart->pointsSeries()->count(), 2000);

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int kLinesBetweenChecks = 4096;
+constexpr int kRoomForLines = 1024;
 
 bool cancelled(const std::atomic_bool* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
@@ -48,7 +49,9 @@ TestLogLines TestLogLines::decode(const QByteArray& bytes, const std::atomic_boo
     lines.m_text = utf8(raw);
     if (!utf8.hasError()) {
         // The lines stay where they are in the decoded text, their ends between them.
-        lines.m_bounds.reserve(raw.count('\n') * kBounds + kBounds);
+        // Room for the lines of the tests still to come, so that adding one copies nothing.
+        lines.m_bounds.reserve((raw.count('\n') + kRoomForLines) * kBounds);
+        lines.m_text.reserve(lines.m_text.size() + kRoomForLines * 64);
         const QStringView text(lines.m_text);
         qsizetype start = 0, count = 0;
         while (start < text.size()) {
@@ -120,9 +123,29 @@ QStringList TestLogLines::fields(qsizetype row) const {
     return all;
 }
 
+// A chart of a long history reads two numbers a line: plain digits are read here without the
+// general (locale-aware, much slower) conversion, which still takes anything else.
 std::optional<int> TestLogLines::number(qsizetype row, int field) const {
+    const QStringView text = this->field(row, field).trimmed();
+    qsizetype at = 0;
+    const bool negative = !text.isEmpty() && text[0] == QLatin1Char('-');
+    if (negative || (!text.isEmpty() && text[0] == QLatin1Char('+')))
+        ++at;
+    if (at < text.size() && text.size() - at <= 9) {
+        int value = 0;
+        for (qsizetype i = at; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') {
+                value = -1;
+                break;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        if (value >= 0)
+            return negative ? -value : value;
+    }
     bool ok = false;
-    const int value = this->field(row, field).trimmed().toInt(&ok);
+    const int value = text.toInt(&ok);
     if (!ok)
         return std::nullopt;
     return value;

@@ -13,6 +13,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -146,12 +147,19 @@ void HistoryChart::follow(bool on) {
                    });
 }
 
-// The points of one line, every test or the outline of each run of tests, in test order.
-QList<QPointF> HistoryChart::lineOf(int column, Extent& extent) const {
+// One run of tests per pixel of the plot's width, on the screen's own pixels.
+int HistoryChart::runsForWidth() const {
+    const qreal plot = m_chart->plotArea().width();
+    const qreal width = plot > 0 ? plot : m_view->width();
+    return std::clamp(int(std::ceil(width * devicePixelRatioF())), 200, 4000);
+}
+
+// The points of one line in test order: every test, or the outline of each run of tests.
+QList<QPointF> HistoryChart::lineOf(int column, int runs, Extent& extent) const {
     extent = Extent();
     const int rows = m_history->rowCount();
     QList<QPointF> line;
-    if (rows <= kDrawAllUpTo) {
+    if (runs == 0) {
         line.reserve(rows);
         for (int row = 0; row < rows; ++row)
             // Test k of the chart is row k of the table, even where a line gives no number.
@@ -161,34 +169,47 @@ QList<QPointF> HistoryChart::lineOf(int column, Extent& extent) const {
             }
         return line;
     }
-    line.reserve(4 * kRuns);
-    for (int run = 0; run < kRuns; ++run) {
-        const int from = int(qint64(rows) * run / kRuns);
-        const int to = int(qint64(rows) * (run + 1) / kRuns);
-        int first = -1, low = -1, high = -1, last = -1;
-        double lowValue = 0, highValue = 0;
+    line.reserve(3 * runs);
+    for (int run = 0; run < runs; ++run) {
+        const int from = int(qint64(rows) * run / runs);
+        const int to = int(qint64(rows) * (run + 1) / runs);
+        struct Test {
+            int row = -1;
+            double value = 0;
+        } first, low, high, last;
         for (int row = from; row < to; ++row) {
             const auto value = m_history->number(row, column);
             if (!value)
                 continue;
             extent.take(*value);
-            if (first < 0)
-                first = row;
-            if (low < 0 || *value < lowValue)
-                low = row, lowValue = *value;
-            if (high < 0 || *value > highValue)
-                high = row, highValue = *value;
-            last = row;
+            const Test test{row, double(*value)};
+            if (first.row < 0)
+                first = test;
+            if (low.row < 0 || test.value < low.value)
+                low = test;
+            if (high.row < 0 || test.value > high.value)
+                high = test;
+            last = test;
         }
-        if (first < 0)
+        if (first.row < 0)
             continue;
-        int kept[] = {first, low, high, last};
-        std::sort(std::begin(kept), std::end(kept));
+        // The line starts and ends on the tests themselves, and a point added later joins it
+        // where it ended.
+        Test kept[] = {run == 0 ? first : low, low, high, run == runs - 1 ? last : high};
+        std::sort(std::begin(kept), std::end(kept),
+                  [](const Test& a, const Test& b) { return a.row < b.row; });
         for (int i = 0; i < 4; ++i)
-            if (i == 0 || kept[i] != kept[i - 1])
-                line.append(QPointF(kept[i] + 1, *m_history->number(kept[i], column)));
+            if (i == 0 || kept[i].row != kept[i - 1].row)
+                line.append(QPointF(kept[i].row + 1, kept[i].value));
     }
     return line;
+}
+
+void HistoryChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Wider than its runs, the outline would show them: drawn again at the new width.
+    if (m_runs > 0 && isVisible() && runsForWidth() > m_runs)
+        Rebuild();
 }
 
 void HistoryChart::Rebuild() {
@@ -196,8 +217,9 @@ void HistoryChart::Rebuild() {
     // Markers first: switched on or off afterwards they are made or dropped once a point.
     showMarkers();
     // One replace per line: the series computes its geometry once, not once a point.
-    m_points->replace(lineOf(kPointsColumn, m_pointsExtent));
-    m_critical->replace(lineOf(kCriticalColumn, m_criticalExtent));
+    m_runs = m_rowsDrawn > kDrawAllUpTo ? runsForWidth() : 0;
+    m_points->replace(lineOf(kPointsColumn, m_runs, m_pointsExtent));
+    m_critical->replace(lineOf(kCriticalColumn, m_runs, m_criticalExtent));
     updateTestAxis();
     // The points move around their start of 1000; the critical count is seen against none.
     setValueRange(m_pointsAxis, m_pointsExtent.any, m_pointsExtent.low, m_pointsExtent.high,

@@ -14,10 +14,10 @@ class QValueAxis;
 // shown it follows the history's model: a row added adds one point, a model filled afresh is
 // drawn afresh in one step. Hidden, it does nothing and is drawn afresh when shown again.
 //
-// Past kDrawAllUpTo tests, each line goes through the first, lowest, highest and last value
-// of each of kRuns runs of neighbouring tests rather than through every test: at any width
-// the chart can have, a run is narrower than a pixel, so the line covers the same pixels,
-// while drawing and every later change cost a few thousand points, not a hundred thousand.
+// Past kDrawAllUpTo tests, each line goes through the lowest and the highest value of each run
+// of neighbouring tests, one run per pixel of the chart's width (and through the first and
+// the last test), rather than through every test: the line covers the same pixels, while
+// drawing it and every later change cost a thousand points or two, not a hundred thousand.
 class HistoryChart : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +25,6 @@ public:
     static constexpr int kPointsColumn = 7;   // "Risult.Prova"
     static constexpr int kCriticalColumn = 4; // "'Cs'"
     static constexpr int kDrawAllUpTo = 4000;
-    static constexpr int kRuns = 1000;
 
     explicit HistoryChart(HistoryModel* history, QWidget* parent = nullptr);
 
@@ -43,6 +42,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -55,7 +55,8 @@ private:
 
     void follow(bool on);
     void appendRows(int first, int last);
-    QList<QPointF> lineOf(int column, Extent& extent) const;
+    int runsForWidth() const;
+    QList<QPointF> lineOf(int column, int runs, Extent& extent) const;
     void updateTestAxis();
     void showMarkers();
     void updateSummary();
@@ -71,6 +72,7 @@ private:
     QValueAxis* m_criticalAxis = nullptr;
     QLabel* m_summary = nullptr;
     int m_rowsDrawn = 0;
+    int m_runs = 0; // of the lines drawn in runs, or 0
     Extent m_pointsExtent;
     Extent m_criticalExtent;
     QList<QMetaObject::Connection> m_following;
