@@ -16,13 +16,17 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // Each remembers whether the hourglass was up when it was called.
 struct CursorDialogs : FakeDialogs {
     QVector<bool> busy;
+    std::function<void()> onMessage; // runs as each box opens
     Button Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
         busy << (QApplication::overrideCursor() != nullptr);
+        if (onMessage)
+            onMessage();
         return FakeDialogs::Message(text, title, icon, buttons);
     }
 };
@@ -63,6 +67,23 @@ private:
         if (t && !QTest::qWaitForWindowActive(t))
             qWarning("the test window did not become active");
         return t;
+    }
+    // Tests closed, the first with a word answered, each adding a line to the log.
+    void closeTests(int count) {
+        for (int i = 0; i < count; ++i) {
+            TestWindow* t = start(Form1::TestToMine);
+            if (i == 0) {
+                t->Command1Click();
+                QTest::keyClicks(t->textit(), QStringLiteral("cane"));
+            }
+            t->close();
+        }
+    }
+    QString logPath() const { return tmp->filePath(QStringLiteral("verbi.log")); }
+    // A folder where the log should be: nothing can be appended to it.
+    bool blockLog(bool blocked) {
+        return blocked ? QDir(tmp->path()).mkdir(QStringLiteral("verbi.log"))
+                       : QDir(tmp->path()).rmdir(QStringLiteral("verbi.log"));
     }
     static QColor textColour(QLineEdit* box) { return box->palette().color(QPalette::Text); }
     QByteArray logBytes() { return readFile(tmp->filePath(QStringLiteral("verbi.log"))); }
@@ -467,6 +488,99 @@ private slots:
         QCOMPARE(t->label4()->text(), QStringLiteral("Fatti =0 Critici =1"));
         t->close(); // nothing done since the reset: no second line
         QCOMPARE(logBytes().count("\r\n"), 1);
+    }
+
+    // Lines the log refuses show in the history as not yet written, their texts as they are;
+    // once the log takes them the mark goes, without the log being read again.
+    void unwrittenLinesAreMarkedInTheHistory() {
+        QVERIFY(blockLog(true));
+        closeTests(1);
+        QCOMPARE(w->testLog().keptLines().size(), 1);
+        w->HistoryCommand();
+        const QAbstractItemModel* model = w->laStoria()->model();
+        QCOMPARE(model->rowCount(), 1);
+        const QString mark =
+            QStringLiteral("Non ancora scritta in ") + QDir::toNativeSeparators(logPath());
+        for (int column = 0; column < 9; ++column) {
+            const QModelIndex cell = model->index(0, column);
+            QVERIFY(cell.data(Qt::FontRole).value<QFont>().italic());
+            QVERIFY(cell.data(Qt::ToolTipRole).toString().endsWith(mark));
+            QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), mark);
+        }
+        QCOMPARE(model->index(0, 7).data().toString(), QStringLiteral("1004"));
+        QCOMPARE(model->index(0, 7).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("1004\n") + mark);
+
+        QVERIFY(blockLog(false));
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        closeTests(1);
+        QCOMPARE(logBytes().count("\r\n"), 2);
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(resets.size(), 0);
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(!model->index(row, 0).data(Qt::FontRole).value<QFont>().italic());
+            QCOMPARE(model->index(row, 0).data(Qt::ToolTipRole).toString(),
+                     model->index(row, 0).data().toString());
+        }
+    }
+
+    // At the end, lines the log still refuses are named once, with where they belong, and
+    // the student may try again, leave without them or go back to the program.
+    void exitSaysWhatTheLogCouldNotTake_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<Dialogs::Button>>("answers"); // to the log's question, in turn
+        QTest::addColumn<bool>("freedAtFirstQuestion");
+        QTest::addColumn<bool>("ended");
+        using B = Dialogs::Button;
+        QTest::addRow("leave without them") << 2 << QList<B>{B::No} << false << true;
+        QTest::addRow("try again, taken") << 2 << QList<B>{B::Yes} << true << true;
+        QTest::addRow("try again, refused, leave") << 1 << QList<B>{B::Yes, B::No} << false << true;
+        QTest::addRow("dismissed: back to work") << 2 << QList<B>{B::Cancel} << false << false;
+    }
+    void exitSaysWhatTheLogCouldNotTake() {
+        QFETCH(int, lines);
+        QFETCH(QList<Dialogs::Button>, answers);
+        QFETCH(bool, freedAtFirstQuestion);
+        QFETCH(bool, ended);
+        QVERIFY(blockLog(true));
+        closeTests(lines);
+        QCOMPARE(w->testLog().keptLines().size(), lines);
+        dialogs->messages.clear();
+        dialogs->answers.enqueue(Dialogs::Button::No); // the vocabulary is not saved
+        for (Dialogs::Button answer : answers)
+            dialogs->answers.enqueue(answer);
+        if (freedAtFirstQuestion)
+            dialogs->onMessage = [this] {
+                if (dialogs->messages.size() == 1)
+                    blockLog(false);
+            };
+        QSignalSpy end(w, &Form1::programEnded);
+        w->ExitCommand();
+        dialogs->onMessage = nullptr;
+
+        QCOMPARE(end.size(), ended ? 1 : 0);
+        QCOMPARE(dialogs->messages.size(), 1 + answers.size());
+        const QString where = QDir::toNativeSeparators(logPath());
+        const QString text =
+            lines == 1 ? QStringLiteral("1 riga della storia delle prove non è stata scritta in "
+                                        "%1.\nRiprovare? (No: uscire senza scriverla)")
+                             .arg(where)
+                       : QStringLiteral("%1 righe della storia delle prove non sono state scritte "
+                                        "in %2.\nRiprovare? (No: uscire senza scriverle)")
+                             .arg(lines)
+                             .arg(where);
+        for (int i = 1; i < dialogs->messages.size(); ++i) {
+            QCOMPARE(dialogs->messages[i].text, text);
+            QCOMPARE(dialogs->messages[i].title, QStringLiteral("Storia delle prove"));
+            QCOMPARE(dialogs->messages[i].icon, Dialogs::Icon::Warning);
+            QCOMPARE(dialogs->messages[i].buttons, Dialogs::Buttons::YesNo);
+        }
+        if (freedAtFirstQuestion)
+            QCOMPARE(logBytes().count("\r\n"), lines);
+        else
+            QCOMPARE(w->testLog().keptLines().size(), lines);
+        if (!freedAtFirstQuestion)
+            QVERIFY(blockLog(false));
     }
 
     void newVocabularyKeepsItsLinesUntilSaved() {

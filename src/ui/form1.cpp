@@ -672,6 +672,8 @@ void Form1::ExitCommand() {
             return; // the question was dismissed, not answered: back to work
         }
     }
+    if (!LeaveUnwrittenLog())
+        return;
     if (soundsOn == -1)
         m_services.sound.PlaySoundFile(QStringLiteral("clap.wav"));
     if (isSaveEnabled() && !mayEndAfter(SaveCommand()))
@@ -680,6 +682,35 @@ void Form1::ExitCommand() {
     m_fileGuard.forget();
     m_ended = true;
     emit programEnded();
+}
+
+// Lines of the history that the log refused would end with the program: the student is told
+// once how many and where they belong, and may try again (a folder made writable meanwhile),
+// leave without them, or, dismissing the question, go back to the program. Lines of a
+// vocabulary that never had a file went with the No to the save question, which names the
+// results of the tests.
+bool Form1::LeaveUnwrittenLog() {
+    while (!m_testLog.path().isEmpty() && !m_testLog.writeKept()) {
+        const qsizetype count = m_testLog.keptLines().size();
+        const QString where = QDir::toNativeSeparators(m_testLog.path());
+        const QString text =
+            count == 1
+                ? QStringLiteral("1 riga della storia delle prove non è stata scritta in %1.\n"
+                                 "Riprovare? (No: uscire senza scriverla)")
+                      .arg(where)
+                : QStringLiteral("%1 righe della storia delle prove non sono state scritte in "
+                                 "%2.\nRiprovare? (No: uscire senza scriverle)")
+                      .arg(count)
+                      .arg(where);
+        const auto answer =
+            m_services.dialogs.Message(text, QStringLiteral("Storia delle prove"),
+                                       Dialogs::Icon::Warning, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Button::No)
+            return true;
+        if (answer != Dialogs::Button::Yes)
+            return false;
+    }
+    return true;
 }
 
 // ---- panels ----

@@ -126,6 +126,8 @@ public slots:
     SaveOutcome SaveCommand();
     void NewCommand();
     void ExitCommand();
+    // At the end: false to stay in the program with lines of the history still unwritten.
+    bool LeaveUnwrittenLog();
     void HistoryCommand();
     // "Grafico delle prove": the history, shown if it is not, drawn as a chart in its own window.
     void ChartCommand();
