@@ -1,6 +1,7 @@
 // "Grafico delle prove": the history of tests drawn per test, oldest to newest, in a window of
 // its own that follows the log.
 
+#include "core/testlog.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/mainwindowfixture.h"
@@ -11,10 +12,12 @@
 #include "ui/testwindow.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -245,6 +248,66 @@ private slots:
                      .arg(lines)
                      .arg(points(lines - 1))
                      .arg((lines - 1) % 7));
+    }
+
+    // At the window's first size every header and every date and time of the history shows
+    // whole, measured as it is drawn: the text's width in the table's fonts within its
+    // section. The lessons' long lists keep their tooltips.
+    void historyColumnsShowTheirTextsWhole_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addRow("system") << QString();
+        for (const char* name : {"C", "it_IT", "en_US", "de_DE", "fr_FR", "es_ES"})
+            QTest::addRow("%s", name) << QString::fromLatin1(name);
+    }
+    void historyColumnsShowTheirTextsWhole() {
+        QFETCH(QString, locale);
+        const QLocale where = locale.isEmpty() ? QLocale::system() : QLocale(locale);
+        const QString lessons =
+            QStringLiteral(" 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
+        const QString line = QStringList{LogDate(QDate(2026, 12, 22), where),
+                                         LogTime(QTime(23, 58, 58), where),
+                                         LogTime(QTime(11, 58, 58), where),
+                                         "32767",
+                                         "32767",
+                                         lessons,
+                                         "32767",
+                                         "-32768",
+                                         "32767"}
+                                 .join(QLatin1Char(';'));
+        open(line.toUtf8() + "\r\n");
+        w->HistoryCommand();
+        QTableView* table = w->laStoria();
+        const QHeaderView* header = table->horizontalHeader();
+        const int room = table->viewport()->width();
+        const QVector<int> widths = locale.isEmpty()
+                                        ? QVector<int>()
+                                        : BrowsePanel::HistoryColumnWidths(table, room, where);
+        const auto width = [&](int column) {
+            return widths.isEmpty() ? header->sectionSize(column) : widths[column];
+        };
+        const int headerMargins =
+            2 * table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int cellMargins =
+            2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        QFont italic = table->font();
+        italic.setItalic(true);
+        int total = 0;
+        for (int column = 0; column < 9; ++column) {
+            const QString name = table->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->fontMetrics().horizontalAdvance(name) + headerMargins <= width(column),
+                     qPrintable(name));
+            const QString text = table->model()->index(0, column).data().toString();
+            if (column != 5) {
+                for (const QFont& font : {table->font(), italic})
+                    QVERIFY2(QFontMetrics(font).horizontalAdvance(text) + cellMargins <
+                                 width(column),
+                             qPrintable(text));
+            }
+            QCOMPARE(table->model()->index(0, column).data(Qt::ToolTipRole).toString(), text);
+            total += width(column);
+        }
+        // All nine side by side, none beyond the table's edge.
+        QVERIFY2(total <= room, qPrintable(QStringLiteral("%1 > %2").arg(total).arg(room)));
     }
 
     void manyTestsStayReadable() {

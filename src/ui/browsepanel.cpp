@@ -8,8 +8,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
+
+#include <algorithm>
 
 using namespace Captions;
 
@@ -154,4 +159,78 @@ void BrowsePanel::ReloadHistory() {
 
 bool BrowsePanel::historyLoading() const {
     return m_historyModel->isLoading();
+}
+
+namespace {
+// Texts as wide as the ones of a column can be: every month (names differ in width), hours
+// before and after noon, the largest counts.
+QStringList widestTexts(int column, const QLocale& locale) {
+    QStringList texts;
+    switch (column) {
+    case 0:
+        for (int month = 1; month <= 12; ++month)
+            texts << LogDate(QDate(QDate::currentDate().year(), month, 28), locale);
+        break;
+    case 1:
+    case 2:
+        for (int hour : {0, 10, 11, 12, 20, 23})
+            texts << LogTime(QTime(hour, 58, 58), locale);
+        break;
+    case 5: // the lessons may be many: their tooltip shows them all
+        break;
+    case 7:
+        texts << QStringLiteral("-32768");
+        break;
+    default:
+        texts << QStringLiteral("32767");
+        break;
+    }
+    return texts;
+}
+} // namespace
+
+QVector<int> BrowsePanel::HistoryColumnWidths(const QTableView* table, int width,
+                                              const QLocale& locale) {
+    const QHeaderView* header = table->horizontalHeader();
+    const QStyle* style = table->style();
+    QFont italic = table->font();
+    italic.setItalic(true);
+    const QFontMetrics cell(table->font()), slanted(italic);
+    // The margins a cell's text is drawn within, and the grid line at its right.
+    const int margins =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 1;
+    const QStringList& names = HistoryModel::headers();
+    QVector<int> widths(HistoryModel::kColumns);
+    for (int column = 0; column < HistoryModel::kColumns; ++column) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.text = names.at(column);
+        option.section = column;
+        option.fontMetrics = header->fontMetrics();
+        int need =
+            style->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+        for (const QString& text : widestTexts(column, locale))
+            need = std::max(
+                need,
+                std::max(cell.horizontalAdvance(text), slanted.horizontalAdvance(text)) + margins);
+        widths[column] = need;
+    }
+    int room = width;
+    for (int need : widths)
+        room -= need;
+    if (room > 0) {
+        constexpr int kLessons = 5;
+        const int each = room / 2 / HistoryModel::kColumns;
+        for (int& w : widths)
+            w += each;
+        widths[kLessons] += room - each * HistoryModel::kColumns;
+    }
+    return widths;
+}
+
+void BrowsePanel::SizeHistoryColumns(int width) {
+    QTableView* table = m_shell.laStoria();
+    const QVector<int> widths = HistoryColumnWidths(table, width);
+    for (int column = 0; column < widths.size(); ++column)
+        table->horizontalHeader()->resizeSection(column, widths[column]);
 }

@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QUndoStack>
@@ -943,9 +944,9 @@ void Form1::LayoutMainWindow() {
             header->resizeSection(3, listWidth - first - second);
         }
         placeTotalLabel();
-        static const int divisors[] = {9, 10, 10, 16, 21, 7, 9, 9, 9};
-        for (int i = 0; i < 9; ++i)
-            m_laStoria->horizontalHeader()->resizeSection(i, listWidth / divisors[i]);
+        // Inside the frame of the table, clear of a scroll bar.
+        m_browse->SizeHistoryColumns(m_laStoria->maximumViewportSize().width() -
+                                     m_laStoria->verticalScrollBar()->sizeHint().width());
     }
     m_chkCri->move(pt(5), pt(4.5) - 2);
     m_label8->move(pt(21), pt(3));
