@@ -5,12 +5,14 @@
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "ui/form1.h"
+#include "ui/historychart.h"
 #include "ui/testlook.h"
 #include "ui/testwindow.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -581,6 +583,23 @@ private slots:
             QCOMPARE(w->testLog().keptLines().size(), lines);
         if (!freedAtFirstQuestion)
             QVERIFY(blockLog(false));
+    }
+
+    // Two new vocabularies share the empty path of their log: the chart of the second does not
+    // take the first one's lines for its own.
+    void historyOfANewVocabularyIsItsOwn() {
+        delete w;
+        w = new Form1(Services{*dialogs, *speech, *sound, *web});
+        w->show();
+        for (int round = 0; round < 2; ++round) {
+            w->NewCommand();
+            w->vocabulary().setEntries(entriesOf({"01|dog|cane"}));
+            w->TallyLessons();
+            if (round == 0)
+                w->ChartCommand();
+            closeTests(1);
+            QCOMPARE(w->historyChart()->pointsSeries()->count(), 1);
+        }
     }
 
     void newVocabularyKeepsItsLinesUntilSaved() {

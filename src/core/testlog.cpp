@@ -82,6 +82,7 @@ void TestLog::setVocabularyPath(const QString& vocabularyPath) {
     m_vocabularyPath = vocabularyPath;
     m_path = TestLogPath(vocabularyPath);
     m_kept.clear();
+    ++m_identity;
 }
 
 void TestLog::vocabularySaved(const QString& vocabularyPath) {
@@ -91,6 +92,7 @@ void TestLog::vocabularySaved(const QString& vocabularyPath) {
         // Lines of a file that could not take them stay with that file's vocabulary, which is
         // the one now saved under a new name.
         m_path = saved;
+        ++m_identity;
     }
     writeKept();
 }

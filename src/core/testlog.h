@@ -53,6 +53,10 @@ public:
     // The vocabulary was saved (maybe under a new name): kept lines go to its log now.
     void vocabularySaved(const QString& vocabularyPath);
     QString path() const { return m_path; }
+    // Changes whenever the log becomes that of another vocabulary, or of the same one under
+    // another name (two new vocabularies share the empty path), so that what was read of the
+    // one before is not taken for this one's.
+    quint64 identity() const { return m_identity; }
 
     // Appends the line after any kept ones; false when something is still kept.
     bool AppendTestLog(const QString& line);
@@ -73,5 +77,6 @@ public:
 private:
     QString m_vocabularyPath;
     QString m_path;
+    quint64 m_identity = 0;
     QStringList m_kept;
 };

@@ -103,6 +103,7 @@ std::optional<int> HistoryModel::number(int row, int column) const {
 void HistoryModel::Refill(const TestLog& log) {
     stopReading();
     m_source = log.path();
+    m_sourceIdentity = log.identity();
     m_inStep = true;
     const QString path = log.path();
     const QString vocabulary = log.vocabularyPath();
@@ -154,12 +155,16 @@ void HistoryModel::replaceLines(TestLogLines lines, int unwritten) {
     endResetModel();
 }
 
+bool HistoryModel::reads(const TestLog& log) const {
+    return m_sourceIdentity == log.identity() && m_source == log.path();
+}
+
 bool HistoryModel::follows(const TestLog& log) const {
-    return m_inStep && !m_loading && m_source == log.path();
+    return m_inStep && !m_loading && reads(log);
 }
 
 bool HistoryModel::AppendLine(const TestLog& log, const QString& line) {
-    if (m_loading && m_source == log.path()) {
+    if (m_loading && reads(log)) {
         Refill(log);
         return true;
     }
@@ -174,7 +179,7 @@ bool HistoryModel::AppendLine(const TestLog& log, const QString& line) {
 }
 
 bool HistoryModel::FollowLog(const TestLog& log) {
-    if (m_loading && m_source == log.path()) {
+    if (m_loading && reads(log)) {
         Refill(log);
         return true;
     }

@@ -56,13 +56,17 @@ signals:
     void refilled();
 
 private:
+    // The rows come (or are coming) from this log.
+    bool reads(const TestLog& log) const;
+    // ... and are all in, as the log has them.
     bool follows(const TestLog& log) const;
     void setUnwritten(int count);
     void replaceLines(TestLogLines lines, int unwritten);
     void stopReading();
 
     TestLogLines m_lines;
-    QString m_source;      // the log the rows come from
+    QString m_source; // the log the rows come from
+    quint64 m_sourceIdentity = 0;
     bool m_inStep = false; // the rows are those of m_source, nothing removed by hand
     int m_unwritten = 0;
     bool m_loading = false;
