@@ -2,8 +2,8 @@
 // chart, showing the history again while the chart is open, and closing a test while it is
 // open. Each step is timed until what it changed has been drawn; "longest_stop_ms" is the
 // longest single stretch the window spent without returning to its event loop.
-#include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
 #include "ui/browsepanel.h"
 #include "ui/form1.h"
 #include "ui/historychart.h"
@@ -24,13 +24,9 @@
 
 namespace {
 
-struct Fixture {
+struct Fixture : MainWindowFixture {
     QTemporaryDir dir;
-    FakeDialogs dialogs;
-    FakeSpeech speech;
-    FakeSound sound;
-    FakeWebOpener web;
-    std::unique_ptr<Form1> window;
+    Form1*& window = w;
     QString vocabulary;
 
     explicit Fixture(int lines) {
@@ -49,11 +45,11 @@ struct Fixture {
                        .arg(i % 13)
                        .toLatin1();
         writeFile(dir.filePath(QStringLiteral("storia.log")), log);
-        window = std::make_unique<Form1>(Services{dialogs, speech, sound, web});
-        window->show();
+        makeMainWindow();
         window->OpenVocabularyFile(vocabulary);
         settle();
     }
+    ~Fixture() { deleteMainWindow(); }
 
     // Lets the window handle what is pending, the end of a reading included.
     qint64 settle() {
