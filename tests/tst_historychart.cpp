@@ -223,7 +223,8 @@ private slots:
     // every point drawn is a test as it stands, first and last test included, and no highest
     // or lowest value is lost.
     void longHistoryIsOutlinedTruly() {
-        const int lines = HistoryChart::kDrawAllUpTo * 3;
+        const int lines = 12000;
+        QVERIFY(lines > 2 * HistoryChart::kDrawAllUpTo);
         const auto points = [](int i) {
             return i == 7777 ? 1900 : i == 123 ? 100 : 1000 + (i * 37) % 101 - 50;
         };

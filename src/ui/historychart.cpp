@@ -218,6 +218,8 @@ void HistoryChart::Rebuild() {
     showMarkers();
     // One replace per line: the series computes its geometry once, not once a point.
     m_runs = m_rowsDrawn > kDrawAllUpTo ? runsForWidth() : 0;
+    // Smoothing an outline a pixel apart costs most of its drawing and shows nothing more.
+    m_view->setRenderHint(QPainter::Antialiasing, m_runs == 0);
     m_points->replace(lineOf(kPointsColumn, m_runs, m_pointsExtent));
     m_critical->replace(lineOf(kCriticalColumn, m_runs, m_criticalExtent));
     updateTestAxis();

@@ -24,7 +24,7 @@ public:
     // The columns of a history row that the chart draws.
     static constexpr int kPointsColumn = 7;   // "Risult.Prova"
     static constexpr int kCriticalColumn = 4; // "'Cs'"
-    static constexpr int kDrawAllUpTo = 4000;
+    static constexpr int kDrawAllUpTo = 2000;
 
     explicit HistoryChart(HistoryModel* history, QWidget* parent = nullptr);
 
