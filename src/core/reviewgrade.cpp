@@ -1,0 +1,26 @@
+#include "core/reviewgrade.h"
+
+ReviewGrade GradeAnswer(const AnswerFacts& facts) {
+    if (facts.helpUsed || facts.late())
+        return ReviewGrade::Again;
+    if (facts.wrongKeys > 0)
+        return ReviewGrade::Hard;
+    // Compared in whole numbers: a third of a 10-second limit is 3 1/3 seconds.
+    if (facts.seconds * 3 <= facts.timeLimit)
+        return ReviewGrade::Easy;
+    return ReviewGrade::Good;
+}
+
+QString GradeName(ReviewGrade grade) {
+    switch (grade) {
+    case ReviewGrade::Again:
+        return QStringLiteral("ancora");
+    case ReviewGrade::Hard:
+        return QStringLiteral("difficile");
+    case ReviewGrade::Good:
+        return QStringLiteral("bene");
+    case ReviewGrade::Easy:
+        break;
+    }
+    return QStringLiteral("facile");
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/filesystem.h"
+#include "core/fsrsscheduler.h"
+#include "core/reviewgrade.h"
+#include "core/vocabularyentry.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// One completed word of a test.
+struct Review {
+    qint64 when = 0; // seconds since 1970, UTC
+    int kind = 0;    // the test: 0 from English, 1 to English, 2 listening
+    int seconds = 0;
+    int timeLimit = 10;
+    int wrongKeys = 0;
+    bool helpUsed = false;
+
+    AnswerFacts facts() const { return {helpUsed, wrongKeys, seconds, timeLimit}; }
+    ReviewGrade grade() const { return GradeAnswer(facts()); }
+    bool late() const { return facts().late(); }
+    friend bool operator==(const Review&, const Review&) = default;
+};
+
+// What the program remembers of one word, known by its two texts.
+struct WordRecord {
+    QString english;
+    QString myLanguage;
+    QVector<Review> reviews; // oldest first
+
+    // Worked out from the reviews.
+    MemoryState state;
+    qint64 lastDay = 0; // day of the last review, counted as in WordMemory::dayOf
+    qint64 dueDay = 0;  // day the next review is due
+    int errors = 0;     // reviews not answered cleanly and in time
+    double meanSeconds = 0;
+
+    bool isNew() const { return reviews.isEmpty(); }
+};
+
+// The memory of every word of a vocabulary, kept in a file of its own beside it
+// ("NAME.ripasso"): one line per word, its texts first, then the date of its next review, its
+// stability and difficulty for the reader's eye, and every review. Only the reviews are read
+// back; the rest is worked out again, so a changed retention applies to every word at once.
+class WordMemory {
+public:
+    static constexpr int kVersion = 1;
+    static QString PathFor(const QString& vocabularyPath); // "lista.eng" -> "lista.ripasso"
+    static QString Key(const QString& english, const QString& myLanguage);
+
+    explicit WordMemory(double desiredRetention = FsrsScheduler::kDefaultRetention);
+
+    const FsrsScheduler& scheduler() const { return m_scheduler; }
+    void setDesiredRetention(double retention); // works every word out again
+
+    // Local days are counted in the offset from UTC the program started with.
+    qint64 dayOf(qint64 secsSinceEpoch) const;
+    static QDate dateOfDay(qint64 day);
+    void setUtcOffset(int seconds) { m_utcOffset = seconds; }
+
+    bool isEmpty() const { return m_words.isEmpty(); }
+    int size() const { return int(m_words.size()); }
+    const WordRecord& word(int index) const { return m_words.at(index); }
+    // -1 when the word has never been reviewed.
+    int indexOf(const QString& english, const QString& myLanguage) const;
+    int indexOf(const VocabularyEntry& e) const { return indexOf(e.english, e.myLanguage); }
+    // The chance of recalling the word at that moment; 0 for a word never reviewed.
+    double retrievability(const WordRecord& word, qint64 now) const;
+    bool isDue(const WordRecord& word, qint64 now) const;
+    // Words first reviewed on the day of `now`.
+    int newOnDay(qint64 now) const;
+
+    void record(const VocabularyEntry& entry, const Review& review);
+    // The editor changed a word's texts: its memory goes with it (merged with any memory the
+    // new texts had).
+    void rename(const VocabularyEntry& from, const VocabularyEntry& to);
+    // The word was deleted: its memory goes, and is given back for an undo.
+    std::optional<WordRecord> take(const VocabularyEntry& entry);
+    void put(const WordRecord& record);
+    void clear();
+    bool isChanged() const { return m_changed; }
+
+    // The file as text, and back. A line that cannot be read is named in `problems`, Italian,
+    // and skipped; the others are kept.
+    QByteArray format() const;
+    bool parse(const QByteArray& bytes, QStringList& problems);
+
+    // Reads the file beside the vocabulary; a missing file is an empty memory. False with an
+    // Italian reason when it exists but cannot be read at all.
+    bool load(const QString& vocabularyPath, QStringList& problems, QString& error);
+    // Writes the file beside the vocabulary, with what another window wrote there since it was
+    // read: reviews of both are kept, a word deleted here stays deleted. Nothing is written for
+    // a memory that is empty and has no file.
+    bool save(const QString& vocabularyPath, QString& error, FileSystem& fs = FileSystem::system());
+
+private:
+    void update(WordRecord& word) const;
+    void mergeReviews(WordRecord& into, const QVector<Review>& reviews) const;
+    int add(WordRecord record);
+
+    FsrsScheduler m_scheduler;
+    int m_utcOffset = 0;
+    QVector<WordRecord> m_words;
+    QHash<QString, int> m_index;
+    QSet<QString> m_dropped; // deleted here since the file was read
+    bool m_changed = false;
+};

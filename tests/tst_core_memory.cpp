@@ -1,0 +1,420 @@
+#include "core/companionfile.h"
+#include "core/fsrsscheduler.h"
+#include "core/reviewgrade.h"
+#include "core/wordmemory.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+
+namespace {
+
+// The real file system, except that the rename that would put a new file in place fails, as
+// a save killed just before it leaves things.
+class NoRenameFileSystem : public FileSystem {
+public:
+    int rename(const char*, const char*) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+VocabularyEntry word(const QString& english, const QString& mine) {
+    return {QStringLiteral("01"), QStringLiteral(" "), english, mine};
+}
+
+// 2026-12-22 at the given hour, UTC.
+qint64 at(int day, int hour = 10) {
+    return QDateTime(QDate(2026, 12, 22).addDays(day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch();
+}
+
+Review review(qint64 when, int seconds = 4, int wrongKeys = 0, bool help = false) {
+    return {when, 0, seconds, 10, wrongKeys, help};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestMemory : public QObject {
+    Q_OBJECT
+private slots:
+    void gradesAnswers_data();
+    void gradesAnswers();
+    void forgettingCurve_data();
+    void forgettingCurve();
+    void intervalForRetention_data();
+    void intervalForRetention();
+    void firstReview_data();
+    void firstReview();
+    void nextDifficulty_data();
+    void nextDifficulty();
+    void stabilityAfterReview_data();
+    void stabilityAfterReview();
+    void replaysASequence();
+    void namesTheFileBesideTheVocabulary_data();
+    void namesTheFileBesideTheVocabulary();
+    void roundTripIsExact();
+    void damagedLineCostsOnlyThatLine();
+    void refusesAnUnknownVersion();
+    void killedSaveLeavesTheOldFile();
+    void twoWindowsKeepEachOthersReviews();
+    void memoryFollowsTheTexts();
+    void schedulesDueWords();
+    void noFileForAnEmptyMemory();
+};
+
+void TestMemory::gradesAnswers_data() {
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<int>("wrongKeys");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("grade");
+    const int again = 1, hard = 2, good = 3, easy = 4;
+    QTest::newRow("help, fast and clean") << true << 0 << 1 << 10 << again;
+    QTest::newRow("at the limit") << false << 0 << 10 << 10 << again;
+    QTest::newRow("past the limit") << false << 0 << 12 << 10 << again;
+    QTest::newRow("late with wrong keys") << false << 3 << 15 << 14 << again;
+    QTest::newRow("wrong keys, in time") << false << 1 << 2 << 10 << hard;
+    QTest::newRow("wrong keys, just in time") << false << 2 << 9 << 10 << hard;
+    QTest::newRow("clean, a third and more") << false << 0 << 4 << 10 << good;
+    QTest::newRow("clean, just in time") << false << 0 << 9 << 10 << good;
+    QTest::newRow("clean, within a third") << false << 0 << 3 << 10 << easy;
+    QTest::newRow("clean, at once") << false << 0 << 0 << 10 << easy;
+    QTest::newRow("a third of a longer limit") << false << 0 << 5 << 15 << easy;
+    QTest::newRow("just over a third of 14") << false << 0 << 5 << 14 << good;
+}
+
+void TestMemory::gradesAnswers() {
+    QFETCH(bool, help);
+    QFETCH(int, wrongKeys);
+    QFETCH(int, seconds);
+    QFETCH(int, limit);
+    QFETCH(int, grade);
+    QCOMPARE(int(GradeAnswer({help, wrongKeys, seconds, limit})), grade);
+}
+
+// Expected values worked out from the published formulas with the default weights.
+void TestMemory::forgettingCurve_data() {
+    QTest::addColumn<double>("days");
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("at once") << 0.0 << 1.0 << 1.0;
+    QTest::newRow("after one stability") << 1.0 << 1.0 << 0.9;
+    QTest::newRow("after ten stabilities") << 10.0 << 10.0 << 0.9;
+    QTest::newRow("5 days of 2") << 5.0 << 2.0 << 0.8261358773620447;
+    QTest::newRow("30 days of 3") << 30.0 << 3.0 << 0.6928266345726217;
+    QTest::newRow("same ratio, same chance") << 100.0 << 10.0 << 0.6928266345726217;
+}
+
+void TestMemory::forgettingCurve() {
+    QFETCH(double, days);
+    QFETCH(double, stability);
+    QFETCH(double, expected);
+    QVERIFY(qAbs(FsrsScheduler().retrievability(days, stability) - expected) < 1e-12);
+}
+
+void TestMemory::intervalForRetention_data() {
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("retention");
+    QTest::addColumn<double>("days");
+    QTest::addColumn<int>("wholeDays");
+    QTest::newRow("90 % is the stability") << 10.0 << 0.9 << 10.0 << 10;
+    QTest::newRow("80 % waits longer") << 10.0 << 0.8 << 33.159597862309816 << 33;
+    QTest::newRow("95 % comes sooner") << 3.5 << 0.95 << 1.408955421964972 << 1;
+    QTest::newRow("never under a day") << 0.2 << 0.9 << 0.2 << 1;
+}
+
+void TestMemory::intervalForRetention() {
+    QFETCH(double, stability);
+    QFETCH(double, retention);
+    QFETCH(double, days);
+    QFETCH(int, wholeDays);
+    const FsrsScheduler scheduler(retention);
+    QVERIFY(qAbs(scheduler.intervalDays(stability) - days) < 1e-9);
+    QCOMPARE(scheduler.nextIntervalDays(stability), wholeDays);
+}
+
+void TestMemory::firstReview_data() {
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("difficulty");
+    QTest::newRow("again") << 1 << 0.212 << 6.4133;
+    QTest::newRow("hard") << 2 << 1.2931 << 5.112170705601055;
+    QTest::newRow("good") << 3 << 2.3065 << 2.118103970459015;
+    QTest::newRow("easy, difficulty held at 1") << 4 << 8.2956 << 1.0;
+}
+
+void TestMemory::firstReview() {
+    QFETCH(int, grade);
+    QFETCH(double, stability);
+    QFETCH(double, difficulty);
+    const MemoryState s = FsrsScheduler().first(ReviewGrade(grade));
+    QVERIFY(qAbs(s.stability - stability) < 1e-12);
+    QVERIFY(qAbs(s.difficulty - difficulty) < 1e-12);
+}
+
+void TestMemory::nextDifficulty_data() {
+    QTest::addColumn<double>("difficulty");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("again raises") << 5.0 << 1 << 8.341762369296838;
+    QTest::newRow("good barely moves") << 5.0 << 3 << 4.9902283692968386;
+    QTest::newRow("easy lowers") << 5.0 << 4 << 3.3144613692968385;
+    QTest::newRow("damped near the top") << 9.5 << 1 << 9.820881769296838;
+    QTest::newRow("never under 1") << 1.2 << 4 << 1.0;
+}
+
+void TestMemory::nextDifficulty() {
+    QFETCH(double, difficulty);
+    QFETCH(int, grade);
+    QFETCH(double, expected);
+    QVERIFY(qAbs(FsrsScheduler().nextDifficulty(difficulty, ReviewGrade(grade)) - expected) <
+            1e-12);
+}
+
+void TestMemory::stabilityAfterReview_data() {
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<double>("difficulty");
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("retrievability");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("recall good") << "recall" << 5.0 << 3.0 << 0.9 << 3 << 11.075750106177928;
+    QTest::newRow("recall hard") << "recall" << 5.0 << 3.0 << 0.9 << 2 << 7.856756113855406;
+    QTest::newRow("recall easy") << "recall" << 5.0 << 3.0 << 0.9 << 4 << 18.12507237386064;
+    QTest::newRow("recall late") << "recall" << 8.0 << 20.0 << 0.7 << 3 << 83.8860865544445;
+    QTest::newRow("forget") << "forget" << 5.0 << 3.0 << 0.9 << 1 << 0.6968564784839522;
+    QTest::newRow("forget a stable word")
+        << "forget" << 8.0 << 20.0 << 0.7 << 1 << 2.625664542189846;
+    QTest::newRow("forget, held by the same-day rule")
+        << "forget" << 2.0 << 0.5 << 0.5 << 1 << 0.3646069764356305;
+    QTest::newRow("same day again") << "short" << 0.0 << 0.212 << 0.0 << 1 << 0.08335671711031603;
+    QTest::newRow("same day hard") << "short" << 0.0 << 2.3065 << 0.0 << 2 << 1.3333787168039835;
+    QTest::newRow("same day good keeps") << "short" << 0.0 << 2.3065 << 0.0 << 3 << 2.3065;
+    QTest::newRow("same day easy") << "short" << 0.0 << 8.2956 << 0.0 << 4 << 13.046064691177456;
+    QTest::newRow("same day good, stable") << "short" << 0.0 << 50.0 << 0.0 << 3 << 50.0;
+}
+
+void TestMemory::stabilityAfterReview() {
+    QFETCH(QString, rule);
+    QFETCH(double, difficulty);
+    QFETCH(double, stability);
+    QFETCH(double, retrievability);
+    QFETCH(int, grade);
+    QFETCH(double, expected);
+    const FsrsScheduler s;
+    const double got = rule == "recall"   ? s.recallStability(difficulty, stability, retrievability,
+                                                              ReviewGrade(grade))
+                       : rule == "forget" ? s.forgetStability(difficulty, stability, retrievability)
+                                          : s.shortTermStability(stability, ReviewGrade(grade));
+    QVERIFY2(qAbs(got - expected) < 1e-9, qPrintable(QString::number(got, 'g', 17)));
+}
+
+// Good on the first day, good three days later, forgotten ten days after that.
+void TestMemory::replaysASequence() {
+    WordMemory memory;
+    memory.setUtcOffset(0);
+    const VocabularyEntry w = word("house", "casa");
+    memory.record(w, review(at(0)));
+    memory.record(w, review(at(3)));
+    const WordRecord& r = memory.word(memory.indexOf(w));
+    QVERIFY(qAbs(r.state.stability - 13.826903694354572) < 1e-9);
+    QVERIFY(qAbs(r.state.difficulty - 2.1112142357853942) < 1e-9);
+    QCOMPARE(r.dueDay, memory.dayOf(at(3)) + 14);
+    memory.record(w, review(at(13), 12));
+    const WordRecord& after = memory.word(memory.indexOf(w));
+    QVERIFY(qAbs(after.state.stability - 1.6661407475790255) < 1e-9);
+    QVERIFY(qAbs(after.state.difficulty - 7.392238132342694) < 1e-9);
+    QCOMPARE(after.dueDay, memory.dayOf(at(13))); // forgotten: again the same day
+    QCOMPARE(after.errors, 1);
+    QCOMPARE(after.meanSeconds, (4.0 + 4.0 + 12.0) / 3.0);
+}
+
+void TestMemory::namesTheFileBesideTheVocabulary_data() {
+    QTest::addColumn<QString>("vocabulary");
+    QTest::addColumn<QString>("memory");
+    QTest::newRow("eng") << "/d/lista.eng"
+                         << "/d/lista.ripasso";
+    QTest::newRow("ENG") << "/d/LISTA.ENG"
+                         << "/d/LISTA.ripasso";
+    QTest::newRow("other extension") << "/d/notes.txt"
+                                     << "/d/notes.txt.ripasso";
+    QTest::newRow("no extension") << "/d/lista"
+                                  << "/d/lista.ripasso";
+    QTest::newRow("eng inside the name") << "/d/a.eng.bak"
+                                         << "/d/a.eng.bak.ripasso";
+    QTest::newRow("no file yet") << ""
+                                 << "";
+}
+
+void TestMemory::namesTheFileBesideTheVocabulary() {
+    QFETCH(QString, vocabulary);
+    QFETCH(QString, memory);
+    QCOMPARE(WordMemory::PathFor(vocabulary), memory);
+}
+
+void TestMemory::roundTripIsExact() {
+    WordMemory memory;
+    memory.record(word("house", "casa"), review(at(0)));
+    memory.record(word("house", "casa"), {at(2), 2, 12, 14, 1, true});
+    memory.record(word("tab\there \\ too", "riga\nnuova àèì"), {at(1), 1, 3, 10, 2, false});
+    const QByteArray bytes = memory.format();
+    QVERIFY(bytes.startsWith("Quarvelo ripasso 1\n"));
+    QVERIFY(bytes.contains("house\tcasa\t"));
+    QVERIFY(bytes.contains("2026-12-24T10:00:00Z A 12/14s 1e aiuto ancora"));
+
+    WordMemory again;
+    QStringList problems;
+    QVERIFY(again.parse(bytes, problems));
+    QVERIFY(problems.isEmpty());
+    QCOMPARE(again.size(), 2);
+    const int odd =
+        again.indexOf(QStringLiteral("tab\there \\ too"), QStringLiteral("riga\nnuova àèì"));
+    QVERIFY(odd >= 0);
+    QCOMPARE(again.word(odd).reviews,
+             memory.word(memory.indexOf(word("tab\there \\ too", "riga\nnuova àèì"))).reviews);
+    QCOMPARE(again.format(), bytes);
+}
+
+void TestMemory::damagedLineCostsOnlyThatLine() {
+    const QByteArray bytes =
+        "Quarvelo ripasso 1\r\n"
+        "# a comment\r\n"
+        "a\tb\t2026-12-23\t2.31\t2.12\t2026-12-22T10:00:00Z I 4/10s 0e - bene\r\n"
+        "c\td\t\t\t\t2026-13-22T10:00:00Z I 4/10s 0e -\r\n"
+        "e\tf\t\t\t\t2026-12-22T10:00:00Z X 4/10s 0e -\r\n"
+        "g\th\t\t\t\t2026-12-22T10:00:00Z I 4s 0e -\r\n"
+        "just some words\r\n"
+        "i\tj\t\t\t\t2026-12-22T10:00:00Z M 4/10s 0e aiuto\r\n";
+    WordMemory memory;
+    QStringList problems;
+    QVERIFY(memory.parse(bytes, problems));
+    QCOMPARE(memory.size(), 2);
+    QVERIFY(memory.indexOf(QStringLiteral("a"), QStringLiteral("b")) >= 0);
+    QVERIFY(
+        memory.word(memory.indexOf(QStringLiteral("i"), QStringLiteral("j"))).reviews[0].helpUsed);
+    QCOMPARE(problems, QStringList({"Riga 4 del file di ripasso non leggibile: saltata.",
+                                    "Riga 5 del file di ripasso non leggibile: saltata.",
+                                    "Riga 6 del file di ripasso non leggibile: saltata.",
+                                    "Riga 7 del file di ripasso non leggibile: saltata."}));
+}
+
+void TestMemory::refusesAnUnknownVersion() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    const QByteArray later = "Quarvelo ripasso 2\nwhatever comes later\n";
+    writeAll(WordMemory::PathFor(vocabulary), later);
+    WordMemory memory;
+    QStringList problems;
+    QString error;
+    QVERIFY(memory.load(vocabulary, problems, error));
+    QVERIFY(memory.isEmpty());
+    QCOMPARE(problems.size(), 1);
+    memory.record(word("a", "b"), review(at(0)));
+    QVERIFY(!memory.save(vocabulary, error));
+    QCOMPARE(readAll(WordMemory::PathFor(vocabulary)), later);
+}
+
+void TestMemory::killedSaveLeavesTheOldFile() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    WordMemory memory;
+    QString error;
+    memory.record(word("a", "b"), review(at(0)));
+    QVERIFY(memory.save(vocabulary, error));
+    const QByteArray before = readAll(WordMemory::PathFor(vocabulary));
+    memory.record(word("c", "d"), review(at(1)));
+    NoRenameFileSystem fs;
+    QVERIFY(!memory.save(vocabulary, error, fs));
+    QVERIFY(error.startsWith("Il file di ripasso"));
+    QCOMPARE(readAll(WordMemory::PathFor(vocabulary)), before);
+}
+
+void TestMemory::twoWindowsKeepEachOthersReviews() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    QStringList problems;
+    QString error;
+    WordMemory first, second;
+    first.record(word("old", "vecchio"), review(at(0)));
+    first.record(word("gone", "andato"), review(at(0)));
+    QVERIFY(first.save(vocabulary, error));
+    QVERIFY(first.load(vocabulary, problems, error));
+    QVERIFY(second.load(vocabulary, problems, error));
+
+    first.record(word("old", "vecchio"), review(at(1)));
+    first.take(word("gone", "andato"));
+    second.record(word("old", "vecchio"), review(at(2)));
+    second.record(word("new", "nuovo"), review(at(2)));
+    QVERIFY(first.save(vocabulary, error));
+    QVERIFY(second.save(vocabulary, error));
+
+    WordMemory read;
+    QVERIFY(read.load(vocabulary, problems, error));
+    QCOMPARE(read.word(read.indexOf(word("old", "vecchio"))).reviews.size(), 3);
+    QVERIFY(read.indexOf(word("new", "nuovo")) >= 0);
+    // The second window still had the deleted word from before: it is its memory, kept.
+    QVERIFY(read.indexOf(word("gone", "andato")) >= 0);
+    QVERIFY(problems.isEmpty());
+}
+
+void TestMemory::memoryFollowsTheTexts() {
+    WordMemory memory;
+    const VocabularyEntry before = word("hose", "tubo"), after = word("house", "casa");
+    memory.record(before, review(at(0)));
+    memory.record(word("other", "altro"), review(at(0)));
+    memory.rename(before, after);
+    QCOMPARE(memory.indexOf(before), -1);
+    QCOMPARE(memory.word(memory.indexOf(after)).reviews.size(), 1);
+
+    const std::optional<WordRecord> taken = memory.take(after);
+    QVERIFY(taken);
+    QCOMPARE(memory.indexOf(after), -1);
+    QVERIFY(memory.indexOf(word("other", "altro")) >= 0); // the last one moved into its place
+    memory.put(*taken);
+    QCOMPARE(memory.word(memory.indexOf(after)).reviews, taken->reviews);
+}
+
+void TestMemory::schedulesDueWords() {
+    WordMemory memory;
+    memory.setUtcOffset(3600);
+    const VocabularyEntry good = word("a", "b"), forgotten = word("c", "d");
+    memory.record(good, review(at(0)));                  // good: 2.3 days, due in 2
+    memory.record(forgotten, review(at(0), 0, 0, true)); // again: due the same day
+    const WordRecord& g = memory.word(memory.indexOf(good));
+    QCOMPARE(WordMemory::dateOfDay(g.dueDay), QDate(2026, 12, 24));
+    QVERIFY(!memory.isDue(g, at(1)));
+    QVERIFY(memory.isDue(g, at(2)));
+    QVERIFY(memory.isDue(memory.word(memory.indexOf(forgotten)), at(0, 11)));
+    QCOMPARE(memory.newOnDay(at(0, 20)), 2);
+    QCOMPARE(memory.newOnDay(at(0, 23)), 0); // past midnight one hour east
+    QVERIFY(qAbs(memory.retrievability(g, at(0) + qint64(g.state.stability * 86400)) - 0.9) < 1e-9);
+    // A higher retention asks sooner.
+    memory.setDesiredRetention(0.97);
+    QCOMPARE(WordMemory::dateOfDay(memory.word(memory.indexOf(good)).dueDay), QDate(2026, 12, 23));
+}
+
+void TestMemory::noFileForAnEmptyMemory() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    WordMemory memory;
+    QString error;
+    QStringList problems;
+    QVERIFY(memory.load(vocabulary, problems, error));
+    QVERIFY(memory.save(vocabulary, error));
+    QVERIFY(!QFile::exists(WordMemory::PathFor(vocabulary)));
+}
+
+QTEST_GUILESS_MAIN(TestMemory)
+#include "tst_core_memory.moc"
