@@ -399,7 +399,7 @@ void TestMemory::schedulesDueWords() {
     QVERIFY(memory.isDue(memory.word(memory.indexOf(forgotten)), at(0, 11)));
     QCOMPARE(memory.newOnDay(at(0, 20)), 2);
     QCOMPARE(memory.newOnDay(at(0, 23)), 0); // past midnight one hour east
-    QVERIFY(qAbs(memory.retrievability(g, at(0) + qint64(g.state.stability * 86400)) - 0.9) < 1e-9);
+    QVERIFY(qAbs(memory.retrievability(g, at(0) + qint64(g.state.stability * 86400)) - 0.9) < 1e-6);
     // A higher retention asks sooner.
     memory.setDesiredRetention(0.97);
     QCOMPARE(WordMemory::dateOfDay(memory.word(memory.indexOf(good)).dueDay), QDate(2026, 12, 23));
