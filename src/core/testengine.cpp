@@ -2,6 +2,7 @@
 
 #include "core/textrules.h"
 #include "core/vocabularylist.h"
+#include "core/wordmemory.h"
 #include "platform/dialogs.h"
 
 #include <QDateTime>
@@ -107,7 +108,7 @@ void TestEngine::addPoints(int delta) {
 void TestEngine::PrepareSelection(const LessonChoice& choice) {
     st.criticalDelta = 0;
     st.criticalCount = 0;
-    if (choice.order >= 1 && choice.order <= 4)
+    if (choice.order >= 1 && choice.order <= kReviewOrder)
         st.testOrder = choice.order;
     st.wordsExhausted = false;
 
@@ -137,6 +138,7 @@ void TestEngine::PrepareSelection(const LessonChoice& choice) {
         st.VAlidi = std::move(candidates);
         for (SynonymIndex& index : m_index)
             index.clear();
+        m_memoryIndexValid = false;
     }
 }
 
@@ -153,6 +155,7 @@ void TestEngine::ChoiceTouched() {
 
 void TestEngine::ClearCandidates() {
     st.VAlidi.clear();
+    m_memoryIndexValid = false;
     for (SynonymIndex& index : m_index)
         index.clear();
 }
@@ -224,6 +227,15 @@ void TestEngine::DrawNextWord() {
             return;
         }
         break;
+    case kReviewOrder:
+        st.candidatePos = drawReview(n);
+        if (st.candidatePos < 0) {
+            m_dialogs.Message(QStringLiteral("Terminate le parole da ripassare oggi ..."),
+                              QStringLiteral("Ripasso"), Dialogs::Icon::None, Dialogs::Buttons::Ok);
+            st.wordsExhausted = true;
+            return;
+        }
+        break;
     }
     if (st.candidatePos < 0 || st.candidatePos >= n) {
         st.wordsExhausted = true;
@@ -247,6 +259,7 @@ void TestEngine::listChanged() {
     RebuildCriticalKeys();
     for (SynonymIndex& index : m_index)
         index.clear();
+    m_memoryIndexValid = false;
     if (st.curEntry != 0 &&
         (!m_list.isValidPosition(st.curEntry) || !sameWord(m_list.at(st.curEntry), m_drawn))) {
         st.curEntry = 0;
@@ -383,6 +396,8 @@ WordShown TestEngine::ShowWord(Direction direction) {
     st.typedLength = 0;
     st.answerWrong = 0;
     st.answerSeconds = 0;
+    st.wrongKeys = 0;
+    st.helpUsed = false;
     setButton(direction == Direction::Listening ? kSpell : kTranslate, Face::Neutral);
     shown.button = st.button;
     return shown;
@@ -410,6 +425,8 @@ AnswerChecked TestEngine::CheckAnswer(const QString& typed) {
         result.wrong = true;
         st.answerWrong = 1;
         result.playAlert = st.soundsOn && typed.size() > st.testOld.size();
+        if (typed.size() > st.testOld.size())
+            ++st.wrongKeys;
     }
     st.testOld = typed;
 
@@ -430,6 +447,7 @@ void TestEngine::complete(AnswerChecked& result) {
               QStringLiteral("Cliccami per un nuovo giro ..."));
     result.button = st.button;
     st.waitSeconds = 0;
+    recordReview();
 
     // Late or helped, a word becomes critical; in time and unhelped, it stops being critical.
     if (m_list.isValidPosition(st.curEntry)) {
@@ -452,6 +470,106 @@ void TestEngine::complete(AnswerChecked& result) {
                                (expectsEnglish(st.direction) ? st.mineKey : st.engKey) +
                                QLatin1String(" (entro le Lezioni scelte)");
     }
+}
+
+// ---- memory of the words ----
+
+void TestEngine::setMemory(WordMemory* memory) {
+    m_memory = memory;
+    m_memoryIndexValid = false;
+}
+
+void TestEngine::setClock(Clock clock) {
+    m_clock = std::move(clock);
+}
+
+qint64 TestEngine::now() const {
+    return m_clock ? m_clock() : QDateTime::currentSecsSinceEpoch();
+}
+
+// Measured as the answer timer would have measured it: the limit of the answer completed.
+void TestEngine::recordReview() {
+    if (!m_memory || !m_list.isValidPosition(st.curEntry))
+        return;
+    Review r;
+    r.when = now();
+    r.kind = int(st.direction);
+    r.seconds = st.answerSeconds;
+    r.timeLimit = std::max(kSlowSeconds, int(expectedText().size()));
+    r.wrongKeys = st.wrongKeys;
+    r.helpUsed = st.helpUsed;
+    m_memory->record(m_list.at(st.curEntry), r);
+}
+
+void TestEngine::refreshMemoryIndex(int n) {
+    if (m_memoryIndexValid && m_memoryIndexRevision == m_memory->revision() &&
+        m_memoryIndex.size() == n)
+        return;
+    m_memoryIndex.resize(n);
+    for (int i = 0; i < n; ++i)
+        m_memoryIndex[i] = m_memory->indexOf(m_list.at(st.VAlidi.at(i)));
+    m_memoryIndexRevision = m_memory->revision();
+    m_memoryIndexValid = true;
+}
+
+// The due word least likely to be remembered now; failing one, the first new word while
+// today's limit of new words allows. Never the word just asked while another one can be.
+// -1 when nothing is left for today.
+int TestEngine::drawReview(int n) {
+    const qint64 t = now();
+    int newIndex = -1, newAlternative = -1;
+    int dueIndex = -1, dueAlternative = -1;
+    double dueR = 2, alternativeR = 2;
+    if (m_memory)
+        refreshMemoryIndex(n);
+    for (int i = 0; i < n; ++i) {
+        const bool last = st.VAlidi.at(i) == st.lastEntry;
+        const int w = m_memory ? m_memoryIndex.at(i) : -1;
+        if (w < 0) {
+            int& slot = last ? newAlternative : newIndex;
+            if (slot < 0)
+                slot = i;
+            continue;
+        }
+        const WordRecord& record = m_memory->word(w);
+        if (!m_memory->isDue(record, t))
+            continue;
+        const double r = m_memory->retrievability(record, t);
+        if (last) {
+            if (r < alternativeR)
+                alternativeR = r, dueAlternative = i;
+        } else if (r < dueR) {
+            dueR = r, dueIndex = i;
+        }
+    }
+    if (dueIndex >= 0)
+        return dueIndex;
+    const int newToday = m_memory ? m_memory->newOnDay(t) : 0;
+    const bool newAllowed = newToday < m_newWordsPerDay;
+    if (newAllowed && newIndex >= 0)
+        return newIndex;
+    if (dueAlternative >= 0)
+        return dueAlternative;
+    return newAllowed ? newAlternative : -1;
+}
+
+ReviewCounts TestEngine::CountReviews(const LessonChoice& choice) const {
+    ReviewCounts counts;
+    const qint64 t = now();
+    int fresh = 0;
+    for (int p = 1; p <= m_list.count(); ++p) {
+        const VocabularyEntry& e = m_list.at(p);
+        if (!choice.isSelected(lessonOf(e)))
+            continue;
+        const int w = m_memory ? m_memory->indexOf(e) : -1;
+        if (w < 0)
+            ++fresh;
+        else if (m_memory->isDue(m_memory->word(w), t))
+            ++counts.due;
+    }
+    const int allowed = m_newWordsPerDay - (m_memory ? m_memory->newOnDay(t) : 0);
+    counts.newWords = std::clamp(allowed, 0, fresh);
+    return counts;
 }
 
 void TestEngine::writeFlag(const QString& flag) {
@@ -492,6 +610,7 @@ HelpShown TestEngine::HelpClick() {
         st.helpMask += c == QLatin1Char(' ') || c == QLatin1Char('?') ? c : QLatin1Char('#');
     }
     st.lastPenalty = length / 2;
+    st.helpUsed = true;
     addPoints(-st.lastPenalty);
     return {expected.left(shown) + st.helpMask, st.points};
 }

@@ -8,12 +8,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
 
 class Dialogs;
 class VocabularyList;
+class WordMemory;
 
 // Which way a test asks: English shown and my language typed, the reverse, or the English
 // spoken and its spelling typed (expected as in the my-language-to-English test).
@@ -33,7 +35,7 @@ struct ButtonLook {
 // second test goes on with the score, the counts and the position of the first.
 struct TestState {
     // Which words a test asks, and in which order.
-    int testOrder = 2;     // 1 random, 2 forward, 3 backward, 4 critical only
+    int testOrder = 2;     // 1 random, 2 forward, 3 backward, 4 critical only, 5 review
     QVector<int> VAlidi;   // the candidates: positions, ascending
     QStringList memoC;     // critical keys ("0007") of the whole vocabulary, ascending
     int candidatePos = -1; // index into VAlidi of the last word drawn
@@ -63,6 +65,8 @@ struct TestState {
     int wordsDone = 0;          // completed since the start or the last reset of results
     bool wordCompleted = false; // the word on show has scored; editing the box again does not
     QString helpMask;
+    int wrongKeys = 0;     // keystrokes of this word that left the text wrong
+    bool helpUsed = false; // help was bought for this word
 
     // Time and score.
     int points = 1000;   // held within -32768 .. 32767
@@ -118,6 +122,12 @@ struct HelpShown {
     int points = 0;
 };
 
+// The words of the chosen lessons that the review order would ask today.
+struct ReviewCounts {
+    int due = 0;      // reviewed before and due by today
+    int newWords = 0; // never reviewed, as many as today's limit still allows
+};
+
 // The test, without a window: which word to ask, which answers it accepts, how each keystroke,
 // each tick and each help request scores. The windows show what it returns and never decide.
 class TestEngine {
@@ -131,6 +141,17 @@ public:
     TestEngine& operator=(const TestEngine&) = delete;
 
     const TestState& state() const { return st; }
+
+    // The memory of the words, or none: without it no review is recorded and the review order
+    // treats every word as new. The clock gives seconds since 1970 (UTC).
+    using Clock = std::function<qint64()>;
+    static constexpr int kReviewOrder = 5;
+    static constexpr int kDefaultNewWordsPerDay = 20;
+    void setMemory(WordMemory* memory);
+    void setClock(Clock clock);
+    void setNewWordsPerDay(int limit) { m_newWordsPerDay = std::max(0, limit); }
+    int newWordsPerDay() const { return m_newWordsPerDay; }
+    ReviewCounts CountReviews(const LessonChoice& choice) const;
     void setSoundsOn(bool on) { st.soundsOn = on; }
     QString countsText() const; // "Fatti =12 Critici =3"
 
@@ -168,6 +189,10 @@ public:
 
 private:
     bool askRestart();
+    int drawReview(int n);
+    qint64 now() const;
+    void recordReview();
+    void refreshMemoryIndex(int n);
     void setButton(const QString& caption, Face face, const QString& toolTip = {});
     void reseed();
     int drawRandom(int n);
@@ -187,4 +212,13 @@ private:
     std::array<SynonymIndex, 2> m_index; // by English shown, by my language shown
     bool m_writingFlag = false;
     QMetaObject::Connection m_listConnection;
+
+    WordMemory* m_memory = nullptr;
+    Clock m_clock;
+    int m_newWordsPerDay = kDefaultNewWordsPerDay;
+    // For each candidate, its word in the memory (-1: new), built when the review order needs
+    // it and again after the list, the candidates or the memory's words changed.
+    QVector<int> m_memoryIndex;
+    quint64 m_memoryIndexRevision = 0;
+    bool m_memoryIndexValid = false;
 };

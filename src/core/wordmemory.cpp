@@ -227,10 +227,12 @@ void WordMemory::update(WordRecord& word) const {
 }
 
 void WordMemory::mergeReviews(WordRecord& into, const QVector<Review>& reviews) const {
+    // A review of the same second is added after those already there, unless it is one of them.
     for (const Review& r : reviews) {
-        const auto at = std::lower_bound(into.reviews.begin(), into.reviews.end(), r, reviewBefore);
-        if (at == into.reviews.end() || *at != r)
-            into.reviews.insert(at, r);
+        const auto [from, to] =
+            std::equal_range(into.reviews.begin(), into.reviews.end(), r, reviewBefore);
+        if (std::find(from, to, r) == to)
+            into.reviews.insert(to, r);
     }
 }
 
@@ -243,6 +245,7 @@ int WordMemory::add(WordRecord record) {
         return at;
     }
     update(record);
+    ++m_revision;
     m_words.append(std::move(record));
     m_index.insert(key, int(m_words.size() - 1));
     return int(m_words.size() - 1);
@@ -282,6 +285,7 @@ std::optional<WordRecord> WordMemory::take(const VocabularyEntry& entry) {
         m_index[Key(m_words[at].english, m_words[at].myLanguage)] = at;
     }
     m_words.removeLast();
+    ++m_revision;
     m_dropped.insert(key);
     m_changed = true;
     return taken;
@@ -294,6 +298,7 @@ void WordMemory::put(const WordRecord& record) {
 }
 
 void WordMemory::clear() {
+    ++m_revision;
     m_words.clear();
     m_index.clear();
     m_dropped.clear();
@@ -363,7 +368,7 @@ bool WordMemory::parse(const QByteArray& bytes, QStringList& problems) {
                             .arg(number);
             continue;
         }
-        std::sort(record.reviews.begin(), record.reviews.end(), reviewBefore);
+        std::stable_sort(record.reviews.begin(), record.reviews.end(), reviewBefore);
         add(std::move(record));
     }
     if (!headerSeen && !bytes.trimmed().isEmpty()) {

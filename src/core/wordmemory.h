@@ -86,6 +86,8 @@ public:
     void put(const WordRecord& record);
     void clear();
     bool isChanged() const { return m_changed; }
+    // Grows whenever a word is added or removed, so that indexes into it can be checked.
+    quint64 revision() const { return m_revision; }
 
     // The file as text, and back. A line that cannot be read is named in `problems`, Italian,
     // and skipped; the others are kept.
@@ -111,4 +113,5 @@ private:
     QHash<QString, int> m_index;
     QSet<QString> m_dropped; // deleted here since the file was read
     bool m_changed = false;
+    quint64 m_revision = 0;
 };

@@ -1,0 +1,240 @@
+// Every completed word is a review in the memory of the words, and the review order asks from
+// that memory: due words, least likely to be remembered first, then new ones up to a limit.
+
+#include "core/testengine.h"
+#include "core/vocabularylist.h"
+#include "core/wordmemory.h"
+#include "support/fakes.h"
+#include "support/fixtures.h"
+
+#include <QtTest>
+
+namespace {
+
+const qint64 kNoon = QDateTime(QDate(2026, 12, 22), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+constexpr qint64 kDay = 86400;
+
+struct Test {
+    VocabularyList list;
+    FakeDialogs dialogs;
+    WordMemory memory;
+    qint64 clock = kNoon;
+    TestEngine engine{list, dialogs, [](int) { return 0; }};
+
+    explicit Test(const QStringList& rows, bool withMemory = true) {
+        memory.setUtcOffset(0);
+        list.setEntries(entriesOf(rows));
+        if (withMemory)
+            engine.setMemory(&memory);
+        engine.setClock([this] { return clock; });
+    }
+    void prepare(int order, const QVector<int>& lessons = {}) {
+        LessonChoice choice;
+        choice.order = order;
+        choice.all = lessons.isEmpty();
+        for (int l : lessons)
+            choice.lesson[l] = true;
+        engine.PrepareSelection(choice);
+    }
+    // Draws, shows and answers one word: `ticks` seconds, then the keys (a '#' asks for help).
+    QString answer(Direction d, int ticks, const QString& keys, bool finish = true) {
+        engine.DrawNextWord();
+        if (engine.state().wordsExhausted)
+            return {};
+        engine.ShowWord(d);
+        for (int i = 0; i < ticks; ++i)
+            engine.AnswerTimerTick();
+        clock += ticks + 1;
+        QString typed;
+        for (const QChar c : keys) {
+            if (c == u'#') {
+                engine.HelpClick();
+                continue;
+            }
+            typed = c == u'<' ? typed.chopped(1) : typed + c;
+            engine.CheckAnswer(typed);
+        }
+        const VocabularyEntry& e = list.at(engine.state().curEntry);
+        const QString expected = d == Direction::ToMine ? e.myLanguage : e.english;
+        if (finish)
+            engine.CheckAnswer(expected);
+        return e.english;
+    }
+    // A review in the past, `daysAgo` days before now.
+    void reviewed(const QString& english, const QString& mine, int daysAgo, int seconds = 4,
+                  bool help = false) {
+        memory.record({"01", " ", english, mine},
+                      {clock - daysAgo * kDay, 0, seconds, 10, 0, help});
+    }
+};
+
+} // namespace
+
+class TestReviews : public QObject {
+    Q_OBJECT
+private slots:
+    void recordsWhatWasMeasured_data();
+    void recordsWhatWasMeasured();
+    void unfinishedWordIsNoReview();
+    void scoringAndFlagsUnchanged();
+    void asksDueWordsLeastRememberedFirstThenNew();
+    void keepsToTheChosenLessons();
+    void newWordsStopAtTheDailyLimit();
+    void forgottenWordComesBackAfterTheOthers();
+    void worksWithoutMemory();
+    void countsTodaysReviews();
+};
+
+void TestReviews::recordsWhatWasMeasured_data() {
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("keys"); // before the whole answer; '<' a backspace, '#' help
+    QTest::addColumn<int>("wrongKeys");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("grade");
+    QTest::newRow("clean and quick") << 0 << 2 << "" << 0 << false << 10 << 4;
+    QTest::newRow("clean") << 1 << 5 << "ho" << 0 << false << 10 << 3;
+    QTest::newRow("wrong keys, backspaced") << 0 << 5 << "cx<" << 1 << false << 10 << 2;
+    QTest::newRow("two wrong keys") << 2 << 1 << "hx<y<" << 2 << false << 10 << 2;
+    QTest::newRow("late") << 0 << 10 << "" << 0 << false << 10 << 1;
+    QTest::newRow("help") << 1 << 11 << "x#" << 1 << true << 10 << 1;
+    QTest::newRow("long word, its own limit") << 0 << 11 << "" << 0 << false << 14 << 3;
+}
+
+void TestReviews::recordsWhatWasMeasured() {
+    QFETCH(int, direction);
+    QFETCH(int, ticks);
+    QFETCH(QString, keys);
+    QFETCH(int, wrongKeys);
+    QFETCH(bool, help);
+    QFETCH(int, limit);
+    QFETCH(int, grade);
+    const bool longWord = limit > 10;
+    Test t({longWord ? "01|house|casa grandiosa" : "01|house|casa"});
+    t.prepare(2);
+    t.answer(Direction(direction), ticks, keys);
+    QCOMPARE(t.memory.size(), 1);
+    const Review r = t.memory.word(0).reviews.value(0);
+    QCOMPARE(r.when, kNoon + ticks + 1);
+    QCOMPARE(r.kind, direction);
+    QCOMPARE(r.seconds, ticks);
+    QCOMPARE(r.wrongKeys, wrongKeys);
+    QCOMPARE(r.helpUsed, help);
+    QCOMPARE(r.timeLimit, direction == 0 ? limit : 10);
+    QCOMPARE(int(r.grade()), grade);
+}
+
+void TestReviews::unfinishedWordIsNoReview() {
+    Test t({"01|house|casa", "01|dog|cane"});
+    t.prepare(2);
+    t.answer(Direction::ToMine, 3, "ca", false);
+    t.engine.OpenTestWindow(); // another window: the same word again, then completed
+    t.answer(Direction::ToEnglish, 1, "");
+    QCOMPARE(t.memory.size(), 1);
+    QCOMPARE(t.memory.word(0).reviews.size(), 1);
+    QCOMPARE(t.memory.word(0).reviews[0].kind, 1);
+}
+
+// The same answers with and without a memory give the same score, flags and counts.
+void TestReviews::scoringAndFlagsUnchanged() {
+    const QStringList rows = {"01|house|casa", "01|c|dog|cane", "02|cat|gatto"};
+    Test with(rows), without(rows, false);
+    for (Test* t : {&with, &without}) {
+        t->prepare(2);
+        t->answer(Direction::ToMine, 12, "x");
+        t->answer(Direction::ToMine, 2, "");
+        t->answer(Direction::ToMine, 11, "y#");
+    }
+    QCOMPARE(with.engine.state().points, without.engine.state().points);
+    QCOMPARE(with.list.entries(), without.list.entries());
+    QCOMPARE(with.engine.state().memoC, without.engine.state().memoC);
+    QCOMPARE(with.engine.countsText(), without.engine.countsText());
+    QCOMPARE(with.memory.size(), 3);
+}
+
+void TestReviews::asksDueWordsLeastRememberedFirstThenNew() {
+    Test t({"01|fresh|nuovo", "01|soon|presto", "01|long ago|tempo fa", "01|later|dopo",
+            "01|also new|anche nuovo"});
+    t.reviewed("soon", "presto", 3);       // good, due after 2 days: overdue by one
+    t.reviewed("long ago", "tempo fa", 9); // overdue by a week: less likely remembered
+    t.reviewed("later", "dopo", 1, 2);     // easy: due in 8 days
+    t.prepare(TestEngine::kReviewOrder);
+    QStringList asked;
+    for (int i = 0; i < 4; ++i)
+        asked << t.answer(Direction::ToMine, 2, "");
+    QCOMPARE(asked, QStringList({"long ago", "soon", "fresh", "also new"}));
+}
+
+void TestReviews::keepsToTheChosenLessons() {
+    Test t({"01|one|uno", "02|two|due", "03|three|tre"});
+    t.reviewed("one", "uno", 5);
+    t.reviewed("three", "tre", 5);
+    t.prepare(TestEngine::kReviewOrder, {2, 3});
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("three"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("two"));
+}
+
+void TestReviews::newWordsStopAtTheDailyLimit() {
+    Test t({"01|a|a", "01|b|b", "01|c|c", "01|d|d"});
+    t.engine.setNewWordsPerDay(2);
+    t.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
+    QVERIFY(t.engine.state().wordsExhausted);
+    QCOMPARE(t.dialogs.texts(), QStringList({"Terminate le parole da ripassare oggi ..."}));
+    QCOMPARE(t.dialogs.messages[0].title, QStringLiteral("Ripasso"));
+    // The limit counts by day, whichever test or window asked them: tomorrow, two more.
+    t.clock += kDay;
+    t.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+}
+
+void TestReviews::forgottenWordComesBackAfterTheOthers() {
+    Test t({"01|a|a", "01|b|b", "01|c|c"});
+    t.reviewed("a", "a", 10);
+    t.reviewed("b", "b", 9);
+    t.engine.setNewWordsPerDay(0);
+    t.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(t.answer(Direction::ToMine, 10, ""), QStringLiteral("a")); // late: again
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
+    // A single due word is asked again rather than nothing.
+    Test one({"01|a|a"});
+    one.reviewed("a", "a", 10);
+    one.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(one.answer(Direction::ToMine, 10, ""), QStringLiteral("a"));
+    QCOMPARE(one.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+}
+
+void TestReviews::worksWithoutMemory() {
+    Test t({"01|a|a", "01|b|b"}, false);
+    t.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+}
+
+void TestReviews::countsTodaysReviews() {
+    Test t({"01|a|a", "01|b|b", "02|c|c", "01|d|d", "01|e|e", "01|f|f"});
+    t.reviewed("a", "a", 5);
+    t.reviewed("b", "b", 0);
+    t.reviewed("c", "c", 5);
+    t.engine.setNewWordsPerDay(4);
+    LessonChoice lesson1;
+    lesson1.all = false;
+    lesson1.lesson[1] = true;
+    // a due; b new today, so one of the four new is taken; d, e, f new.
+    ReviewCounts counts = t.engine.CountReviews(lesson1);
+    QCOMPARE(counts.due, 1);
+    QCOMPARE(counts.newWords, 3);
+    t.engine.setNewWordsPerDay(2);
+    QCOMPARE(t.engine.CountReviews(lesson1).newWords, 1);
+    LessonChoice all;
+    QCOMPARE(t.engine.CountReviews(all).due, 2);
+}
+
+QTEST_GUILESS_MAIN(TestReviews)
+#include "tst_core_reviews.moc"
