@@ -10,25 +10,12 @@
 
 #include "core/testengine.h"
 #include "core/vocabularylist.h"
-#include "platform/dialogs.h"
+#include "silentdialogs.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
 
 namespace {
-
-class SilentDialogs : public Dialogs {
-public:
-    Button Message(const QString&, const QString&, Icon, Buttons) override { return Button::Ok; }
-    int Choose(const QString&, const QString&, Icon, const QStringList&, int) override {
-        return -1;
-    }
-    QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&, const QStringList&,
-                     QString*) override {
-        return {};
-    }
-};
 
 // A student's vocabulary: mostly distinct words, some with alternatives or a note; pairs of
 // words share a translation and triples of translations share their English, so a word has
