@@ -262,7 +262,7 @@ void writeDocs(const QString& folder) {
             "1.000 parole, 60 giorni, al massimo %1 risposte al giorno, media di %2 studenti "
             "simulati (bench/bench_core_student.cpp descrive il modello della memoria, che non è "
             "quello usato da \"Ripasso\"). Parole sapute al giorno 60 = probabilità di ricordarle "
-            "almeno del 90 %%.\n\n"
+            "almeno del 90 %.\n\n"
             "| Sequenza | Parole sapute al giorno 60 | Rispetto ad \"A caso\" |\n|---|---:|---:|\n")
             .arg(kBudget)
             .arg(kSeeds);
