@@ -24,21 +24,18 @@ double g(ReviewGrade grade) {
 } // namespace
 
 FsrsScheduler::FsrsScheduler(double desiredRetention, const Weights& weights)
-    : m_w(weights), m_retention(std::clamp(desiredRetention, 0.5, 0.99)) {}
-
-// Chosen so that the curve passes through 0.9 at t = S, whatever the decay.
-double FsrsScheduler::factor() const {
-    return std::pow(0.9, -1.0 / m_w[20]) - 1.0;
-}
+    : m_w(weights), m_retention(std::clamp(desiredRetention, 0.5, 0.99)),
+      m_factor(std::pow(0.9, -1.0 / m_w[20]) - 1.0),
+      m_intervalPerDay((std::pow(m_retention, -1.0 / m_w[20]) - 1.0) / m_factor),
+      m_easyDifficulty(rawInitialDifficulty(ReviewGrade::Easy)) {}
 
 double FsrsScheduler::retrievability(double elapsedDays, double stability) const {
     const double t = std::max(0.0, elapsedDays);
-    return std::pow(1.0 + factor() * t / std::max(stability, kMinStability), -m_w[20]);
+    return std::pow(1.0 + m_factor * t / std::max(stability, kMinStability), -m_w[20]);
 }
 
 double FsrsScheduler::intervalDays(double stability) const {
-    return std::max(stability, kMinStability) / factor() *
-           (std::pow(m_retention, -1.0 / m_w[20]) - 1.0);
+    return std::max(stability, kMinStability) * m_intervalPerDay;
 }
 
 int FsrsScheduler::nextIntervalDays(double stability) const {
@@ -62,8 +59,7 @@ double FsrsScheduler::initialDifficulty(ReviewGrade grade) const {
 double FsrsScheduler::nextDifficulty(double difficulty, ReviewGrade grade) const {
     const double delta = -m_w[6] * (g(grade) - 3.0);
     const double damped = difficulty + delta * (10.0 - difficulty) / 9.0;
-    const double reverted =
-        m_w[7] * rawInitialDifficulty(ReviewGrade::Easy) + (1.0 - m_w[7]) * damped;
+    const double reverted = m_w[7] * m_easyDifficulty + (1.0 - m_w[7]) * damped;
     return clampDifficulty(reverted);
 }
 

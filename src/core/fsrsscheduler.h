@@ -52,8 +52,11 @@ public:
 
 private:
     double rawInitialDifficulty(ReviewGrade grade) const;
-    double factor() const;
 
     Weights m_w;
     double m_retention;
+    // Worked out once: a memory file is replayed through these many thousand times.
+    double m_factor;         // so that the curve passes through 0.9 at t = S
+    double m_intervalPerDay; // days of interval per day of stability
+    double m_easyDifficulty; // the difficulty the mean reversion pulls towards
 };

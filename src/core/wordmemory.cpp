@@ -40,7 +40,11 @@ QString escaped(const QString& text) {
     return out;
 }
 
-bool unescaped(QStringView text, QString& out) {
+bool unescaped(const QString& text, QString& out) {
+    if (!text.contains(u'\\')) {
+        out = text;
+        return true;
+    }
     out.clear();
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -71,23 +75,27 @@ bool unescaped(QStringView text, QString& out) {
     return true;
 }
 
-// "2026-12-22T11:30:05Z", read by hand: a full memory file holds a great many of them.
-bool parseTime(QStringView s, qint64& secs) {
-    if (s.size() != 20 || s[4] != u'-' || s[7] != u'-' || s[10] != u'T' || s[13] != u':' ||
-        s[16] != u':' || s[19] != u'Z')
+// The reviews are plain ASCII, read straight from the bytes: a full file holds a great many.
+bool digits(QByteArrayView s, int& value) {
+    if (s.isEmpty() || s.size() > 9)
         return false;
-    const auto number = [&](int from, int length, int& value) {
-        value = 0;
-        for (int i = from; i < from + length; ++i) {
-            if (s[i] < u'0' || s[i] > u'9')
-                return false;
-            value = value * 10 + (s[i].unicode() - u'0');
-        }
-        return true;
-    };
+    value = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// "2026-12-22T11:30:05Z"
+bool parseTime(QByteArrayView s, qint64& secs) {
+    if (s.size() != 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' ||
+        s[16] != ':' || s[19] != 'Z')
+        return false;
     int y, mo, d, h, mi, se;
-    if (!number(0, 4, y) || !number(5, 2, mo) || !number(8, 2, d) || !number(11, 2, h) ||
-        !number(14, 2, mi) || !number(17, 2, se))
+    if (!digits(s.sliced(0, 4), y) || !digits(s.sliced(5, 2), mo) || !digits(s.sliced(8, 2), d) ||
+        !digits(s.sliced(11, 2), h) || !digits(s.sliced(14, 2), mi) || !digits(s.sliced(17, 2), se))
         return false;
     const QDate date(y, mo, d);
     if (!date.isValid() || h > 23 || mi > 59 || se > 59)
@@ -101,34 +109,40 @@ QString formatTime(qint64 secs) {
 }
 
 // "5/10s": seconds taken and the limit; "0e": wrong keys.
-bool parseCount(QStringView s, QChar unit, int& value) {
-    if (s.size() < 2 || s.back() != unit)
-        return false;
-    bool ok = false;
-    value = s.chopped(1).toInt(&ok);
-    return ok && value >= 0;
+bool parseCount(QByteArrayView s, char unit, int& value) {
+    return s.size() >= 2 && s.back() == unit && digits(s.chopped(1), value);
 }
 
-bool parseReview(QStringView text, Review& review) {
-    const QList<QStringView> parts = text.split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() < 5 || !parseTime(parts[0], review.when))
+// The next word of a review, up to a blank; `from` moves past it.
+QByteArrayView nextPart(QByteArrayView text, qsizetype& from) {
+    while (from < text.size() && text[from] == ' ')
+        ++from;
+    const qsizetype start = from;
+    while (from < text.size() && text[from] != ' ')
+        ++from;
+    return text.sliced(start, from - start);
+}
+
+bool parseReview(QByteArrayView text, Review& review) {
+    qsizetype from = 0;
+    if (!parseTime(nextPart(text, from), review.when))
         return false;
-    const char letter = parts[1].size() == 1 ? char(parts[1][0].toLatin1()) : '\0';
+    const QByteArrayView kindPart = nextPart(text, from);
+    const char letter = kindPart.size() == 1 ? kindPart[0] : '\0';
     const auto kind = std::find(std::begin(kKinds), std::end(kKinds), letter);
     if (kind == std::end(kKinds))
         return false;
     review.kind = int(kind - std::begin(kKinds));
-    const qsizetype slash = parts[2].indexOf(u'/');
-    if (slash < 1 || !parseCount(parts[2].mid(slash + 1), u's', review.timeLimit))
+    const QByteArrayView time = nextPart(text, from);
+    const qsizetype slash = time.indexOf('/');
+    if (slash < 1 || !digits(time.first(slash), review.seconds) ||
+        !parseCount(time.sliced(slash + 1), 's', review.timeLimit) || review.timeLimit < 1 ||
+        !parseCount(nextPart(text, from), 'e', review.wrongKeys))
         return false;
-    bool ok = false;
-    review.seconds = parts[2].left(slash).toInt(&ok);
-    if (!ok || review.seconds < 0 || review.timeLimit < 1 ||
-        !parseCount(parts[3], u'e', review.wrongKeys))
-        return false;
-    if (parts[4] == u"aiuto")
+    const QByteArrayView help = nextPart(text, from);
+    if (help == "aiuto")
         review.helpUsed = true;
-    else if (parts[4] == u"-")
+    else if (help == "-")
         review.helpUsed = false;
     else
         return false;
@@ -333,36 +347,59 @@ QByteArray WordMemory::format() const {
 
 bool WordMemory::parse(const QByteArray& bytes, QStringList& problems) {
     clear();
-    const QString text = QString::fromUtf8(bytes);
-    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    const QByteArrayView all(bytes);
+    const qsizetype lineCount = all.count('\n') + 1;
+    m_words.reserve(lineCount);
+    m_index.reserve(lineCount);
+    const QByteArray header = kHeader.toUtf8();
     bool headerSeen = false;
     int number = 0;
-    for (QStringView line : lines) {
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        QByteArrayView line = all.sliced(start, end - start);
+        start = end + 1;
         ++number;
-        if (line.endsWith(u'\r'))
+        if (line.endsWith('\r'))
             line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
             continue;
         if (!headerSeen) {
-            bool ok = false;
-            const int version = line.startsWith(kHeader) ? line.mid(kHeader.size()).toInt(&ok) : 0;
-            if (!ok || version < 1 || version > kVersion) {
+            int version = 0;
+            if (!line.startsWith(header) || !digits(line.sliced(header.size()), version) ||
+                version < 1 || version > kVersion) {
                 problems << QStringLiteral("Il file di ripasso non è di una versione conosciuta.");
                 return false;
             }
             headerSeen = true;
             continue;
         }
-        const QList<QStringView> fields = line.split(u'\t');
+        // Fields one after the other, without a list of them.
+        qsizetype from = 0;
+        int field = 0;
+        bool ok = true;
         WordRecord record;
-        bool ok = fields.size() >= 5 && unescaped(fields[0], record.english) &&
-                  unescaped(fields[1], record.myLanguage) && !record.english.isEmpty();
-        for (qsizetype i = 5; ok && i < fields.size(); ++i) {
-            Review r;
-            ok = parseReview(fields[i], r);
-            if (ok)
+        record.reviews.reserve(8);
+        while (ok && from <= line.size()) {
+            qsizetype stop = line.indexOf('\t', from);
+            if (stop < 0)
+                stop = line.size();
+            const QByteArrayView text = line.sliced(from, stop - from);
+            if (field == 0)
+                ok =
+                    unescaped(QString::fromUtf8(text), record.english) && !record.english.isEmpty();
+            else if (field == 1)
+                ok = unescaped(QString::fromUtf8(text), record.myLanguage);
+            else if (field >= 5) {
+                Review r;
+                ok = parseReview(text, r);
                 record.reviews.append(r);
+            }
+            ++field;
+            from = stop + 1;
         }
+        ok = ok && field >= 5;
         if (!ok || record.reviews.isEmpty()) {
             problems << QStringLiteral("Riga %1 del file di ripasso non leggibile: saltata.")
                             .arg(number);
