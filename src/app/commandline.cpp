@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "app/duecommand.h"
 #include "app/importexportcommands.h"
 #include "app/speechcommands.h"
 #include "app/terminal.h"
@@ -8,6 +9,7 @@
 #include "core/engwriter.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -98,6 +100,9 @@ int runImportMode(const QStringList& values, const QStringList& switches) {
 int runExportMode(const QStringList& values, const QStringList& switches) {
     return RunExportCommand(values.at(0), values.at(1),
                             switches.contains(QLatin1String("csv-semicolon")));
+}
+int runDueMode(const QStringList& values, const QStringList&) {
+    return RunDueCommand(values.at(0), QDateTime::currentSecsSinceEpoch());
 }
 
 // Qt's own options for a window program (style, platform, geometry...): accepted and left to
@@ -252,6 +257,10 @@ const QList<CommandLineMode>& CommandLineModes() {
          {{QStringLiteral("voice"), QStringLiteral("NOME"), false},
           {QStringLiteral("speed"), QStringLiteral("S"), false},
           {QStringLiteral("wav"), QStringLiteral("USCITA.wav"), true}}},
+        {QStringLiteral("due"),
+         {QStringLiteral("FILE.eng")},
+         QStringLiteral("le parole da ripassare oggi e le date dei prossimi ripassi"),
+         runDueMode},
     };
     return modes;
 }

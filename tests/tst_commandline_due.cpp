@@ -1,0 +1,93 @@
+// quarvelo --due: the words due today and the next review dates, without a display.
+
+#include "core/engwriter.h"
+#include "core/wordmemory.h"
+#include "support/fixtures.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+Run runDue(const QString& path) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUARVELO_BINARY), {QStringLiteral("--due"), path});
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TstDue : public QObject {
+    Q_OBJECT
+private slots:
+    void printsDueCountAndNextDates();
+    void vocabularyWithoutMemory();
+    void missingVocabulary();
+};
+
+void TstDue::printsDueCountAndNextDates() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lista.eng");
+    const QVector<VocabularyEntry> entries =
+        entriesOf({"01|due|dovuta", "01|easy|facile", "01|never|mai", "02|good|buona"});
+    QString error;
+    QVERIFY(WriteEngFile(path, entries, 1, EngEncoding::Windows1252, error));
+    WordMemory memory;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    memory.record(entries[0], {now - 5 * 86400, 0, 5, 10, 0, false}); // good: due in 2 days
+    memory.record(entries[1], {now, 0, 1, 10, 0, false});             // easy: due in 8 days
+    memory.record(entries[3], {now, 1, 5, 10, 0, false});             // good: due in 2 days
+    memory.record({"01", " ", "deleted", "cancellata"}, {now - 9 * 86400, 0, 5, 10, 0, false});
+    QVERIFY(memory.save(path, error));
+
+    const Run run = runDue(path);
+    QCOMPARE(run.exitCode, 0);
+    const QDate today = WordMemory::dateOfDay(memory.dayOf(now));
+    QCOMPARE(
+        QString::fromUtf8(run.out),
+        QStringLiteral("Da ripassare oggi: 1\nMai ripassate: 1\nProssimi ripassi:\n"
+                       "%1\t1\n%2\t1\n")
+            .arg(today.addDays(2).toString(Qt::ISODate), today.addDays(8).toString(Qt::ISODate)));
+    QVERIFY(run.err.isEmpty());
+}
+
+void TstDue::vocabularyWithoutMemory() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lista.eng");
+    QString error;
+    QVERIFY(
+        WriteEngFile(path, entriesOf({"01|a|b", "01|c|d"}), 1, EngEncoding::Windows1252, error));
+    const Run run = runDue(path);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("Da ripassare oggi: 0\nMai ripassate: 2\n"));
+    QVERIFY(!QFile::exists(WordMemory::PathFor(path))); // only read, never written
+}
+
+void TstDue::missingVocabulary() {
+    QTemporaryDir dir;
+    const Run run = runDue(dir.filePath("assente.eng"));
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!run.err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstDue)
+#include "tst_commandline_due.moc"
