@@ -3,6 +3,7 @@
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "core/testengine.h"
+#include "core/wordmemory.h"
 #include "platform/datafiles.h"
 #include "platform/dialogs.h"
 #include "platform/sound.h"
@@ -101,6 +102,7 @@ QTableView* makeTable(QWidget* parent, const QString& name, const QString& spoke
 
 Form1::Form1(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_list(this),
+      m_memory(std::make_unique<WordMemory>()),
       m_engine(std::make_unique<TestEngine>(m_list, services.dialogs)),
       m_transfer(std::make_unique<VocabularyTransfer>(*this)), m_fileGuard(services.dialogs) {
     setObjectName(QStringLiteral("Form1"));
@@ -110,6 +112,7 @@ Form1::Form1(Services services, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildCentralArea();
+    setUpWordMemory();
 
     resize(Units::fromPoints(474), Units::fromPoints(297) + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -475,6 +478,7 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     TallyLessons();
     EnableVocabularyCommands();
     ResetCommands();
+    LoadWordMemory();
     return true;
 }
 
@@ -580,6 +584,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
     m_testLog.vocabularySaved(vocabularyPath);
     followLogInHistory();
     fileEncoding = encoding;
+    SaveWordMemory();
     setSaveEnabled(false);
     panelState = NoPanel;
     return SaveOutcome::Saved;
@@ -596,6 +601,7 @@ void Form1::DetachFromFile() {
     vocabularyPath.clear();
     m_testLog.setVocabularyPath(vocabularyPath);
     m_fileGuard.forget();
+    LoadWordMemory(); // a vocabulary with no file starts with no memory
 }
 
 void Form1::NewCommand() {

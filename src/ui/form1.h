@@ -25,6 +25,8 @@ class TestEngine;
 class TestWindow;
 class VocabularyTransfer;
 class HistoryChart;
+class WordMemory;
+class WordStatistics;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
@@ -115,6 +117,8 @@ public:
     int candidateCount() const override;
     // The one test engine of the run, shared by the three test windows.
     TestEngine& engine();
+    // What the program remembers of each word, beside the vocabulary file (form1memory.cpp).
+    WordMemory& wordMemory() { return *m_memory; }
     // Import, export and the copies of earlier versions.
     VocabularyTransfer& transfer() { return *m_transfer; }
     // Inner size in pixels, the toolbar included.
@@ -180,9 +184,15 @@ private:
     void refreshUndoCommands();
     void followLogInHistory();
     void focusUnderTheFrames();
+    // The memory of the words (form1memory.cpp): wired once, read after a vocabulary was
+    // opened or started, written after it was saved. Problems are told, never fatal.
+    void setUpWordMemory();
+    void LoadWordMemory();
+    void SaveWordMemory();
 
     Services m_services;
     VocabularyList m_list;
+    std::unique_ptr<WordMemory> m_memory; // outlives the engine that records into it
     std::unique_ptr<TestEngine> m_engine;
     std::unique_ptr<VocabularyTransfer> m_transfer;
     QHash<QString, QAction*> m_actions;

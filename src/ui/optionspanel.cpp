@@ -1,5 +1,7 @@
 #include "ui/optionspanel.h"
 
+#include "core/fsrsscheduler.h"
+#include "core/testengine.h"
 #include "core/vocabularylist.h"
 #include "platform/dialogs.h"
 #include "ui/framelook.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 namespace {
 QRect twips(int left, int top, int width, int height) {
@@ -36,7 +39,10 @@ OptionsPanel::OptionsPanel(PanelShell& shell, QWidget* parent) : QFrame(parent),
     all->setChecked(true);
     all->setGeometry(twips(120, kBoxStep, 1150, kBoxStep));
     all->installEventFilter(this);
-    connect(all, &QCheckBox::toggled, this, [this](bool on) { lessonBoxChanged(0, on); });
+    connect(all, &QCheckBox::toggled, this, [this](bool on) {
+        lessonBoxChanged(0, on);
+        showReviewCounts();
+    });
     m_ckles[0] = all;
 
     auto* order = new QGroupBox(QStringLiteral("Sequenza"), this);
@@ -58,6 +64,7 @@ OptionsPanel::OptionsPanel(PanelShell& shell, QWidget* parent) : QFrame(parent),
         });
     }
     m_options[2]->setChecked(true);
+    buildReviewBox(group);
 
     m_ok = FrameLook::AddOkButton(this, QStringLiteral("Command5"));
     m_ok->setGeometry(twips(1700, 4800, 1100, 420));
@@ -75,7 +82,7 @@ QCheckBox* OptionsPanel::ckles(int index) const {
 }
 
 QRadioButton* OptionsPanel::option(int order) const {
-    return order >= 1 && order <= 4 ? m_options.at(order) : nullptr;
+    return order >= 1 && order < m_options.size() ? m_options.at(order) : nullptr;
 }
 
 void OptionsPanel::BuildLessonBoxes() {
@@ -90,18 +97,23 @@ void OptionsPanel::BuildLessonBoxes() {
         box->setGeometry(twips(120, kBoxStep * (i + 1), 1150, kBoxStep));
         box->setEnabled(false);
         box->installEventFilter(this);
-        connect(box, &QCheckBox::toggled, this, [this, i](bool on) { lessonBoxChanged(i, on); });
+        connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
+            lessonBoxChanged(i, on);
+            showReviewCounts();
+        });
         box->show();
         // Tab goes down the lessons before it reaches the order buttons.
         setTabOrder(previous, box);
         m_ckles[i] = box;
         previous = box;
     }
-    for (int order = 1; order <= 4; ++order) {
+    for (int order = 1; order < m_options.size(); ++order) {
         setTabOrder(previous, m_options[order]);
         previous = m_options[order];
     }
-    setTabOrder(previous, m_ok);
+    setTabOrder(previous, m_retention);
+    setTabOrder(m_retention, m_newWords);
+    setTabOrder(m_newWords, m_ok);
 }
 
 void OptionsPanel::tallyBoxes(const std::array<int, 21>& lessonState) {
@@ -121,14 +133,14 @@ LessonChoice OptionsPanel::choice() const {
 }
 
 int OptionsPanel::selectedOrder() const {
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i < m_options.size(); ++i)
         if (m_options[i]->isChecked())
             return i;
     return 0;
 }
 
 void OptionsPanel::selectOrder(int order) {
-    if (order >= 1 && order <= 4)
+    if (order >= 1 && order < m_options.size())
         m_options[order]->setChecked(true);
 }
 
@@ -140,6 +152,66 @@ bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space))
         m_shell.lessonClickLive = 1;
     return QFrame::eventFilter(watched, event);
+}
+
+// Beside the four orders, in a box of its own below them, so that none of them moves.
+void OptionsPanel::buildReviewBox(QButtonGroup* group) {
+    auto* box = new QGroupBox(QStringLiteral("Ripasso"), this);
+    box->setObjectName(QStringLiteral("FrameRipasso"));
+    box->setGeometry(twips(1530, 2000, 1395, 2650));
+    auto* review = new QRadioButton(QStringLiteral("Ripasso"), box);
+    review->setObjectName(QStringLiteral("Option5"));
+    review->setGeometry(twips(120, 300, 1200, 280));
+    group->addButton(review, TestEngine::kReviewOrder);
+    m_options.append(review);
+    connect(review, &QRadioButton::clicked, this, [this] {
+        m_restart->setEnabled(false);
+        emit choiceTouched();
+    });
+
+    m_reviewCounts = new QLabel(box);
+    m_reviewCounts->setObjectName(QStringLiteral("LabRipasso"));
+    m_reviewCounts->setWordWrap(true);
+    m_reviewCounts->setGeometry(twips(120, 620, 1200, 700));
+
+    const auto spin = [box](const QString& name, const QString& caption, int top, int min, int max,
+                            int value) {
+        auto* label = new QLabel(caption, box);
+        label->setWordWrap(true);
+        label->setGeometry(twips(120, top, 1200, 260));
+        auto* field = new QSpinBox(box);
+        field->setObjectName(name);
+        field->setRange(min, max);
+        field->setValue(value);
+        field->setGeometry(twips(120, top + 280, 800, 320));
+        field->setAccessibleName(caption);
+        label->setBuddy(field);
+        return field;
+    };
+    m_retention = spin(QStringLiteral("Ritenzione"), QStringLiteral("Ricordo voluto %"), 1400, 70,
+                       97, int(FsrsScheduler::kDefaultRetention * 100 + 0.5));
+    m_newWords = spin(QStringLiteral("NuoveAlGiorno"), QStringLiteral("Nuove al giorno"), 2000, 0,
+                      999, TestEngine::kDefaultNewWordsPerDay);
+    connect(m_retention, &QSpinBox::valueChanged, this, [this](int v) {
+        emit retentionChanged(v);
+        showReviewCounts();
+    });
+    connect(m_newWords, &QSpinBox::valueChanged, this, [this](int v) {
+        emit newWordsPerDayChanged(v);
+        showReviewCounts();
+    });
+}
+
+void OptionsPanel::setReviewCounter(std::function<ReviewCounts(const LessonChoice&)> counter) {
+    m_counter = std::move(counter);
+}
+
+void OptionsPanel::showReviewCounts() {
+    if (!m_counter)
+        return;
+    const ReviewCounts counts = m_counter(choice());
+    m_reviewCounts->setText(
+        QStringLiteral("Da ripassare oggi: %1, nuove: %2").arg(counts.due).arg(counts.newWords));
 }
 
 void OptionsPanel::lessonBoxChanged(int index, bool checked) {
@@ -184,6 +256,7 @@ void OptionsPanel::Open() {
     raise();
     selectOrder(m_shell.testOrder());
     m_shell.PrepareSelection();
+    showReviewCounts();
     m_shell.growToFit(this);
     // Keyboard users start at the lessons, as the panel opens with F2.
     m_ckles[0]->setFocus();

@@ -1,0 +1,45 @@
+// The main window's part in the memory of the words: the engine records into it, the options
+// panel shows what the review order would ask, and the file beside the vocabulary is read on
+// opening and written with each save.
+
+#include "ui/form1.h"
+
+#include "core/testengine.h"
+#include "core/wordmemory.h"
+#include "platform/dialogs.h"
+#include "ui/optionspanel.h"
+
+#include <QSpinBox>
+
+namespace {
+const QString kMemoryTitle = QStringLiteral("File di ripasso");
+}
+
+void Form1::setUpWordMemory() {
+    m_engine->setMemory(m_memory.get());
+    m_options->setReviewCounter(
+        [this](const LessonChoice& choice) { return m_engine->CountReviews(choice); });
+    connect(m_options, &OptionsPanel::retentionChanged, this,
+            [this](int percent) { m_memory->setDesiredRetention(percent / 100.0); });
+    connect(m_options, &OptionsPanel::newWordsPerDayChanged, this,
+            [this](int count) { m_engine->setNewWordsPerDay(count); });
+}
+
+void Form1::LoadWordMemory() {
+    QStringList problems;
+    QString error;
+    if (!m_memory->load(vocabularyPath, problems, error))
+        problems.prepend(error);
+    m_memory->setDesiredRetention(m_options->retentionBox()->value() / 100.0);
+    // The vocabulary is open whatever its memory says; the lines that could not be read are
+    // told at once, in one box.
+    if (!problems.isEmpty())
+        m_services.dialogs.Message(problems.join(QStringLiteral("\r\n")), kMemoryTitle,
+                                   Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+}
+
+void Form1::SaveWordMemory() {
+    QString error;
+    if (!m_memory->save(vocabularyPath, error))
+        m_services.dialogs.Message(error, kMemoryTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+}

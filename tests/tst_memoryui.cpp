@@ -1,0 +1,117 @@
+// The memory of the words in the main window: read on opening, shown in the options panel,
+// written with the vocabulary.
+
+#include "core/engwriter.h"
+#include "core/testengine.h"
+#include "core/wordmemory.h"
+#include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
+#include "ui/optionspanel.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TstMemoryUi : public QObject, MainWindowFixture {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        makeMainWindow();
+    }
+    void cleanup() { deleteMainWindow(); }
+    void readsTheMemoryAndCountsTodaysReviews();
+    void writesTheMemoryWithTheVocabulary();
+    void noMemoryFileWithoutReviews();
+    void settingsReachTheScheduler();
+
+private:
+    QString vocabulary(const QStringList& rows) {
+        const QString path = dir->filePath(QStringLiteral("lista.eng"));
+        QString error;
+        if (!WriteEngFile(path, entriesOf(rows), 1, EngEncoding::Windows1252, error))
+            qWarning("%s", qPrintable(error));
+        return path;
+    }
+    void completeOneWord() {
+        TestEngine& e = w->engine();
+        e.OpenTestWindow();
+        e.DrawNextWord();
+        e.ShowWord(Direction::ToMine);
+        const QString answer = w->vocabulary().at(e.state().curEntry).myLanguage;
+        e.CheckAnswer(answer);
+    }
+    std::unique_ptr<QTemporaryDir> dir; // afresh for each test
+};
+
+void TstMemoryUi::readsTheMemoryAndCountsTodaysReviews() {
+    const QString path = vocabulary({"01|house|casa", "01|dog|cane", "02|cat|gatto"});
+    const QString when = QDateTime::currentDateTimeUtc().addDays(-5).toString(Qt::ISODate);
+    writeFile(WordMemory::PathFor(path), ("Quarvelo ripasso 1\n"
+                                          "house\tcasa\t\t\t\t" +
+                                          when +
+                                          " I 5/10s 0e -\n"
+                                          "dog\tcane\t\t\t\tnot a review\n")
+                                             .toUtf8());
+    QVERIFY(w->OpenVocabularyFile(path));
+    QCOMPARE(dialogs->texts(), QStringList({"Riga 3 del file di ripasso non leggibile: saltata."}));
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("File di ripasso"));
+
+    w->LessonsCommand();
+    OptionsPanel* options = w->optionsPanel();
+    QCOMPARE(options->reviewCountsLabel()->text(),
+             QStringLiteral("Da ripassare oggi: 1, nuove: 2"));
+    QRadioButton* review = options->option(TestEngine::kReviewOrder);
+    QVERIFY(review);
+    QCOMPARE(review->text(), QStringLiteral("Ripasso"));
+    // The four orders stay where they were; the fifth is below them.
+    QVERIFY(review->mapTo(options, QPoint()).y() >
+            options->option(4)->mapTo(options, QPoint()).y());
+    review->click();
+    QVERIFY(options->Confirm());
+    QCOMPARE(w->engine().state().testOrder, TestEngine::kReviewOrder);
+    w->engine().DrawNextWord();
+    QCOMPARE(w->vocabulary().at(w->engine().state().curEntry).english, QStringLiteral("house"));
+}
+
+void TstMemoryUi::writesTheMemoryWithTheVocabulary() {
+    const QString path = vocabulary({"01|house|casa", "01|dog|cane"});
+    QVERIFY(w->OpenVocabularyFile(path));
+    completeOneWord();
+    dialogs->paths.enqueue(path);
+    QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+    const QByteArray memory = readFile(WordMemory::PathFor(path));
+    QVERIFY(memory.startsWith("Quarvelo ripasso 1\n"));
+    QVERIFY(memory.contains("\nhouse\tcasa\t"));
+    QVERIFY(!memory.contains("dog"));
+}
+
+void TstMemoryUi::noMemoryFileWithoutReviews() {
+    const QString path = vocabulary({"01|house|casa"});
+    QVERIFY(w->OpenVocabularyFile(path));
+    dialogs->paths.enqueue(path);
+    QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+    QVERIFY(!QFile::exists(WordMemory::PathFor(path)));
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+void TstMemoryUi::settingsReachTheScheduler() {
+    QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa"})));
+    OptionsPanel* options = w->optionsPanel();
+    QCOMPARE(options->retentionBox()->value(), 90);
+    QCOMPARE(options->newWordsBox()->value(), 20);
+    options->retentionBox()->setValue(95);
+    options->newWordsBox()->setValue(0);
+    QCOMPARE(w->wordMemory().scheduler().desiredRetention(), 0.95);
+    QCOMPARE(w->engine().newWordsPerDay(), 0);
+    w->LessonsCommand();
+    QCOMPARE(options->reviewCountsLabel()->text(),
+             QStringLiteral("Da ripassare oggi: 0, nuove: 0"));
+}
+
+QTEST_MAIN(TstMemoryUi)
+#include "tst_memoryui.moc"
