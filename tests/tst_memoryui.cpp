@@ -6,12 +6,14 @@
 #include "core/wordmemory.h"
 #include "support/fixtures.h"
 #include "support/mainwindowfixture.h"
+#include "ui/entryedit.h"
 #include "ui/optionspanel.h"
 
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 #include <memory>
 
@@ -28,6 +30,7 @@ private slots:
     void writesTheMemoryWithTheVocabulary();
     void noMemoryFileWithoutReviews();
     void settingsReachTheScheduler();
+    void editsCarryTheMemory();
 
 private:
     QString vocabulary(const QStringList& rows) {
@@ -111,6 +114,39 @@ void TstMemoryUi::settingsReachTheScheduler() {
     w->LessonsCommand();
     QCOMPARE(options->reviewCountsLabel()->text(),
              QStringLiteral("Da ripassare oggi: 0, nuove: 0"));
+}
+
+// Modify carries the memory to the new texts, Delete drops it, and undo and redo bring each
+// back; a memory two entries share stays while one of them does.
+void TstMemoryUi::editsCarryTheMemory() {
+    VocabularyList list;
+    list.setEntries(entriesOf({"01|hose|tubo", "01|dog|cane", "02|dog|cane", "01|cat|gatto"}));
+    WordMemory memory;
+    const Review r{QDateTime::currentSecsSinceEpoch(), 0, 5, 10, 0, false};
+    for (int p : {1, 2, 4})
+        memory.record(list.at(p), r);
+    const VocabularyEntry hose = list.at(1), dog = list.at(2), cat = list.at(4);
+    const VocabularyEntry house{"01", " ", "house", "casa"};
+    QUndoStack undo;
+    undo.push(new EntryEdit(list, EntryEdit::Modify, 1, hose, house, &memory));
+    QCOMPARE(memory.indexOf(hose), -1);
+    QVERIFY(memory.indexOf(house) >= 0);
+    undo.push(new EntryEdit(list, EntryEdit::Delete, 4, cat, cat, &memory));
+    QCOMPARE(memory.indexOf(cat), -1);
+    undo.push(new EntryEdit(list, EntryEdit::Delete, 2, dog, dog, &memory));
+    QVERIFY(memory.indexOf(dog) >= 0); // the other "dog" still has it
+
+    undo.undo();
+    undo.undo();
+    QCOMPARE(memory.word(memory.indexOf(cat)).reviews, QVector<Review>{r});
+    undo.undo();
+    QVERIFY(memory.indexOf(hose) >= 0);
+    QCOMPARE(memory.indexOf(house), -1);
+    undo.redo();
+    undo.redo();
+    QVERIFY(memory.indexOf(house) >= 0);
+    QCOMPARE(memory.indexOf(cat), -1);
+    QCOMPARE(memory.size(), 2);
 }
 
 QTEST_MAIN(TstMemoryUi)

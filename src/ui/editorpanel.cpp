@@ -365,7 +365,8 @@ void EditorPanel::DeleteClicked() {
     if (nOld == 0 || !m_shell.vocabulary().isValidPosition(nOld))
         return;
     const VocabularyEntry gone = m_shell.vocabulary().at(nOld);
-    m_undo->push(new EntryEdit(m_shell.vocabulary(), EntryEdit::Delete, nOld, gone, gone));
+    m_undo->push(new EntryEdit(m_shell.vocabulary(), EntryEdit::Delete, nOld, gone, gone,
+                               &m_shell.wordMemory()));
     setButtons(false, false, true);
     nOld = 0;
     m_shell.listaVoci()->clearSelection();
@@ -398,7 +399,8 @@ bool EditorPanel::modifyEntry() {
     EntryCheck check;
     if (!checkFields(check))
         return false;
-    auto* edit = new EntryEdit(list, EntryEdit::Modify, nOld, list.at(nOld), check.entry);
+    auto* edit = new EntryEdit(list, EntryEdit::Modify, nOld, list.at(nOld), check.entry,
+                               &m_shell.wordMemory());
     m_undo->push(edit);
     // While the list keeps itself sorted the entry may have moved; it stays selected.
     nOld = edit->position();

@@ -18,9 +18,17 @@ QString captionOf(EntryEdit::Kind kind) {
 } // namespace
 
 EntryEdit::EntryEdit(VocabularyList& list, Kind kind, int position, const VocabularyEntry& before,
-                     const VocabularyEntry& after)
+                     const VocabularyEntry& after, WordMemory* memory)
     : QUndoCommand(captionOf(kind)), m_list(list), m_kind(kind), m_position(position),
-      m_before(before), m_after(after) {}
+      m_before(before), m_after(after), m_memory(memory) {}
+
+// Two entries may share their texts, and so their memory: it goes only with the last of them.
+bool EntryEdit::textsStillListed(const VocabularyEntry& entry) const {
+    const auto& entries = m_list.entries();
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const VocabularyEntry& e) {
+        return e.english == entry.english && e.myLanguage == entry.myLanguage;
+    });
+}
 
 int EntryEdit::locate(const VocabularyEntry& entry) const {
     if (m_list.isValidPosition(m_position) && m_list.at(m_position) == entry)
@@ -57,13 +65,18 @@ void EntryEdit::redo() {
         put(m_after);
         break;
     case Modify:
-        if (const int at = take(m_before))
+        if (const int at = take(m_before)) {
             m_position = m_list.updateEntry(at, m_after);
+            if (m_memory && !textsStillListed(m_before))
+                m_memory->rename(m_before, m_after);
+        }
         break;
     case Delete:
         if (const int at = take(m_before)) {
             m_list.remove(at);
             m_position = at;
+            if (m_memory && !textsStillListed(m_before))
+                m_takenMemory = m_memory->take(m_before);
         }
         break;
     }
@@ -80,11 +93,17 @@ void EntryEdit::undo() {
         }
         break;
     case Modify:
-        if (const int at = take(m_after))
+        if (const int at = take(m_after)) {
             m_position = m_list.updateEntry(at, m_before);
+            if (m_memory && !textsStillListed(m_after))
+                m_memory->rename(m_after, m_before);
+        }
         break;
     case Delete:
         put(m_before);
+        if (m_memory && m_takenMemory)
+            m_memory->put(*m_takenMemory);
+        m_takenMemory.reset();
         break;
     }
 }

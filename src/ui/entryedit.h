@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/vocabularyentry.h"
+#include "core/wordmemory.h"
 
 #include <QUndoCommand>
+#include <optional>
 
 class VocabularyList;
 
@@ -16,8 +18,10 @@ public:
 
     // Add: `after` is the new entry. Modify: `before` at `position` becomes `after`.
     // Delete: `before` at `position` goes.
+    // With a memory of the words, a word keeps its memory through a change of its texts, loses
+    // it when deleted, and each step taken back gives back what it took.
     EntryEdit(VocabularyList& list, Kind kind, int position, const VocabularyEntry& before,
-              const VocabularyEntry& after);
+              const VocabularyEntry& after, WordMemory* memory = nullptr);
 
     void redo() override;
     void undo() override;
@@ -31,6 +35,7 @@ private:
     int locate(const VocabularyEntry& entry) const;
     int take(const VocabularyEntry& entry);
     void put(const VocabularyEntry& entry);
+    bool textsStillListed(const VocabularyEntry& entry) const;
 
     VocabularyList& m_list;
     Kind m_kind;
@@ -38,4 +43,6 @@ private:
     VocabularyEntry m_before;
     VocabularyEntry m_after;
     bool m_live = true;
+    WordMemory* m_memory;
+    std::optional<WordRecord> m_takenMemory; // of a deleted word, for its undo
 };

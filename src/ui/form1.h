@@ -26,7 +26,6 @@ class TestWindow;
 class VocabularyTransfer;
 class HistoryChart;
 class WordMemory;
-class WordStatistics;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
@@ -118,7 +117,7 @@ public:
     // The one test engine of the run, shared by the three test windows.
     TestEngine& engine();
     // What the program remembers of each word, beside the vocabulary file (form1memory.cpp).
-    WordMemory& wordMemory() { return *m_memory; }
+    WordMemory& wordMemory() override { return *m_memory; }
     // Import, export and the copies of earlier versions.
     VocabularyTransfer& transfer() { return *m_transfer; }
     // Inner size in pixels, the toolbar included.

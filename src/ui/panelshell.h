@@ -12,6 +12,7 @@ class QTableView;
 class QWidget;
 class TestLog;
 class VocabularyList;
+class WordMemory;
 
 // What a panel of the main window needs from it: the shared state, the menu items and
 // toolbar buttons to enable or press, the lists and their labels, the services and the few
@@ -43,6 +44,8 @@ public:
     virtual Services& services() = 0;
     // The history of tests beside the vocabulary file.
     virtual TestLog& testLog() = 0;
+    // What the program remembers of each word, known by its texts.
+    virtual WordMemory& wordMemory() = 0;
 
     // Menu items by object name ("menuSalva"), toolbar buttons by 1-based index.
     virtual QAction* menu(const QString& name) const = 0;
