@@ -1,3 +1,4 @@
+#include "core/backupstore.h"
 #include "core/companionfile.h"
 #include "core/fsrsscheduler.h"
 #include "core/reviewgrade.h"
@@ -72,6 +73,7 @@ private slots:
     void memoryFollowsTheTexts();
     void schedulesDueWords();
     void noFileForAnEmptyMemory();
+    void backupsKeepTheMemory();
 };
 
 void TestMemory::gradesAnswers_data() {
@@ -414,6 +416,23 @@ void TestMemory::noFileForAnEmptyMemory() {
     QVERIFY(memory.load(vocabulary, problems, error));
     QVERIFY(memory.save(vocabulary, error));
     QVERIFY(!QFile::exists(WordMemory::PathFor(vocabulary)));
+}
+
+void TestMemory::backupsKeepTheMemory() {
+    QTemporaryDir dir;
+    BackupStore store(dir.filePath("copie"));
+    const QString vocabulary = dir.filePath("lista.eng");
+    writeAll(vocabulary, "@@ 1\r\n");
+    QString error;
+    QVERIFY(store.keepPrevious(vocabulary, error).endsWith(".eng")); // no memory: none copied
+    writeAll(vocabulary, "@@ 2\r\n");
+    writeAll(WordMemory::PathFor(vocabulary), "Quarvelo ripasso 1\n");
+    const QString copy = store.keepPrevious(vocabulary, error);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(readAll(WordMemory::PathFor(copy)), QByteArray("Quarvelo ripasso 1\n"));
+    store.discard(copy);
+    QVERIFY(!QFile::exists(WordMemory::PathFor(copy)));
+    QCOMPARE(QDir(store.folderFor(vocabulary)).entryList({"*.ripasso"}).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMemory)

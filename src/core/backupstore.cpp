@@ -2,6 +2,7 @@
 
 #include "core/engwriter.h"
 #include "core/filesystem.h"
+#include "core/wordmemory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -88,6 +89,17 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error,
         copy = folder + QLatin1Char('/') + stamp + QStringLiteral("_%1.").arg(n) + extension;
     if (!WriteWholeFile(copy, bytes, reason, FileSystem::system(), nullptr, mode))
         return fail(reason);
+    // The memory of the words goes with the vocabulary it belongs to, named as beside it.
+    const QString memory = WordMemory::PathFor(original);
+    if (QFileInfo(memory).isFile()) {
+        bool read = false;
+        const QByteArray memoryBytes = readAll(memory, &read);
+        if (!read || !WriteWholeFile(WordMemory::PathFor(copy), memoryBytes, reason,
+                                     FileSystem::system(), nullptr, mode)) {
+            QFile::remove(copy);
+            return fail(read ? reason : QStringLiteral("il file di ripasso non si può leggere"));
+        }
+    }
     return copy;
 }
 
@@ -96,13 +108,17 @@ void BackupStore::confirm(const QString& copyPath) {
         return;
     const QFileInfo copy(copyPath);
     const QVector<Copy> copies = copiesIn(copy.absolutePath(), copy.suffix());
-    for (qsizetype i = kKept; i < copies.size(); ++i)
+    for (qsizetype i = kKept; i < copies.size(); ++i) {
         QFile::remove(copies.at(i).path);
+        QFile::remove(WordMemory::PathFor(copies.at(i).path));
+    }
 }
 
 void BackupStore::discard(const QString& copyPath) {
-    if (!copyPath.isEmpty())
-        QFile::remove(copyPath);
+    if (copyPath.isEmpty())
+        return;
+    QFile::remove(copyPath);
+    QFile::remove(WordMemory::PathFor(copyPath));
 }
 
 QVector<BackupStore::Copy> BackupStore::copiesIn(const QString& folder,

@@ -6,7 +6,8 @@
 
 // Earlier versions of the vocabularies, kept in the user's data folder before each save
 // replaces a file: one folder per vocabulary, the last ten copies, each named after the date
-// and time it was taken.
+// and time it was taken. The memory of the words, when the vocabulary has one, is copied
+// beside each copy under the same name, as it lies beside the vocabulary.
 class BackupStore {
 public:
     static constexpr int kKept = 10;
