@@ -83,6 +83,8 @@ private slots:
     void forgottenWordComesBackAfterTheOthers();
     void worksWithoutMemory();
     void countsTodaysReviews();
+    void progressWithinTheSelection_data();
+    void progressWithinTheSelection();
 };
 
 void TestReviews::recordsWhatWasMeasured_data() {
@@ -234,6 +236,31 @@ void TestReviews::countsTodaysReviews() {
     QCOMPARE(t.engine.CountReviews(lesson1).newWords, 1);
     LessonChoice all;
     QCOMPARE(t.engine.CountReviews(all).due, 2);
+}
+
+void TestReviews::progressWithinTheSelection_data() {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("random") << 1 << 2 << "Parola 2 di 4";
+    QTest::newRow("forward") << 2 << 3 << "Parola 3 di 4";
+    QTest::newRow("forward, restarted") << 2 << 5 << "Parola 1 di 4";
+    QTest::newRow("backward") << 3 << 1 << "Parola 1 di 4";
+    QTest::newRow("critical") << 4 << 2 << "Parola 2 di 2";
+    QTest::newRow("review: one due, two new") << 5 << 2 << "Parola 2 di 3";
+}
+
+void TestReviews::progressWithinTheSelection() {
+    QFETCH(int, order);
+    QFETCH(int, draws);
+    QFETCH(QString, expected);
+    Test t({"01|c|a|a", "01|b|b", "01|c|c|c", "01|d|d"});
+    t.reviewed("a", "a", 5);
+    t.engine.setNewWordsPerDay(2);
+    t.prepare(order);
+    for (int i = 0; i < draws; ++i)
+        t.answer(Direction::ToMine, 2, "");
+    QCOMPARE(t.engine.ProgressText(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestReviews)

@@ -108,6 +108,7 @@ void TestEngine::addPoints(int delta) {
 void TestEngine::PrepareSelection(const LessonChoice& choice) {
     st.criticalDelta = 0;
     st.criticalCount = 0;
+    m_drawnSincePreparation = 0;
     if (choice.order >= 1 && choice.order <= kReviewOrder)
         st.testOrder = choice.order;
     st.wordsExhausted = false;
@@ -139,6 +140,10 @@ void TestEngine::PrepareSelection(const LessonChoice& choice) {
         for (SynonymIndex& index : m_index)
             index.clear();
         m_memoryIndexValid = false;
+    }
+    if (st.testOrder == kReviewOrder) {
+        const ReviewCounts counts = CountReviews(choice);
+        m_reviewsPrepared = counts.due + counts.newWords;
     }
 }
 
@@ -243,6 +248,7 @@ void TestEngine::DrawNextWord() {
     }
 
     st.curEntry = st.VAlidi.at(st.candidatePos);
+    ++m_drawnSincePreparation;
     m_drawn = m_list.at(st.curEntry);
     st.lastEntry = st.curEntry;
     st.pendingEntry = st.curEntry;
@@ -551,6 +557,18 @@ int TestEngine::drawReview(int n) {
     if (dueAlternative >= 0)
         return dueAlternative;
     return newAllowed ? newAlternative : -1;
+}
+
+QString TestEngine::ProgressText() const {
+    const int n = int(st.VAlidi.size());
+    int place = m_drawnSincePreparation, of = n;
+    if (st.testOrder == 2 || st.testOrder == 4)
+        place = st.candidatePos + 1;
+    else if (st.testOrder == 3)
+        place = n - st.candidatePos;
+    else if (st.testOrder == kReviewOrder)
+        of = std::max(m_reviewsPrepared, place);
+    return QStringLiteral("Parola %1 di %2").arg(std::clamp(place, 0, std::max(of, 0))).arg(of);
 }
 
 ReviewCounts TestEngine::CountReviews(const LessonChoice& choice) const {

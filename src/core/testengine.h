@@ -152,6 +152,10 @@ public:
     void setNewWordsPerDay(int limit) { m_newWordsPerDay = std::max(0, limit); }
     int newWordsPerDay() const { return m_newWordsPerDay; }
     ReviewCounts CountReviews(const LessonChoice& choice) const;
+    // "Parola N di M": the word on test within the chosen words. The forward, backward and
+    // critical orders count its place in their series; the random and review orders count the
+    // words drawn since the preparation, out of the candidates or of today's reviews.
+    QString ProgressText() const;
     void setSoundsOn(bool on) { st.soundsOn = on; }
     QString countsText() const; // "Fatti =12 Critici =3"
 
@@ -216,6 +220,8 @@ private:
     WordMemory* m_memory = nullptr;
     Clock m_clock;
     int m_newWordsPerDay = kDefaultNewWordsPerDay;
+    int m_drawnSincePreparation = 0;
+    int m_reviewsPrepared = 0; // due and new words when the review order was prepared
     // For each candidate, its word in the memory (-1: new), built when the review order needs
     // it and again after the list, the candidates or the memory's words changed.
     QVector<int> m_memoryIndex;

@@ -155,6 +155,13 @@ void TestWindow::build() {
     connect(m_command2, &QToolButton::clicked, this, &TestWindow::Command2Click);
     connect(m_command3, &QToolButton::clicked, this, &TestWindow::Command3Click);
 
+    // In the free corner right of the Ctrl label, so that nothing else moves.
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("LabParola"));
+    m_progress->setGeometry(fromTwips(QRect(5760, 4560, 2775, 330)));
+    m_progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_progress->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+
     m_label5 = new QLabel(m_look.ctrlLabel, this);
     m_label5->setObjectName(QStringLiteral("Label5"));
     m_label5->setGeometry(fromTwips(QRect(120, 4560, 2535, 375)));
@@ -328,6 +335,7 @@ void TestWindow::Command1Click() {
     }
 
     const WordShown shown = m_engine.ShowWord(m_look.direction);
+    m_progress->setText(m_engine.ProgressText());
     if (shown.blink)
         m_timer3->start();
     else

@@ -56,6 +56,7 @@ public:
     // The hint for the slower replay, shown beside Label5 whenever Label5 is shown.
     QLabel* slowHint() const { return m_slowHint; }
     QLabel* lablez() const { return m_lablez; }
+    QLabel* progress() const { return m_progress; }
     QLabel* imHai() const { return m_imHai; }
     QLabel* imOhi() const { return m_imOhi; }
     QTimer* timer1() const { return m_timer1; }
@@ -103,6 +104,7 @@ private:
     QLabel* m_label5 = nullptr;
     QLabel* m_slowHint = nullptr;
     QLabel* m_lablez = nullptr;
+    QLabel* m_progress = nullptr; // "Parola N di M"
     QLabel* m_imHai = nullptr;
     QLabel* m_imOhi = nullptr;
     QTimer* m_timer1 = nullptr;
