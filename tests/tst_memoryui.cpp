@@ -8,10 +8,13 @@
 #include "support/mainwindowfixture.h"
 #include "ui/entryedit.h"
 #include "ui/optionspanel.h"
+#include "ui/wordstatisticswindow.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -31,6 +34,7 @@ private slots:
     void noMemoryFileWithoutReviews();
     void settingsReachTheScheduler();
     void editsCarryTheMemory();
+    void statisticsShowTheHardestFirst();
 
 private:
     QString vocabulary(const QStringList& rows) {
@@ -147,6 +151,56 @@ void TstMemoryUi::editsCarryTheMemory() {
     QVERIFY(memory.indexOf(house) >= 0);
     QCOMPARE(memory.indexOf(cat), -1);
     QCOMPARE(memory.size(), 2);
+}
+
+void TstMemoryUi::statisticsShowTheHardestFirst() {
+    const QString path = vocabulary(
+        {"01|well known|noto", "01|never|mai", "02|almost lost|perso", "02|fresh, \"new\"|nuovo"});
+    const auto ago = [](int days) {
+        return QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODate);
+    };
+    writeFile(WordMemory::PathFor(path), ("Quarvelo ripasso 1\n"
+                                          "well known\tnoto\t\t\t\t" +
+                                          ago(3) +
+                                          " I 2/10s 0e -\n"
+                                          "almost lost\tperso\t\t\t\t" +
+                                          ago(30) + " I 5/10s 1e -\t" + ago(20) +
+                                          " M 12/10s 0e aiuto\n"
+                                          "fresh, \"new\"\tnuovo\t\t\t\t" +
+                                          ago(0) + " I 5/10s 0e -\n")
+                                             .toUtf8());
+    QVERIFY(w->OpenVocabularyFile(path));
+    w->WordStatisticsCommand();
+    WordStatisticsWindow* stats = w->wordStatistics();
+    QVERIFY(stats && stats->isVisible());
+    const auto column = [&](int c) {
+        QStringList texts;
+        const QAbstractItemModel* m = stats->table()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            texts << m->index(r, c).data().toString();
+        return texts;
+    };
+    QCOMPARE(column(1), QStringList({"almost lost", "well known", "fresh, \"new\"", "never"}));
+    QCOMPARE(column(3), QStringList({"2", "1", "1", "0"}));
+    QCOMPARE(column(4), QStringList({"2", "0", "0", ""}));
+    QCOMPARE(column(9).last(), QString());
+    QCOMPARE(column(9).at(2), QStringLiteral("100"));
+
+    stats->table()->sortByColumn(3, Qt::DescendingOrder);
+    QCOMPARE(column(1).first(), QStringLiteral("almost lost"));
+    stats->lessonFilter()->setCurrentIndex(stats->lessonFilter()->findText("02"));
+    QCOMPARE(column(1), QStringList({"almost lost", "fresh, \"new\""}));
+
+    const QString csv = dir->filePath("statistiche.csv");
+    dialogs->paths.enqueue(csv);
+    stats->ExportCommand();
+    const QStringList lines = QString::fromUtf8(readFile(csv)).split("\r\n");
+    QCOMPARE(lines.size(), 4); // header, two rows, the end of the last line
+    QCOMPARE(lines[0], QStringLiteral("Lezione,Inglese,Mia lingua,Ripassi,Errori,Secondi medi,"
+                                      "Ultimo ripasso,Prossimo ripasso,Stabilità (giorni),"
+                                      "Probabilità ora (%)"));
+    QVERIFY(lines[1].startsWith("02,almost lost,perso,2,2,8.5,"));
+    QVERIFY(lines[2].startsWith("02,\"fresh, \"\"new\"\"\",nuovo,1,0,5.0,"));
 }
 
 QTEST_MAIN(TstMemoryUi)

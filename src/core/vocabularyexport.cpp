@@ -29,16 +29,6 @@ Language languageOf(int countryCode) {
     }
 }
 
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-        !text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('\t')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 // Characters XML 1.0 cannot carry at all, even escaped.
 bool fitsXml(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -69,7 +59,7 @@ QByteArray formatDelimited(const QVector<VocabularyEntry>& entries, int countryC
     // The reader takes a quote only at the start of a field as quoting; a TSV field that begins
     // with one is quoted so that it reads back as it is.
     const auto field = [&](const QString& text) {
-        return tabs && !text.startsWith(QLatin1Char('"')) ? text : csvField(text);
+        return tabs && !text.startsWith(QLatin1Char('"')) ? text : CsvField(text);
     };
     QString out;
     out.reserve(entries.size() * 48 + 64);
@@ -259,4 +249,14 @@ bool WriteExportFile(const QString& path, const QVector<VocabularyEntry>& entrie
     if (!WriteWholeFile(path, bytes, reason, FileSystem::system(), report))
         return fail(reason);
     return true;
+}
+
+QString CsvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('\t')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

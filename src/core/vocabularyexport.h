@@ -19,6 +19,10 @@ enum class ExportFormat { Csv, Tsv, Kvtml, CsvSemicolon };
 // a .csv name gives Csv, and CsvSemicolon is chosen apart.
 std::optional<ExportFormat> ExportFormatOf(const QString& path);
 
+// One field of a CSV row: quoted (quotes doubled) when it holds a separator, a quote or a line
+// break.
+QString CsvField(const QString& text);
+
 // The names of the header row: English, translation (named after the country's language),
 // lesson, critical. The importer recognises them.
 QStringList ExportHeader(int countryCode);

@@ -26,6 +26,7 @@ class TestWindow;
 class VocabularyTransfer;
 class HistoryChart;
 class WordMemory;
+class WordStatisticsWindow;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
@@ -135,6 +136,9 @@ public slots:
     // "Grafico delle prove": the history, shown if it is not, drawn as a chart in its own window.
     void ChartCommand();
     HistoryChart* historyChart() const { return m_chart; }
+    // "Statistiche delle parole": every word with its memory, in a window of its own.
+    void WordStatisticsCommand();
+    WordStatisticsWindow* wordStatistics() const { return m_statistics; }
     void ReadingCommand();
     void ListeningCommand();
     void EditorCommand();
@@ -213,6 +217,7 @@ private:
     EditorPanel* m_editor = nullptr;
     QPointer<TestWindow> m_testWindow;
     HistoryChart* m_chart = nullptr;
+    WordStatisticsWindow* m_statistics = nullptr;
     TestLog m_testLog;
     VocabularyFileGuard m_fileGuard;
     bool m_busy = false;  // a file is being read or written

@@ -8,6 +8,7 @@
 #include "core/wordmemory.h"
 #include "platform/dialogs.h"
 #include "ui/optionspanel.h"
+#include "ui/wordstatisticswindow.h"
 
 #include <QSpinBox>
 
@@ -42,4 +43,16 @@ void Form1::SaveWordMemory() {
     QString error;
     if (!m_memory->save(vocabularyPath, error))
         m_services.dialogs.Message(error, kMemoryTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+}
+
+void Form1::WordStatisticsCommand() {
+    if (!m_statistics) {
+        m_statistics = new WordStatisticsWindow(m_list, *m_memory, m_services.dialogs, this);
+        placeBeside(m_statistics);
+    } else {
+        m_statistics->refresh();
+    }
+    m_statistics->show();
+    m_statistics->raise();
+    m_statistics->activateWindow();
 }

@@ -53,6 +53,9 @@ void Form1::buildMenus() {
             &Form1::ReadingCommand);
     connect(addMenuItem(view, QStringLiteral("menuAscolta"), kListeningOpen), &QAction::triggered,
             this, &Form1::ListeningCommand);
+    connect(addMenuItem(view, QStringLiteral("menuStatistiche"),
+                        QStringLiteral("Statistiche delle parole")),
+            &QAction::triggered, this, &Form1::WordStatisticsCommand);
 
     QMenu* edit = addMenu(QStringLiteral("menuEdit"), QStringLiteral("Modifica"));
     connect(addMenuItem(edit, QStringLiteral("menuAggiorna"), kEditorOpen), &QAction::triggered,

@@ -1,0 +1,65 @@
+#include "core/wordstatistics.h"
+
+#include "core/vocabularyexport.h"
+#include "core/wordmemory.h"
+
+QVector<WordStatisticsRow> WordStatisticsRows(const QVector<VocabularyEntry>& entries,
+                                              const WordMemory& memory, qint64 now) {
+    QVector<WordStatisticsRow> rows;
+    rows.reserve(entries.size());
+    for (const VocabularyEntry& e : entries) {
+        WordStatisticsRow row;
+        row.entry = e;
+        const int w = memory.indexOf(e);
+        if (w >= 0) {
+            const WordRecord& r = memory.word(w);
+            row.reviews = int(r.reviews.size());
+            row.errors = r.errors;
+            row.meanSeconds = r.meanSeconds;
+            row.lastReview = WordMemory::dateOfDay(r.lastDay);
+            row.nextReview = WordMemory::dateOfDay(r.dueDay);
+            row.stability = r.state.stability;
+            row.probability = memory.retrievability(r, now);
+            row.difficulty = r.state.difficulty;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList WordStatisticsHeader() {
+    return {QStringLiteral("Lezione"),
+            QStringLiteral("Inglese"),
+            QStringLiteral("Mia lingua"),
+            QStringLiteral("Ripassi"),
+            QStringLiteral("Errori"),
+            QStringLiteral("Secondi medi"),
+            QStringLiteral("Ultimo ripasso"),
+            QStringLiteral("Prossimo ripasso"),
+            QStringLiteral("Stabilità (giorni)"),
+            QStringLiteral("Probabilità ora (%)")};
+}
+
+QStringList WordStatisticsCells(const WordStatisticsRow& row) {
+    QStringList cells = {row.entry.lesson, row.entry.english, row.entry.myLanguage,
+                         QString::number(row.reviews)};
+    if (row.reviews == 0)
+        return cells << QString() << QString() << QString() << QString() << QString() << QString();
+    return cells << QString::number(row.errors) << QString::number(row.meanSeconds, 'f', 1)
+                 << row.lastReview.toString(Qt::ISODate) << row.nextReview.toString(Qt::ISODate)
+                 << QString::number(row.stability, 'f', 1)
+                 << QString::number(row.probability * 100, 'f', 0);
+}
+
+QByteArray FormatWordStatisticsCsv(const QVector<WordStatisticsRow>& rows) {
+    const auto line = [](const QStringList& cells) {
+        QStringList fields;
+        for (const QString& c : cells)
+            fields << CsvField(c);
+        return fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    };
+    QString text = line(WordStatisticsHeader());
+    for (const WordStatisticsRow& row : rows)
+        text += line(WordStatisticsCells(row));
+    return text.toUtf8();
+}

@@ -1,0 +1,160 @@
+#include "ui/wordstatisticswindow.h"
+
+#include "core/engwriter.h"
+#include "core/vocabularylist.h"
+#include "core/wordmemory.h"
+#include "core/wordstatistics.h"
+#include "platform/dialogs.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <set>
+
+namespace {
+
+constexpr int kSortRole = Qt::UserRole + 1;
+const QString kTitle = QStringLiteral("Statistiche delle parole");
+
+// What each column sorts by: numbers as numbers, dates as days; a word never reviewed sorts
+// after every reviewed one in the columns of its memory.
+QVariant sortValue(const WordStatisticsRow& row, int column, const QString& text) {
+    const bool never = row.reviews == 0;
+    switch (column) {
+    case 3:
+        return row.reviews;
+    case 4:
+        return never ? -1 : row.errors;
+    case 5:
+        return never ? -1.0 : row.meanSeconds;
+    case 6:
+        return never ? qint64(-1) : row.lastReview.toJulianDay();
+    case 7:
+        return never ? std::numeric_limits<qint64>::max() : row.nextReview.toJulianDay();
+    case 8:
+        return never ? -1.0 : row.stability;
+    case 9:
+        return never ? 2.0 : row.probability;
+    default:
+        return text.toLower();
+    }
+}
+
+} // namespace
+
+WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const WordMemory& memory,
+                                           Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_list(list), m_memory(memory), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("StatisticheParole"));
+    setWindowTitle(kTitle);
+
+    m_model = new QStandardItemModel(this);
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setSortRole(kSortRole);
+    m_proxy->setFilterKeyColumn(kLessonColumn);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("TabellaParole"));
+    m_table->setAccessibleName(kTitle);
+    m_table->setModel(m_proxy);
+    m_table->setSortingEnabled(true);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+
+    auto* label = new QLabel(QStringLiteral("Lezione:"), this);
+    m_lesson = new QComboBox(this);
+    m_lesson->setObjectName(QStringLiteral("FiltroLezione"));
+    m_lesson->setAccessibleName(QStringLiteral("Lezione:"));
+    label->setBuddy(m_lesson);
+    connect(m_lesson, &QComboBox::currentIndexChanged, this, &WordStatisticsWindow::filterLesson);
+
+    m_export = new QPushButton(QStringLiteral("Esporta CSV"), this);
+    m_export->setObjectName(QStringLiteral("EsportaStatistiche"));
+    connect(m_export, &QPushButton::clicked, this, &WordStatisticsWindow::ExportCommand);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(label);
+    bar->addWidget(m_lesson);
+    bar->addStretch();
+    bar->addWidget(m_export);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_table);
+    resize(900, 480);
+    refresh();
+}
+
+void WordStatisticsWindow::refresh() {
+    const QVector<WordStatisticsRow> rows =
+        WordStatisticsRows(m_list.entries(), m_memory, QDateTime::currentSecsSinceEpoch());
+    m_model->clear();
+    m_model->setHorizontalHeaderLabels(WordStatisticsHeader());
+    std::set<QString> lessons;
+    for (const WordStatisticsRow& row : rows) {
+        const QStringList cells = WordStatisticsCells(row);
+        QList<QStandardItem*> items;
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QStandardItem(cells.at(c));
+            item->setData(sortValue(row, c, cells.at(c)), kSortRole);
+            if (c >= 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        m_model->appendRow(items);
+        lessons.insert(row.entry.lesson);
+    }
+    const QString shown = m_lesson->currentIndex() > 0 ? m_lesson->currentText() : QString();
+    m_lesson->blockSignals(true);
+    m_lesson->clear();
+    m_lesson->addItem(QStringLiteral("Tutte"));
+    for (const QString& l : lessons)
+        m_lesson->addItem(l);
+    m_lesson->setCurrentIndex(std::max(0, m_lesson->findText(shown)));
+    m_lesson->blockSignals(false);
+    filterLesson(m_lesson->currentIndex());
+    // The hardest words first: those least likely to be remembered now.
+    m_table->sortByColumn(kProbabilityColumn, Qt::AscendingOrder);
+    m_table->resizeColumnsToContents();
+}
+
+void WordStatisticsWindow::filterLesson(int index) {
+    m_proxy->setFilterRegularExpression(
+        index <= 0
+            ? QString()
+            : QStringLiteral("^%1$").arg(QRegularExpression::escape(m_lesson->itemText(index))));
+}
+
+void WordStatisticsWindow::ExportCommand() {
+    if (m_lastFolder.isEmpty())
+        m_lastFolder = QDir::currentPath();
+    const QString path =
+        m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
+                           QStringLiteral("statistiche.csv"), {QStringLiteral("File CSV (*.csv)")});
+    if (path.trimmed().isEmpty())
+        return;
+    // The rows as the table shows them now.
+    const QVector<WordStatisticsRow> all =
+        WordStatisticsRows(m_list.entries(), m_memory, QDateTime::currentSecsSinceEpoch());
+    QVector<WordStatisticsRow> shown;
+    for (int r = 0; r < m_proxy->rowCount(); ++r)
+        shown.append(all.at(m_proxy->mapToSource(m_proxy->index(r, 0)).row()));
+    QString reason;
+    if (!WriteWholeFile(path, FormatWordStatisticsCsv(shown), reason)) {
+        m_dialogs.Message(QStringLiteral("Il file %1 non è stato scritto: %2")
+                              .arg(QDir::toNativeSeparators(path), reason),
+                          kTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return;
+    }
+    m_lastFolder = QFileInfo(path).absolutePath();
+}
