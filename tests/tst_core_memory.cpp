@@ -3,6 +3,7 @@
 #include "core/fsrsscheduler.h"
 #include "core/reviewgrade.h"
 #include "core/wordmemory.h"
+#include "core/wordstatistics.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,6 +75,7 @@ private slots:
     void schedulesDueWords();
     void noFileForAnEmptyMemory();
     void backupsKeepTheMemory();
+    void forecastAndHistoryByDay();
 };
 
 void TestMemory::gradesAnswers_data() {
@@ -433,6 +435,35 @@ void TestMemory::backupsKeepTheMemory() {
     store.discard(copy);
     QVERIFY(!QFile::exists(WordMemory::PathFor(copy)));
     QCOMPARE(QDir(store.folderFor(vocabulary)).entryList({"*.ripasso"}).size(), 0);
+}
+
+void TestMemory::forecastAndHistoryByDay() {
+    WordMemory memory;
+    memory.setUtcOffset(0);
+    const QVector<VocabularyEntry> entries = {word("a", "a"), word("b", "b"), word("c", "c"),
+                                              word("d", "d")};
+    memory.record(entries[0], review(at(-10)));          // good 10 days ago: overdue, today
+    memory.record(entries[1], review(at(0), 2));         // easy today: in 8 days
+    memory.record(entries[2], review(at(-1), 12));       // again yesterday: due since, today
+    memory.record(entries[2], review(at(0), 4));         // good today, same day: in 2 days
+    memory.record(word("gone", "via"), review(at(-40))); // not in the vocabulary
+    QVector<int> expected(30, 0);
+    expected[0] = 1;
+    expected[2] = 1;
+    expected[8] = 1;
+    QCOMPARE(ReviewForecast(entries, memory, at(0, 20), 30), expected);
+
+    const QVector<ReviewDay> done = ReviewHistory(memory, at(0, 20), 30);
+    QCOMPARE(done.size(), 30);
+    QCOMPARE(done[29].reviews, 2);
+    QCOMPARE(done[29].remembered, 2);
+    QCOMPARE(done[28].reviews, 1);
+    QCOMPARE(done[28].remembered, 0);
+    QCOMPARE(done[19].reviews, 1);
+    int total = 0;
+    for (const ReviewDay& d : done)
+        total += d.reviews;
+    QCOMPARE(total, 4); // the one 40 days ago is out of range
 }
 
 QTEST_GUILESS_MAIN(TestMemory)

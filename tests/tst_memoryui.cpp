@@ -7,9 +7,13 @@
 #include "support/fixtures.h"
 #include "support/mainwindowfixture.h"
 #include "ui/entryedit.h"
+#include "ui/historychart.h"
 #include "ui/optionspanel.h"
+#include "ui/reviewcharts.h"
 #include "ui/wordstatisticswindow.h"
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -35,6 +39,7 @@ private slots:
     void settingsReachTheScheduler();
     void editsCarryTheMemory();
     void statisticsShowTheHardestFirst();
+    void chartWindowShowsTheReviews();
 
 private:
     QString vocabulary(const QStringList& rows) {
@@ -201,6 +206,24 @@ void TstMemoryUi::statisticsShowTheHardestFirst() {
                                       "Probabilità ora (%)"));
     QVERIFY(lines[1].startsWith("02,almost lost,perso,2,2,8.5,"));
     QVERIFY(lines[2].startsWith("02,\"fresh, \"\"new\"\"\",nuovo,1,0,5.0,"));
+}
+
+void TstMemoryUi::chartWindowShowsTheReviews() {
+    QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa", "01|dog|cane"})));
+    completeOneWord(); // clean and quick: easy, due in 8 days
+    w->ChartCommand();
+    QVERIFY(w->historyChart());
+    auto* charts = w->historyChart()->findChild<ReviewCharts*>();
+    QVERIFY(charts);
+    charts->Rebuild();
+    QBarSet* due = charts->forecastSeries()->barSets().value(0);
+    QVERIFY(due);
+    QCOMPARE(due->count(), ReviewCharts::kDays);
+    QCOMPARE(due->at(8), 1.0);
+    QCOMPARE(charts->doneSeries()->barSets().value(0)->at(ReviewCharts::kDays - 1), 1.0);
+    QCOMPARE(charts->summary()->text(),
+             QStringLiteral("Nei prossimi 30 giorni: 1 ripassi (oggi 0). Negli ultimi 30 giorni: "
+                            "1 ripassi, ricordate il 100 %."));
 }
 
 QTEST_MAIN(TstMemoryUi)

@@ -63,3 +63,33 @@ QByteArray FormatWordStatisticsCsv(const QVector<WordStatisticsRow>& rows) {
         text += line(WordStatisticsCells(row));
     return text.toUtf8();
 }
+
+QVector<int> ReviewForecast(const QVector<VocabularyEntry>& entries, const WordMemory& memory,
+                            qint64 now, int days) {
+    QVector<int> due(std::max(0, days), 0);
+    const qint64 today = memory.dayOf(now);
+    for (const VocabularyEntry& e : entries) {
+        const int w = memory.indexOf(e);
+        if (w < 0)
+            continue;
+        const qint64 offset = std::max<qint64>(0, memory.word(w).dueDay - today);
+        if (offset < due.size())
+            ++due[offset];
+    }
+    return due;
+}
+
+QVector<ReviewDay> ReviewHistory(const WordMemory& memory, qint64 now, int days) {
+    QVector<ReviewDay> history(std::max(0, days));
+    const qint64 first = memory.dayOf(now) - days + 1;
+    for (int i = 0; i < memory.size(); ++i)
+        for (const Review& r : memory.word(i).reviews) {
+            const qint64 at = memory.dayOf(r.when) - first;
+            if (at < 0 || at >= history.size())
+                continue;
+            ++history[at].reviews;
+            if (r.grade() != ReviewGrade::Again)
+                ++history[at].remembered;
+        }
+    return history;
+}

@@ -33,3 +33,16 @@ QStringList WordStatisticsHeader();
 QStringList WordStatisticsCells(const WordStatisticsRow& row);
 // A CSV file (UTF-8, a header row) of the rows in the order given.
 QByteArray FormatWordStatisticsCsv(const QVector<WordStatisticsRow>& rows);
+
+// The reviews due on each of the next `days` days, today first; words overdue count today.
+// Only the words of the vocabulary count.
+QVector<int> ReviewForecast(const QVector<VocabularyEntry>& entries, const WordMemory& memory,
+                            qint64 now, int days);
+
+// The reviews done on each of the last `days` days (today last), and how many of them were
+// remembered (any grade but "again").
+struct ReviewDay {
+    int reviews = 0;
+    int remembered = 0;
+};
+QVector<ReviewDay> ReviewHistory(const WordMemory& memory, qint64 now, int days);

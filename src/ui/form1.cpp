@@ -748,6 +748,7 @@ void Form1::ChartCommand() {
         return;
     if (!m_chart) {
         m_chart = new HistoryChart(m_browse->historyModel(), this);
+        attachReviewCharts(m_chart);
         placeBeside(m_chart);
     }
     m_chart->show();

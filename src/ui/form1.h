@@ -192,6 +192,8 @@ private:
     void setUpWordMemory();
     void LoadWordMemory();
     void SaveWordMemory();
+    // The charts of the reviews, under those of the tests in the chart window.
+    void attachReviewCharts(QWidget* chartWindow);
 
     Services m_services;
     VocabularyList m_list;

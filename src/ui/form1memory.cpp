@@ -8,8 +8,10 @@
 #include "core/wordmemory.h"
 #include "platform/dialogs.h"
 #include "ui/optionspanel.h"
+#include "ui/reviewcharts.h"
 #include "ui/wordstatisticswindow.h"
 
+#include <QLayout>
 #include <QSpinBox>
 
 namespace {
@@ -55,4 +57,9 @@ void Form1::WordStatisticsCommand() {
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();
+}
+
+void Form1::attachReviewCharts(QWidget* chartWindow) {
+    if (QLayout* layout = chartWindow->layout())
+        layout->addWidget(new ReviewCharts(m_list, *m_memory, chartWindow));
 }
