@@ -4,6 +4,7 @@
 
 #include "core/engwriter.h"
 #include "support/fixtures.h"
+#include "support/programrun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,38 +23,6 @@
 using Entries = QVector<VocabularyEntry>;
 
 namespace {
-struct Run {
-    int exitCode = -1; // -1 when the program crashed or did not finish
-    QByteArray out;
-    QByteArray err;
-};
-
-// The environment of a terminal with no window system: no display, no platform chosen.
-QProcessEnvironment withoutDisplay() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    return env;
-}
-
-Run runProgram(const QStringList& arguments,
-               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUARVELO_BINARY), arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
 const QByteArray kOldBytes = "@@ 4 1=ita 2=fra 3=ger 4=spa 0=others\r\n01   old\r\n";
 } // namespace
 

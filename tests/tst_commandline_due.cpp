@@ -3,36 +3,16 @@
 #include "core/engwriter.h"
 #include "core/wordmemory.h"
 #include "support/fixtures.h"
+#include "support/programrun.h"
 
 #include <QDateTime>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
 Run runDue(const QString& path) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUARVELO_BINARY), {QStringLiteral("--due"), path});
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProgram({QStringLiteral("--due"), path}, withoutDisplay());
 }
-
 } // namespace
 
 class TstDue : public QObject {
