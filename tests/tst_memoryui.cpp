@@ -12,10 +12,9 @@
 #include "ui/reviewcharts.h"
 #include "ui/wordstatisticswindow.h"
 
-#include <QBarSeries>
-#include <QBarSet>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -216,11 +215,10 @@ void TstMemoryUi::chartWindowShowsTheReviews() {
     auto* charts = w->historyChart()->findChild<ReviewCharts*>();
     QVERIFY(charts);
     charts->Rebuild();
-    QBarSet* due = charts->forecastSeries()->barSets().value(0);
-    QVERIFY(due);
-    QCOMPARE(due->count(), ReviewCharts::kDays);
-    QCOMPARE(due->at(8), 1.0);
-    QCOMPARE(charts->doneSeries()->barSets().value(0)->at(ReviewCharts::kDays - 1), 1.0);
+    const QList<QPointF> due = charts->forecastSeries()->points();
+    QCOMPARE(due.size(), ReviewCharts::kDays);
+    QCOMPARE(due.at(8), QPointF(8, 1));
+    QCOMPARE(charts->doneSeries()->points().last(), QPointF(0, 1));
     QCOMPARE(charts->summary()->text(),
              QStringLiteral("Nei prossimi 30 giorni: 1 ripassi (oggi 0). Negli ultimi 30 giorni: "
                             "1 ripassi, ricordate il 100 %."));

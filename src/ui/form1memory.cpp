@@ -60,6 +60,11 @@ void Form1::WordStatisticsCommand() {
 }
 
 void Form1::attachReviewCharts(QWidget* chartWindow) {
-    if (QLayout* layout = chartWindow->layout())
-        layout->addWidget(new ReviewCharts(m_list, *m_memory, chartWindow));
+    QLayout* layout = chartWindow->layout();
+    if (!layout)
+        return;
+    auto* charts = new ReviewCharts(m_list, *m_memory, chartWindow);
+    layout->addWidget(charts);
+    // Taller by the new charts, so that those of the tests keep their room.
+    chartWindow->resize(chartWindow->width(), chartWindow->height() + charts->sizeHint().height());
 }

@@ -158,10 +158,10 @@ bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
 void OptionsPanel::buildReviewBox(QButtonGroup* group) {
     auto* box = new QGroupBox(QStringLiteral("Ripasso"), this);
     box->setObjectName(QStringLiteral("FrameRipasso"));
-    box->setGeometry(twips(1530, 2000, 1395, 2650));
+    box->setGeometry(twips(1530, 1980, 1395, 2790));
     auto* review = new QRadioButton(QStringLiteral("Ripasso"), box);
     review->setObjectName(QStringLiteral("Option5"));
-    review->setGeometry(twips(120, 300, 1200, 280));
+    review->setGeometry(twips(120, 260, 1200, 280));
     group->addButton(review, TestEngine::kReviewOrder);
     m_options.append(review);
     connect(review, &QRadioButton::clicked, this, [this] {
@@ -172,26 +172,32 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
     m_reviewCounts = new QLabel(box);
     m_reviewCounts->setObjectName(QStringLiteral("LabRipasso"));
     m_reviewCounts->setWordWrap(true);
-    m_reviewCounts->setGeometry(twips(120, 620, 1200, 700));
+    m_reviewCounts->setGeometry(twips(120, 550, 1200, 720)); // three lines
 
-    const auto spin = [box](const QString& name, const QString& caption, int top, int min, int max,
-                            int value) {
+    // Each caption over its field, in as many lines as it takes.
+    const auto spin = [box](const QString& name, const QString& caption, const QString& tip,
+                            int top, int lines, int min, int max, int value) {
         auto* label = new QLabel(caption, box);
         label->setWordWrap(true);
-        label->setGeometry(twips(120, top, 1200, 260));
+        label->setGeometry(twips(120, top, 1200, 240 * lines));
         auto* field = new QSpinBox(box);
         field->setObjectName(name);
         field->setRange(min, max);
         field->setValue(value);
-        field->setGeometry(twips(120, top + 280, 800, 320));
+        field->setGeometry(twips(120, top + 240 * lines + 10, 800, 320));
         field->setAccessibleName(caption);
+        field->setToolTip(tip);
+        field->setAccessibleDescription(tip);
         label->setBuddy(field);
         return field;
     };
-    m_retention = spin(QStringLiteral("Ritenzione"), QStringLiteral("Ricordo voluto %"), 1400, 70,
-                       97, int(FsrsScheduler::kDefaultRetention * 100 + 0.5));
-    m_newWords = spin(QStringLiteral("NuoveAlGiorno"), QStringLiteral("Nuove al giorno"), 2000, 0,
-                      999, TestEngine::kDefaultNewWordsPerDay);
+    m_retention =
+        spin(QStringLiteral("Ritenzione"), QStringLiteral("Ricordo %"),
+             QStringLiteral("La probabilità di ricordare una parola a cui mirano i ripassi"), 1290,
+             1, 70, 97, int(FsrsScheduler::kDefaultRetention * 100 + 0.5));
+    m_newWords = spin(QStringLiteral("NuoveAlGiorno"), QStringLiteral("Nuove al giorno"),
+                      QStringLiteral("Quante parole mai ripassate il Ripasso aggiunge ogni giorno"),
+                      1880, 2, 0, 999, TestEngine::kDefaultNewWordsPerDay);
     connect(m_retention, &QSpinBox::valueChanged, this, [this](int v) {
         emit retentionChanged(v);
         showReviewCounts();

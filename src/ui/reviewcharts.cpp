@@ -4,9 +4,6 @@
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
@@ -24,17 +21,41 @@ QChartView* makeView(QChart* chart, const QString& title, QWidget* parent) {
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
     view->setAccessibleName(title);
-    view->setMinimumSize(360, 240);
+    view->setMinimumSize(360, 260);
     return view;
 }
 
-QBarCategoryAxis* dayAxis(int from, int count) {
-    auto* axis = new QBarCategoryAxis;
-    QStringList days;
-    for (int d = from; d < from + count; ++d)
-        days << QString::number(d);
-    axis->append(days);
+// Days along the bottom, a label every five.
+QValueAxis* dayAxis(int from, const QString& title) {
+    auto* axis = new QValueAxis;
+    axis->setRange(from, from + ReviewCharts::kDays - 1);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(5);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTitleText(title);
     return axis;
+}
+
+// Whole numbers up the side, from 0 to a round number at least `most`.
+void countRange(QValueAxis* axis, int most) {
+    const int step = std::max(1, (most + 3) / 4);
+    axis->setRange(0, 4 * step);
+    axis->setTickCount(5);
+}
+
+QValueAxis* countAxis() {
+    auto* axis = new QValueAxis;
+    axis->setLabelFormat(QStringLiteral("%d"));
+    countRange(axis, 0);
+    return axis;
+}
+
+QLineSeries* daySeries(const QString& name) {
+    auto* series = new QLineSeries;
+    series->setName(name);
+    series->setPointsVisible(true);
+    return series;
 }
 
 } // namespace
@@ -44,34 +65,30 @@ ReviewCharts::ReviewCharts(const VocabularyList& list, const WordMemory& memory,
     setObjectName(QStringLiteral("GraficiRipasso"));
 
     auto* forecastChart = new QChart;
-    m_forecast = new QBarSeries;
+    m_forecast = daySeries(QStringLiteral("Da ripassare"));
     forecastChart->addSeries(m_forecast);
-    QBarCategoryAxis* ahead = dayAxis(0, kDays);
-    ahead->setTitleText(QStringLiteral("giorni da oggi"));
+    QValueAxis* ahead = dayAxis(0, QStringLiteral("giorni da oggi"));
     forecastChart->addAxis(ahead, Qt::AlignBottom);
     m_forecast->attachAxis(ahead);
-    m_forecastAxis = new QValueAxis;
-    m_forecastAxis->setLabelFormat(QStringLiteral("%d"));
+    m_forecastAxis = countAxis();
     forecastChart->addAxis(m_forecastAxis, Qt::AlignLeft);
     m_forecast->attachAxis(m_forecastAxis);
 
     auto* doneChart = new QChart;
-    m_done = new QBarSeries;
+    m_done = daySeries(QStringLiteral("Ripassi fatti"));
+    m_remembered = daySeries(QStringLiteral("Ricordate (%)"));
     doneChart->addSeries(m_done);
-    m_remembered = new QLineSeries;
-    m_remembered->setName(QStringLiteral("Ricordate (%)"));
     doneChart->addSeries(m_remembered);
-    QBarCategoryAxis* behind = dayAxis(-kDays + 1, kDays);
-    behind->setTitleText(QStringLiteral("giorni fa (0 = oggi)"));
+    QValueAxis* behind = dayAxis(-kDays + 1, QStringLiteral("giorni da oggi"));
     doneChart->addAxis(behind, Qt::AlignBottom);
     m_done->attachAxis(behind);
     m_remembered->attachAxis(behind);
-    m_doneAxis = new QValueAxis;
-    m_doneAxis->setLabelFormat(QStringLiteral("%d"));
+    m_doneAxis = countAxis();
     doneChart->addAxis(m_doneAxis, Qt::AlignLeft);
     m_done->attachAxis(m_doneAxis);
     auto* share = new QValueAxis;
     share->setRange(0, 100);
+    share->setTickCount(5);
     share->setLabelFormat(QStringLiteral("%d %%"));
     doneChart->addAxis(share, Qt::AlignRight);
     m_remembered->attachAxis(share);
@@ -101,31 +118,30 @@ void ReviewCharts::Rebuild() {
     const QVector<int> due = ReviewForecast(m_list.entries(), m_memory, now, kDays);
     const QVector<ReviewDay> done = ReviewHistory(m_memory, now, kDays);
 
-    m_forecast->clear();
-    auto* dueSet = new QBarSet(QStringLiteral("Da ripassare"));
+    QList<QPointF> duePoints;
     int dueTotal = 0, dueMost = 0;
-    for (int n : due) {
-        *dueSet << n;
-        dueTotal += n;
-        dueMost = std::max(dueMost, n);
+    for (int d = 0; d < due.size(); ++d) {
+        duePoints << QPointF(d, due[d]);
+        dueTotal += due[d];
+        dueMost = std::max(dueMost, due[d]);
     }
-    m_forecast->append(dueSet);
-    m_forecastAxis->setRange(0, std::max(1, dueMost));
+    m_forecast->replace(duePoints);
+    countRange(m_forecastAxis, dueMost);
 
-    m_done->clear();
-    m_remembered->clear();
-    auto* doneSet = new QBarSet(QStringLiteral("Ripassi fatti"));
+    QList<QPointF> donePoints, sharePoints;
     int doneTotal = 0, rememberedTotal = 0, doneMost = 0;
     for (int d = 0; d < done.size(); ++d) {
-        *doneSet << done[d].reviews;
+        const int day = d - kDays + 1;
+        donePoints << QPointF(day, done[d].reviews);
         doneTotal += done[d].reviews;
         rememberedTotal += done[d].remembered;
         doneMost = std::max(doneMost, done[d].reviews);
         if (done[d].reviews > 0)
-            m_remembered->append(d, 100.0 * done[d].remembered / done[d].reviews);
+            sharePoints << QPointF(day, 100.0 * done[d].remembered / done[d].reviews);
     }
-    m_done->append(doneSet);
-    m_doneAxis->setRange(0, std::max(1, doneMost));
+    m_done->replace(donePoints);
+    m_remembered->replace(sharePoints);
+    countRange(m_doneAxis, doneMost);
 
     QString text = QStringLiteral("Nei prossimi 30 giorni: %1 ripassi (oggi %2). "
                                   "Negli ultimi 30 giorni: %3 ripassi")

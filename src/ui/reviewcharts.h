@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-class QBarSeries;
 class QLabel;
 class QLineSeries;
+class QValueAxis;
 class VocabularyList;
 class WordMemory;
 
@@ -20,8 +20,9 @@ public:
     // Drawn again from the memory as it is now.
     void Rebuild();
 
-    QBarSeries* forecastSeries() const { return m_forecast; }
-    QBarSeries* doneSeries() const { return m_done; }
+    // One point per day: x is the day (0 today; -29 .. 0 for the reviews done).
+    QLineSeries* forecastSeries() const { return m_forecast; }
+    QLineSeries* doneSeries() const { return m_done; }
     QLineSeries* rememberedSeries() const { return m_remembered; }
     // What the charts show, in words, for a screen reader too.
     QLabel* summary() const { return m_summary; }
@@ -32,10 +33,10 @@ protected:
 private:
     const VocabularyList& m_list;
     const WordMemory& m_memory;
-    QBarSeries* m_forecast = nullptr;
-    QBarSeries* m_done = nullptr;
+    QLineSeries* m_forecast = nullptr;
+    QLineSeries* m_done = nullptr;
     QLineSeries* m_remembered = nullptr;
     QLabel* m_summary = nullptr;
-    class QValueAxis* m_forecastAxis = nullptr;
-    class QValueAxis* m_doneAxis = nullptr;
+    QValueAxis* m_forecastAxis = nullptr;
+    QValueAxis* m_doneAxis = nullptr;
 };

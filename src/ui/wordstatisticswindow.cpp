@@ -91,7 +91,7 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_table);
-    resize(900, 480);
+    resize(1100, 480);
     refresh();
 }
 
