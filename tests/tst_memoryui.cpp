@@ -10,10 +10,12 @@
 #include "ui/historychart.h"
 #include "ui/optionspanel.h"
 #include "ui/reviewcharts.h"
+#include "ui/testwindow.h"
 #include "ui/wordstatisticswindow.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -39,6 +41,7 @@ private slots:
     void editsCarryTheMemory();
     void statisticsShowTheHardestFirst();
     void chartWindowShowsTheReviews();
+    void testWindowCountsTheWords();
 
 private:
     QString vocabulary(const QStringList& rows) {
@@ -222,6 +225,29 @@ void TstMemoryUi::chartWindowShowsTheReviews() {
     QCOMPARE(charts->summary()->text(),
              QStringLiteral("Nei prossimi 30 giorni: 1 ripassi (oggi 0). Negli ultimi 30 giorni: "
                             "1 ripassi, ricordate il 100 %."));
+}
+
+void TstMemoryUi::testWindowCountsTheWords() {
+    QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa", "01|dog|cane", "02|cat|gatto"})));
+    w->StartTest(PanelShell::TestToMine);
+    TestWindow* t = w->testWindow();
+    QVERIFY(t);
+    const QRect label5 = t->findChild<QWidget*>("Label5")->geometry();
+    const QRect aiuto = t->findChild<QWidget*>("aiuto")->geometry();
+    t->Command1Click();
+    QCOMPARE(t->progress()->text(), QStringLiteral("Parola 1 di 3"));
+    t->answerBox()->setText(QStringLiteral("casa"));
+    t->Command1Click();
+    QCOMPARE(t->progress()->text(), QStringLiteral("Parola 2 di 3"));
+    QVERIFY(t->progress()->isVisible());
+    // Beside the controls that were there, over none of them.
+    for (QWidget* other : t->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != t->progress() && other->objectName() != "bandiera" && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(t->progress()->geometry()),
+                     qPrintable(other->objectName()));
+    QCOMPARE(t->findChild<QWidget*>("Label5")->geometry(), label5);
+    QCOMPARE(t->findChild<QWidget*>("aiuto")->geometry(), aiuto);
+    w->ReturnFromTest();
 }
 
 QTEST_MAIN(TstMemoryUi)

@@ -31,9 +31,11 @@ void Form1::setUpWordMemory() {
 void Form1::LoadWordMemory() {
     QStringList problems;
     QString error;
+    // The retention first: the words are worked out once, as they are read.
+    m_memory->clear();
+    m_memory->setDesiredRetention(m_options->retentionBox()->value() / 100.0);
     if (!m_memory->load(vocabularyPath, problems, error))
         problems.prepend(error);
-    m_memory->setDesiredRetention(m_options->retentionBox()->value() / 100.0);
     // The vocabulary is open whatever its memory says; the lines that could not be read are
     // told at once, in one box.
     if (!problems.isEmpty())
