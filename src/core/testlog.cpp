@@ -1,5 +1,6 @@
 #include "core/testlog.h"
 
+#include "core/companionfile.h"
 #include "core/filesystem.h"
 
 #include <QFile>
@@ -53,14 +54,9 @@ QString LogTime(const QTime& time, const QLocale& locale) {
 }
 
 QString TestLogPath(const QString& vocabularyPath) {
-    if (vocabularyPath.isEmpty())
-        return {};
     // Cutting any four characters would give "verbi" the log "v.log", and "lista.log" its own
     // file as log; only the vocabulary's own extension makes way.
-    const QLatin1String eng(".eng");
-    if (vocabularyPath.endsWith(eng, Qt::CaseInsensitive))
-        return vocabularyPath.chopped(eng.size()) + QLatin1String(".log");
-    return vocabularyPath + QLatin1String(".log");
+    return CompanionFilePath(vocabularyPath, QStringLiteral(".log"));
 }
 
 QStringList SplitTestLogLine(const QString& line) {
