@@ -37,6 +37,7 @@ private slots:
     void readsTheMemoryAndCountsTodaysReviews();
     void writesTheMemoryWithTheVocabulary();
     void noMemoryFileWithoutReviews();
+    void manyDamagedLinesInOneBox();
     void settingsReachTheScheduler();
     void editsCarryTheMemory();
     void statisticsShowTheHardestFirst();
@@ -111,6 +112,20 @@ void TstMemoryUi::noMemoryFileWithoutReviews() {
     QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
     QVERIFY(!QFile::exists(WordMemory::PathFor(path)));
     QVERIFY(dialogs->messages.isEmpty());
+}
+
+void TstMemoryUi::manyDamagedLinesInOneBox() {
+    const QString path = vocabulary({"01|house|casa"});
+    QByteArray memory = "Quarvelo ripasso 1\n";
+    for (int i = 0; i < 25; ++i)
+        memory += "broken\n";
+    writeFile(WordMemory::PathFor(path), memory);
+    QVERIFY(w->OpenVocabularyFile(path));
+    QCOMPARE(dialogs->messages.size(), 1);
+    const QStringList lines = dialogs->messages[0].text.split("\r\n");
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines[0], QStringLiteral("Riga 2 del file di ripasso non leggibile: saltata."));
+    QCOMPARE(lines[10], QStringLiteral("... e altre 15 righe non leggibili."));
 }
 
 void TstMemoryUi::settingsReachTheScheduler() {

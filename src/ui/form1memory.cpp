@@ -38,6 +38,13 @@ void Form1::LoadWordMemory() {
         problems.prepend(error);
     // The vocabulary is open whatever its memory says; the lines that could not be read are
     // told at once, in one box.
+    // A badly damaged file is told in a box that still fits on the screen.
+    constexpr int kLinesTold = 10;
+    if (problems.size() > kLinesTold) {
+        const qsizetype more = problems.size() - kLinesTold;
+        problems.resize(kLinesTold);
+        problems << QStringLiteral("... e altre %1 righe non leggibili.").arg(more);
+    }
     if (!problems.isEmpty())
         m_services.dialogs.Message(problems.join(QStringLiteral("\r\n")), kMemoryTitle,
                                    Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
