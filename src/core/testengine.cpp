@@ -142,7 +142,7 @@ void TestEngine::PrepareSelection(const LessonChoice& choice) {
         m_memoryIndexValid = false;
     }
     if (st.testOrder == kReviewOrder) {
-        const ReviewCounts counts = CountReviews(choice);
+        const ReviewCounts counts = countCandidateReviews();
         m_reviewsPrepared = counts.due + counts.newWords;
     }
 }
@@ -569,6 +569,29 @@ QString TestEngine::ProgressText() const {
     else if (st.testOrder == kReviewOrder)
         of = std::max(m_reviewsPrepared, place);
     return QStringLiteral("Parola %1 di %2").arg(std::clamp(place, 0, std::max(of, 0))).arg(of);
+}
+
+// The same count over the candidates just prepared, which are the chosen lessons' entries:
+// the memory found for each serves the draws that follow.
+ReviewCounts TestEngine::countCandidateReviews() {
+    ReviewCounts counts;
+    const int n = int(st.VAlidi.size());
+    if (!m_memory) {
+        counts.newWords = std::clamp(m_newWordsPerDay, 0, n);
+        return counts;
+    }
+    refreshMemoryIndex(n);
+    const qint64 t = now();
+    int fresh = 0;
+    for (int i = 0; i < n; ++i) {
+        const int w = m_memoryIndex.at(i);
+        if (w < 0)
+            ++fresh;
+        else if (m_memory->isDue(m_memory->word(w), t))
+            ++counts.due;
+    }
+    counts.newWords = std::clamp(m_newWordsPerDay - m_memory->newOnDay(t), 0, fresh);
+    return counts;
 }
 
 ReviewCounts TestEngine::CountReviews(const LessonChoice& choice) const {

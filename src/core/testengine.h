@@ -197,6 +197,7 @@ private:
     qint64 now() const;
     void recordReview();
     void refreshMemoryIndex(int n);
+    ReviewCounts countCandidateReviews();
     void setButton(const QString& caption, Face face, const QString& toolTip = {});
     void reseed();
     int drawRandom(int n);
