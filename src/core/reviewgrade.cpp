@@ -5,8 +5,9 @@ ReviewGrade GradeAnswer(const AnswerFacts& facts) {
         return ReviewGrade::Again;
     if (facts.wrongKeys > 0)
         return ReviewGrade::Hard;
-    // Compared in whole numbers: a third of a 10-second limit is 3 1/3 seconds.
-    if (facts.seconds * 3 <= facts.timeLimit)
+    // Compared in whole numbers: a third of a 10-second limit is 3 1/3 seconds. (In 64 bits:
+    // the counts may come from a file edited by hand.)
+    if (qint64(facts.seconds) * 3 <= facts.timeLimit)
         return ReviewGrade::Easy;
     return ReviewGrade::Good;
 }
