@@ -42,6 +42,7 @@ private slots:
     void editsCarryTheMemory();
     void statisticsShowTheHardestFirst();
     void chartWindowShowsTheReviews();
+    void testWindowCountsTheWords_data();
     void testWindowCountsTheWords();
 
 private:
@@ -242,26 +243,39 @@ void TstMemoryUi::chartWindowShowsTheReviews() {
                             "1 ripassi, ricordate il 100 %."));
 }
 
+void TstMemoryUi::testWindowCountsTheWords_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("from English") << int(PanelShell::TestToMine);
+    QTest::newRow("listening") << int(PanelShell::TestListening);
+}
+
 void TstMemoryUi::testWindowCountsTheWords() {
+    QFETCH(int, kind);
     QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa", "01|dog|cane", "02|cat|gatto"})));
-    w->StartTest(PanelShell::TestToMine);
+    w->StartTest(kind);
     TestWindow* t = w->testWindow();
     QVERIFY(t);
-    const QRect label5 = t->findChild<QWidget*>("Label5")->geometry();
-    const QRect aiuto = t->findChild<QWidget*>("aiuto")->geometry();
+    QHash<QString, QRect> before;
+    for (QWidget* other : t->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        before.insert(other->objectName(), other->geometry());
     t->Command1Click();
     QCOMPARE(t->progress()->text(), QStringLiteral("Parola 1 di 3"));
-    t->answerBox()->setText(QStringLiteral("casa"));
+    t->answerBox()->setText(kind == PanelShell::TestToMine ? QStringLiteral("casa")
+                                                           : QStringLiteral("house"));
     t->Command1Click();
     QCOMPARE(t->progress()->text(), QStringLiteral("Parola 2 di 3"));
     QVERIFY(t->progress()->isVisible());
-    // Beside the controls that were there, over none of them.
-    for (QWidget* other : t->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    // Beside what is shown, over none of it, and nothing else moved.
+    for (QWidget* other : t->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != t->progress())
+            QCOMPARE(other->geometry(), before.value(other->objectName()));
         if (other != t->progress() && other->objectName() != "bandiera" && other->isVisible())
             QVERIFY2(!other->geometry().intersects(t->progress()->geometry()),
                      qPrintable(other->objectName()));
-    QCOMPARE(t->findChild<QWidget*>("Label5")->geometry(), label5);
-    QCOMPARE(t->findChild<QWidget*>("aiuto")->geometry(), aiuto);
+    }
+    // The hint that is shown in the listening test leaves the count room too.
+    if (QWidget* hint = t->findChild<QWidget*>("LabelPiano"))
+        QVERIFY(!hint->geometry().intersects(t->progress()->geometry()));
     w->ReturnFromTest();
 }
 

@@ -155,10 +155,11 @@ void TestWindow::build() {
     connect(m_command2, &QToolButton::clicked, this, &TestWindow::Command2Click);
     connect(m_command3, &QToolButton::clicked, this, &TestWindow::Command3Click);
 
-    // In the free corner right of the Ctrl label, so that nothing else moves.
+    // In the free corner right of the Ctrl label and the slow-replay hint, so that nothing
+    // else moves.
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("LabParola"));
-    m_progress->setGeometry(fromTwips(QRect(5760, 4560, 2775, 330)));
+    m_progress->setGeometry(fromTwips(QRect(6360, 4560, 2175, 330)));
     m_progress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_progress->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
 
