@@ -303,6 +303,9 @@ void writeDocs(const QString& folder) {
                    .arg(left - 6)
                    .arg(y(v) + 4)
                    .arg(v, 0, 'f', 0);
+    svg +=
+        QStringLiteral("<text x=\"%1\" y=\"12\">parole sapute (ricordo almeno del 90 %)</text>\n")
+            .arg(left + 6);
     svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">giorno</text>\n")
                .arg(x(kDays / 2))
                .arg(h - 6);
