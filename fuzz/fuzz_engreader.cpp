@@ -5,15 +5,9 @@
 #include "core/engreader.h"
 #include "core/engwriter.h"
 #include "core/textrules.h"
-
-#include <cstdint>
-#include <cstdlib>
+#include "fuzzinput.h"
 
 namespace {
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 // A surrogate half without its partner, which no encoding can write back.
 bool hasUnpairedSurrogate(const QString& text) {
@@ -29,8 +23,7 @@ bool hasUnpairedSurrogate(const QString& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = fuzzBytes(data, size);
 
     // A tidied text is tidied already, whatever the text.
     const QString text = QString::fromLatin1(bytes.left(256));

@@ -3,20 +3,10 @@
 // fields must read back as the same nine fields.
 
 #include "core/testlog.h"
-
-#include <cstdint>
-#include <cstdlib>
-
-namespace {
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-} // namespace
+#include "fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = fuzzBytes(data, size);
     const QStringList lines = DecodeTestLogLines(bytes);
     for (const QString& line : lines) {
         require(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));

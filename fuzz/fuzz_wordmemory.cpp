@@ -2,20 +2,10 @@
 // written as a file that reads back without a problem and writes again to the same bytes.
 
 #include "core/wordmemory.h"
-
-#include <cstdint>
-#include <cstdlib>
-
-namespace {
-void require(bool condition) {
-    if (!condition)
-        std::abort();
-}
-} // namespace
+#include "fuzzinput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = fuzzBytes(data, size);
     WordMemory memory;
     memory.setUtcOffset(3600);
     QStringList problems;
