@@ -310,9 +310,6 @@ void TestWindow::tellSpeechFailed() {
 void TestWindow::Command1Click() {
     if (m_closed || m_command1->isHidden())
         return;
-    // The hourglass from the click until the word is ready to be answered (in the listening
-    // test, until it has been said), but never over a message the student has to read.
-    std::optional<BusyPointer> busy(std::in_place);
     showReplay(false);
     m_textin->clear();
     m_textit->clear();
@@ -320,12 +317,16 @@ void TestWindow::Command1Click() {
         repaint();
     m_timer3->stop();
     hideBursts();
+    // Drawing takes no time, but at the end of the words it asks whether to start again or
+    // says the critical words are done: no hourglass over those questions.
     m_engine.DrawNextWord();
     if (m_engine.state().wordsExhausted) {
-        busy.reset();
         wordsRanOut();
         return;
     }
+    // The hourglass until the word is ready to be answered (in the listening test, until it
+    // has been said), but never over a message the student has to read.
+    std::optional<BusyPointer> busy(std::in_place);
 
     const WordShown shown = m_engine.ShowWord(m_look.direction);
     if (shown.blink)
