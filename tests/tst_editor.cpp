@@ -112,6 +112,7 @@ private slots:
         f("INGL")->setFocus();
         QTest::keyClick(f("INGL"), Qt::Key_Tab);
         QCOMPARE(buttons(), QStringLiteral("C.."));
+        QTest::keyClick(f("INGL"), Qt::Key_End); // the text is shown from its start
         QTest::keyClicks(f("INGL"), QStringLiteral("s"));
         QCOMPARE(buttons(), QStringLiteral("CM."));
         w->setSaveEnabled(false);
@@ -420,6 +421,20 @@ private slots:
         QCOMPARE(w->vocabulary().count(), 0);
         QCOMPARE(buttons(), QStringLiteral("..A"));
         QCOMPARE(w->label1()->text(), QStringLiteral("Numero voci =0"));
+    }
+
+    // An entry brought into the work area shows its texts from their first character, even
+    // where they are wider than their fields.
+    void longTextsShowFromTheirStartInTheFields() {
+        openWith({"01|WHAT MAKES A WOMAN WALK WEST WITH HER MOWER NOW|"
+                  "CHE COSA FA CAMMINARE UNA DONNA MOLTO LONTANO ORA"});
+        clickRow(w->listaVoci(), 0);
+        QCOMPARE(ed->nOld, 1);
+        for (const char* name : {"INGL", "ITAL"}) {
+            QLineEdit* field = f(name);
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) > field->width(), name);
+            QCOMPARE(field->cursorPosition(), 0);
+        }
     }
 
     void undoAndRedoTakeChangesBackAndForth() {

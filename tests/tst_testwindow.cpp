@@ -372,6 +372,34 @@ private slots:
             QVERIFY(!hint.intersects(other->geometry()));
     }
 
+    // A text wider than its box is shown from its first character, not scrolled to its end:
+    // the word shown, and the meaning shown at the end of the listening test.
+    void longTextsShowFromTheirStart_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addRow("English shown") << int(Form1::TestToMine) << "Textin";
+        QTest::addRow("my language shown") << int(Form1::TestToEnglish) << "Textit";
+        QTest::addRow("meaning after listening") << int(Form1::TestListening) << "Textit";
+    }
+
+    void longTextsShowFromTheirStart() {
+        QFETCH(int, kind);
+        QFETCH(QString, box);
+        const QString english = QStringLiteral("WHAT MAKES A WOMAN WALK WEST WITH HER MOWER NOW");
+        const QString mine = QStringLiteral("CHE COSA FA CAMMINARE UNA DONNA MOLTO LONTANO");
+        w->vocabulary().setEntries(entriesOf({QStringLiteral("01|%1|%2").arg(english, mine)}));
+        w->TallyLessons();
+        TestWindow* t = start(kind);
+        t->Command1Click();
+        if (kind == Form1::TestListening)
+            QTest::keyClicks(t->textin(), english);
+        auto* shown = t->findChild<QLineEdit*>(box);
+        QVERIFY(shown && !shown->text().isEmpty());
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) > shown->width(),
+                 "the text must be wider than its box");
+        QCOMPARE(shown->cursorPosition(), 0);
+    }
+
     void voiceFailureIsToldOncePerWindow() {
         speech->works = false;
         TestWindow* t = start(Form1::TestListening);

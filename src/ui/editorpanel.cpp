@@ -7,6 +7,7 @@
 #include "ui/entryedit.h"
 #include "ui/framelook.h"
 #include "ui/panelshell.h"
+#include "ui/showntext.h"
 #include "ui/units.h"
 
 #include <QAction>
@@ -267,10 +268,10 @@ void EditorPanel::selectEntry(int position) {
     nOld = position;
     m_shell.listaVoci()->selectRow(position - 1);
     const VocabularyEntry& e = list.at(position);
-    m_lez->setText(e.lesson);
-    m_cri->setText(e.criticalFlag);
-    m_ingl->setText(e.english);
-    m_ital->setText(e.myLanguage);
+    ShownText::Show(m_lez, e.lesson);
+    ShownText::Show(m_cri, e.criticalFlag);
+    ShownText::Show(m_ingl, e.english);
+    ShownText::Show(m_ital, e.myLanguage);
     setButtons(true, false, false);
     m_label2->hide();
 }

@@ -5,6 +5,7 @@
 #include "platform/speech.h"
 #include "ui/backgroundpicture.h"
 #include "ui/pictures.h"
+#include "ui/showntext.h"
 #include "ui/testwindowhost.h"
 #include "ui/units.h"
 
@@ -342,7 +343,8 @@ void TestWindow::Command1Click() {
             tellSpeechFailed();
         }
     } else {
-        (m_look.direction == Direction::ToMine ? m_textin : m_textit)->setText(shown.shownText);
+        ShownText::Show(m_look.direction == Direction::ToMine ? m_textin : m_textit,
+                        shown.shownText);
         m_lablez->setText(shown.lessonLabel);
         m_command1->setEnabled(false);
     }
@@ -381,7 +383,7 @@ void TestWindow::answerChanged(const QString& text) {
     if (listening()) {
         m_command2->hide();
         m_aiuto->hide();
-        m_textit->setText(m_engine.state().mineText);
+        ShownText::Show(m_textit, m_engine.state().mineText);
     }
     for (int i = 0; i < checked.beeps; ++i)
         m_services.sound.SystemBeep();
@@ -403,7 +405,7 @@ void TestWindow::Command2Click() {
     if (m_closed)
         return;
     const HelpShown help = m_engine.HelpClick();
-    m_aiuto->setText(help.text);
+    ShownText::Show(m_aiuto, help.text);
     m_aiuto->show();
     m_labpunti->setText(QString::number(help.points));
     answerBox()->setFocus();
