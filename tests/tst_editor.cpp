@@ -501,6 +501,34 @@ private slots:
         QCOMPARE(ed->undoStack()->count(), 0);
     }
 
+    // In a field, Ctrl+Z takes back the last change of the list, not the field's typing, and
+    // Ctrl+Shift+Z or Ctrl+Y make it again, whichever field has the keyboard.
+    void undoKeysInTheFieldsActOnTheList() {
+        openWith({"01|dog|cane"});
+        typeEntry("1", "zebra", "zebra");
+        QTest::keyClick(f("ITAL"), Qt::Key_Return);
+        QCOMPARE(english(w->vocabulary()), (QStringList{"dog", "zebra"}));
+        QCOMPARE(QApplication::focusWidget(), f("INGL"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), QStringList{"dog"});
+        QVERIFY(f("INGL")->text().isEmpty()); // "zebra" is not typed back into the field
+
+        QTest::keyClick(f("LEZ"), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(english(w->vocabulary()), (QStringList{"dog", "zebra"}));
+        QTest::keyClick(f("ITAL"), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f("CRI"), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), (QStringList{"dog", "zebra"}));
+
+        // With nothing more to take back the key does nothing, to the list or to the field.
+        QTest::keyClick(f("INGL"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), QStringList{"dog"});
+        QTest::keyClicks(f("INGL"), QStringLiteral("horse"));
+        QTest::keyClick(f("INGL"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), QStringList{"dog"});
+        QCOMPARE(f("INGL")->text(), QStringLiteral("horse"));
+    }
+
     void testEngineNeverAsksAMovedOrDeletedWord() {
         openWith({"01|one|uno", "01|two|due", "01|three|tre", "01|four|quattro"});
         TestEngine& engine = w->engine();

@@ -278,8 +278,27 @@ void EditorPanel::selectEntry(int position) {
 
 // ---- keys ----
 
+// The keys of "Annulla" and "Ripeti" in the menu.
+bool EditorPanel::isHistoryKey(const QKeyEvent* key) const {
+    const QKeySequence pressed(key->keyCombination());
+    for (const char* name : {"menuAnnulla", "menuRipeti"})
+        if (const QAction* item = m_shell.menu(QString::fromLatin1(name)))
+            if (item->shortcuts().contains(pressed))
+                return true;
+    return false;
+}
+
 bool EditorPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // A field would take Ctrl+Z for its own text; in the editor it takes back the last change
+    // of the list, wherever the keyboard is. Left unclaimed here, the key goes to the menu's
+    // shortcut; when there is nothing to take back it does nothing at all.
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+        isHistoryKey(static_cast<QKeyEvent*>(event))) {
+        for (QLineEdit* f : {m_lez, m_cri, m_ingl, m_ital})
+            if (watched == f)
+                return true;
+    }
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         for (QLineEdit* f : {m_lez, m_cri, m_ingl, m_ital})
