@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -76,6 +78,38 @@ private slots:
         VocabularyTransfer::dialogRunner() = [](QDialog& d) { return d.exec(); };
         w.reset();
         QDir(BackupStore().root()).removeRecursively();
+    }
+
+    // The preview fits a 1280×720 screen, and on a smaller one (the test's screen is smaller
+    // still) its buttons stay in view: the rest scrolls.
+    void importDialogFitsASmallScreen() {
+        openSample();
+        const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
+        QVERIFY(writeFile(csv, "english;mine\r\nbird;Vogel\r\nfish;Fisch (x\r\n"));
+        dialogs->paths.enqueue(csv);
+        QSize least, shown;
+        QRect screen;
+        QStringList buttonsOutOfView;
+        answerDialogWith<ImportDialog>([&](ImportDialog& d) {
+            least = d.minimumSizeHint().expandedTo(d.minimumSize());
+            d.show();
+            if (!QTest::qWaitForWindowExposed(&d))
+                return int(QDialog::Rejected);
+            shown = d.frameGeometry().size();
+            screen = d.screen()->availableGeometry();
+            auto* scroll = d.findChild<QScrollArea*>();
+            for (auto* b : d.findChildren<QPushButton*>()) {
+                const QRect r(b->mapTo(&d, QPoint(0, 0)), b->size());
+                if (!b->isVisible() || !d.rect().contains(r) || (scroll && scroll->isAncestorOf(b)))
+                    buttonsOutOfView << b->text();
+            }
+            return int(QDialog::Rejected);
+        });
+        w->transfer().ImportCommand();
+        QVERIFY2(least.width() <= 1280 && least.height() <= 720 - 80,
+                 qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+        QVERIFY(shown.width() <= screen.width() && shown.height() <= screen.height());
+        QVERIFY2(buttonsOutOfView.isEmpty(), qPrintable(buttonsOutOfView.join(QLatin1Char(' '))));
     }
 
     void importShowsThePreviewThenAddsToTheOpenVocabulary() {
