@@ -6,6 +6,7 @@
 #include "ui/browsepanel.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/narrowheaderview.h"
 #include "ui/optionspanel.h"
 #include "ui/units.h"
@@ -441,8 +442,8 @@ private slots:
         openWith({"01|one|uno", "01|two|due", "01|three|tre"});
         QAction* undo = w->menu(QStringLiteral("menuAnnulla"));
         QAction* redo = w->menu(QStringLiteral("menuRipeti"));
-        QCOMPARE(undo->text(), QStringLiteral("Annulla"));
-        QCOMPARE(redo->text(), QStringLiteral("Ripeti"));
+        QCOMPARE(MnemonicKeeper::Plain(undo->text()), QStringLiteral("Annulla"));
+        QCOMPARE(MnemonicKeeper::Plain(redo->text()), QStringLiteral("Ripeti"));
         QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
         QVERIFY(redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
         QVERIFY(!undo->isEnabled() && !redo->isEnabled());

@@ -12,6 +12,7 @@
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
 #include "ui/importdialog.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/restoredialog.h"
 #include "ui/rulesframe.h"
 #include "ui/vocabularytransfer.h"
@@ -352,7 +353,7 @@ private slots:
         else
             w->transfer().RestoreCommand();
         QVERIFY(!w->button(4)->isChecked());
-        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuLeggi"))->text()),
                  QStringLiteral("Mostra per lettura"));
     }
 

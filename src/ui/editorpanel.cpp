@@ -6,6 +6,7 @@
 #include "ui/captions.h"
 #include "ui/entryedit.h"
 #include "ui/framelook.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/panelshell.h"
 #include "ui/showntext.h"
 #include "ui/units.h"
@@ -195,7 +196,7 @@ void EditorPanel::layoutWorkArea(int clientHeight, int areaTop) {
 void EditorPanel::Command() {
     m_shell.beginPanelCommand(PanelShell::Editor);
     QAction* item = m_shell.menu(QStringLiteral("menuAggiorna"));
-    if (item->text() == kEditorOpen) {
+    if (MnemonicKeeper::Plain(item->text()) == kEditorOpen) {
         m_shell.panelState = PanelShell::Editor;
         m_shell.sfondo()->hide();
         m_shell.setButtonPressed(6, true);

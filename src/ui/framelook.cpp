@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 void FrameLook::SetUp(QFrame* frame, const QString& name, const QString& title, double widthPoints,
                       double heightPoints) {
@@ -27,5 +28,17 @@ QPushButton* FrameLook::AddOkButton(QFrame* frame, const QString& name) {
     ok->setObjectName(name);
     ok->setToolTip(QStringLiteral("Opzioni impostate"));
     ok->setGeometry(frame->width() - 80, frame->height() - 34, 68, 26);
+    // From the keyboard, wherever it is in the frame: Enter confirms, and Escape closes the
+    // frame the one way it can be closed, by its OK. A check box or an option button takes
+    // neither key itself.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+                                    QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(key, frame);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, ok, [ok] {
+            if (ok->isVisible() && ok->isEnabled())
+                ok->click();
+        });
+    }
     return ok;
 }

@@ -132,6 +132,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     m_rows->setHorizontalHeaderLabels({QStringLiteral("L"), QStringLiteral("C"),
                                        QStringLiteral("INGLESE"), QStringLiteral("MIA LINGUA")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rows->setTabKeyNavigation(false); // Tab leads on to the next control
     m_rows->verticalHeader()->hide();
     m_rows->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_rows->horizontalHeader()->setStretchLastSection(true);
