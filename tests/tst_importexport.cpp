@@ -82,7 +82,7 @@ private slots:
     }
 
     // The preview fits a 1280×720 screen, and on a smaller one (the test's screen is smaller
-    // still) its buttons stay in view: the rest scrolls.
+    // still) its buttons stay in view: the rest scrolls. It is used from the keyboard too.
     void importDialogFitsASmallScreen() {
         openSample();
         const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
@@ -91,6 +91,7 @@ private slots:
         QSize least, shown;
         QRect screen;
         QStringList buttonsOutOfView;
+        bool tabLeftTheTable = false, closedByEscape = false;
         answerDialogWith<ImportDialog>([&](ImportDialog& d) {
             least = d.minimumSizeHint().expandedTo(d.minimumSize());
             d.show();
@@ -104,6 +105,15 @@ private slots:
                 if (!b->isVisible() || !d.rect().contains(r) || (scroll && scroll->isAncestorOf(b)))
                     buttonsOutOfView << b->text();
             }
+            // From the keyboard: Tab leads out of the preview table, Escape is "Annulla".
+            if (!QTest::qWaitForWindowActive(&d))
+                return int(QDialog::Rejected);
+            auto* table = d.findChild<QTableWidget*>(QStringLiteral("tblAnteprima"));
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Tab);
+            tabLeftTheTable = !table->hasFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closedByEscape = !d.isVisible() && d.result() == QDialog::Rejected;
             return int(QDialog::Rejected);
         });
         w->transfer().ImportCommand();
@@ -111,6 +121,9 @@ private slots:
                  qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
         QVERIFY(shown.width() <= screen.width() && shown.height() <= screen.height());
         QVERIFY2(buttonsOutOfView.isEmpty(), qPrintable(buttonsOutOfView.join(QLatin1Char(' '))));
+        QVERIFY(tabLeftTheTable);
+        QVERIFY(closedByEscape);
+        QCOMPARE(w->vocabulary().count(), 3);
     }
 
     void importShowsThePreviewThenAddsToTheOpenVocabulary() {
