@@ -9,15 +9,20 @@ namespace {
 bool isMarker(QChar c) {
     return c == QLatin1Char('>') || c == QLatin1Char('<');
 }
+qreal markerStroke(qreal height) {
+    return std::max(1.2, height / 5.5);
+}
+
 // The room a sort marker takes beside a name too wide for its section (pixels).
 QSizeF markerSize(const QFont& font) {
-    const qreal height = QFontMetricsF(font).tightBoundingRect(QStringLiteral(">")).height();
-    return {std::max(3.0, height * 0.45), std::max(4.0, height)};
+    // As tall as the ">" of the header's font, which stands about on its x-height.
+    const qreal height = std::max(4.0, QFontMetricsF(font).xHeight());
+    return {height * 0.45 + markerStroke(height), height};
 }
 
 // ">" (ascending) or "<" as a chevron filling the box.
 void drawMarker(QPainter* painter, const QRectF& box, bool ascending, const QColor& colour) {
-    const qreal stroke = std::max(1.2, box.height() / 5.5);
+    const qreal stroke = markerStroke(box.height());
     const QRectF inside = box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
     QPainterPath chevron;
     const qreal tip = ascending ? inside.right() : inside.left();
@@ -81,29 +86,41 @@ void NarrowHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
     }
     // A sort marker shrunk with the name would be a dot of a few pixels: it keeps the height
     // of the marker of a wide header, drawn narrower, and the name takes the room left, counted
-    // by its ink rather than its advance so that a letter keeps most of its size.
+    // by its ink rather than its advance.
     const QString name = text.chopped(1);
     const QSizeF mark = markerSize(font());
     const qreal gap = std::max(1.0, mark.height() / 6);
-    const qreal nameRoom = rect.width() - 1 - mark.width() - gap;
+    // Clear of the line that ends the section.
+    const QRectF inner = QRectF(rect).adjusted(0.5, 0, -2, 0);
+    const qreal nameRoom = inner.width() - mark.width() - gap;
+    // Narrower letters first, which keep their height; smaller ones only past that.
+    constexpr qreal kNarrowest = 0.7;
     QFont nameFont = font();
-    const qreal needed = QFontMetricsF(nameFont).tightBoundingRect(name).width();
-    if (needed > nameRoom && nameRoom > 0 && nameFont.pointSizeF() > 0)
-        nameFont.setPointSizeF(std::max(5.0, nameFont.pointSizeF() * nameRoom / needed));
+    qreal needed = QFontMetricsF(nameFont).tightBoundingRect(name).width();
+    if (nameRoom > 0 && needed * kNarrowest > nameRoom && nameFont.pointSizeF() > 0) {
+        nameFont.setPointSizeF(
+            std::max(5.0, nameFont.pointSizeF() * nameRoom / (needed * kNarrowest)));
+        needed = QFontMetricsF(nameFont).tightBoundingRect(name).width();
+    }
+    const qreal narrowing = needed > nameRoom && nameRoom > 0 ? nameRoom / needed : 1.0;
     const QFontMetricsF metrics(nameFont);
     const QRectF shape = metrics.tightBoundingRect(name);
+    const qreal nameWidth = shape.width() * narrowing;
     const qreal left =
-        rect.left() + std::max(0.5, (rect.width() - shape.width() - gap - mark.width()) / 2);
+        inner.left() + std::max(0.0, (inner.width() - nameWidth - gap - mark.width()) / 2);
     const qreal baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing);
     painter->setFont(nameFont);
     painter->setPen(ink);
-    painter->drawText(QPointF(left - shape.left(), baseline), name);
+    painter->translate(left, baseline);
+    painter->scale(narrowing, 1.0);
+    painter->drawText(QPointF(-shape.left(), 0), name);
     painter->restore();
     // Level with the middle of the name's capitals.
     const qreal middle = baseline - metrics.capHeight() / 2;
     drawMarker(
         painter,
-        QRectF(left + shape.width() + gap, middle - mark.height() / 2, mark.width(), mark.height()),
+        QRectF(left + nameWidth + gap, middle - mark.height() / 2, mark.width(), mark.height()),
         text.back() == QLatin1Char('>'), ink);
 }
