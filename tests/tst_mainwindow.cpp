@@ -515,6 +515,29 @@ private slots:
         }
     }
 
+    // Escape closes a frame also while the keyboard is in the work under it; two frames open
+    // close one Escape at a time.
+    void escapeClosesTheFramesOverTheEditor() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->NewCommand(); // the editor, and the country frame over it
+        w->editorPanel()->workButton(QStringLiteral("Ccome"))->click();
+        QLineEdit* lesson = w->editorPanel()->field(QStringLiteral("LEZ"));
+        lesson->setFocus();
+        QVERIFY(w->countryFrame()->isVisible() && w->editorPanel()->frameAggiorna()->isVisible());
+        QTest::keyClick(lesson, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->countryFrame()->isVisible());
+        QVERIFY(!w->editorPanel()->frameAggiorna()->isVisible());
+        QVERIFY(w->button(6)->isChecked()); // the editor stays open
+        QVERIFY(lesson->isVisible());
+        // Enter in a field is the editor's, not a frame's.
+        w->CountryCommand();
+        lesson->setFocus();
+        QTest::keyClick(lesson, Qt::Key_Return);
+        QVERIFY(w->countryFrame()->isVisible());
+    }
+
     // The layout follows the client size (toolbar included) whenever the window changes size:
     // the tables under the title, the frames flush under the toolbar, the work area at the
     // bottom with the sizes of its controls.

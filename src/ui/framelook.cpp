@@ -28,17 +28,21 @@ QPushButton* FrameLook::AddOkButton(QFrame* frame, const QString& name) {
     ok->setObjectName(name);
     ok->setToolTip(QStringLiteral("Opzioni impostate"));
     ok->setGeometry(frame->width() - 80, frame->height() - 34, 68, 26);
-    // From the keyboard, wherever it is in the frame: Enter confirms, and Escape closes the
-    // frame the one way it can be closed, by its OK. A check box or an option button takes
-    // neither key itself.
+    // From the keyboard: Enter in the frame confirms it (a check box or an option button
+    // takes no Enter itself), and Escape closes it the one way it can be closed, by its OK,
+    // wherever the keyboard is in the window: the frame covers the work under it. With two
+    // frames open, each Escape closes one of them.
+    const auto press = [ok] {
+        if (ok->isVisible() && ok->isEnabled())
+            ok->click();
+    };
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
                                     QKeySequence(Qt::Key_Escape)}) {
         auto* shortcut = new QShortcut(key, frame);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, ok, [ok] {
-            if (ok->isVisible() && ok->isEnabled())
-                ok->click();
-        });
+        const bool escape = key == QKeySequence(Qt::Key_Escape);
+        shortcut->setContext(escape ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, ok, press);
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously, ok, press);
     }
     return ok;
 }
