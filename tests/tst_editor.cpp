@@ -6,6 +6,7 @@
 #include "ui/browsepanel.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/narrowheaderview.h"
 #include "ui/optionspanel.h"
 #include "ui/units.h"
@@ -112,6 +113,7 @@ private slots:
         f("INGL")->setFocus();
         QTest::keyClick(f("INGL"), Qt::Key_Tab);
         QCOMPARE(buttons(), QStringLiteral("C.."));
+        QTest::keyClick(f("INGL"), Qt::Key_End); // the text is shown from its start
         QTest::keyClicks(f("INGL"), QStringLiteral("s"));
         QCOMPARE(buttons(), QStringLiteral("CM."));
         w->setSaveEnabled(false);
@@ -422,12 +424,26 @@ private slots:
         QCOMPARE(w->label1()->text(), QStringLiteral("Numero voci =0"));
     }
 
+    // An entry brought into the work area shows its texts from their first character, even
+    // where they are wider than their fields.
+    void longTextsShowFromTheirStartInTheFields() {
+        openWith({"01|WHAT MAKES A WOMAN WALK WEST WITH HER MOWER NOW|"
+                  "CHE COSA FA CAMMINARE UNA DONNA MOLTO LONTANO ORA"});
+        clickRow(w->listaVoci(), 0);
+        QCOMPARE(ed->nOld, 1);
+        for (const char* name : {"INGL", "ITAL"}) {
+            QLineEdit* field = f(name);
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) > field->width(), name);
+            QCOMPARE(field->cursorPosition(), 0);
+        }
+    }
+
     void undoAndRedoTakeChangesBackAndForth() {
         openWith({"01|one|uno", "01|two|due", "01|three|tre"});
         QAction* undo = w->menu(QStringLiteral("menuAnnulla"));
         QAction* redo = w->menu(QStringLiteral("menuRipeti"));
-        QCOMPARE(undo->text(), QStringLiteral("Annulla"));
-        QCOMPARE(redo->text(), QStringLiteral("Ripeti"));
+        QCOMPARE(MnemonicKeeper::Plain(undo->text()), QStringLiteral("Annulla"));
+        QCOMPARE(MnemonicKeeper::Plain(redo->text()), QStringLiteral("Ripeti"));
         QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
         QVERIFY(redo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
         QVERIFY(!undo->isEnabled() && !redo->isEnabled());
@@ -484,6 +500,34 @@ private slots:
         w->NewCommand();
         QVERIFY(!undo->isEnabled() && !redo->isEnabled());
         QCOMPARE(ed->undoStack()->count(), 0);
+    }
+
+    // In a field, Ctrl+Z takes back the last change of the list, not the field's typing, and
+    // Ctrl+Shift+Z or Ctrl+Y make it again, whichever field has the keyboard.
+    void undoKeysInTheFieldsActOnTheList() {
+        openWith({"01|dog|cane"});
+        typeEntry("1", "zebra", "zebra");
+        QTest::keyClick(f("ITAL"), Qt::Key_Return);
+        QCOMPARE(english(w->vocabulary()), (QStringList{"dog", "zebra"}));
+        QCOMPARE(QApplication::focusWidget(), f("INGL"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), QStringList{"dog"});
+        QVERIFY(f("INGL")->text().isEmpty()); // "zebra" is not typed back into the field
+
+        QTest::keyClick(f("LEZ"), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(english(w->vocabulary()), (QStringList{"dog", "zebra"}));
+        QTest::keyClick(f("ITAL"), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f("CRI"), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), (QStringList{"dog", "zebra"}));
+
+        // With nothing more to take back the key does nothing, to the list or to the field.
+        QTest::keyClick(f("INGL"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), QStringList{"dog"});
+        QTest::keyClicks(f("INGL"), QStringLiteral("horse"));
+        QTest::keyClick(f("INGL"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(english(w->vocabulary()), QStringList{"dog"});
+        QCOMPARE(f("INGL")->text(), QStringLiteral("horse"));
     }
 
     void testEngineNeverAsksAMovedOrDeletedWord() {

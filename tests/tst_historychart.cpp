@@ -9,6 +9,7 @@
 #include "ui/form1.h"
 #include "ui/historychart.h"
 #include "ui/historymodel.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/testwindow.h"
 
 #include <QAction>
@@ -75,7 +76,7 @@ private slots:
         const QRect tablePlace = w->laStoria()->geometry();
         QAction* item = w->menu(QStringLiteral("menuGrafico"));
         QVERIFY(item);
-        QCOMPARE(item->text(), QStringLiteral("Grafico delle prove"));
+        QCOMPARE(MnemonicKeeper::Plain(item->text()), QStringLiteral("Grafico delle prove"));
         item->trigger();
 
         HistoryChart* chart = w->historyChart();
@@ -101,7 +102,7 @@ private slots:
         open(QByteArray());
         w->ChartCommand();
         QCOMPARE(w->panelState, 3);
-        QCOMPARE(w->menu(QStringLiteral("menuStoria"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuStoria"))->text()),
                  QStringLiteral("Nascondi la storia delle prove"));
         QVERIFY(w->historyChart()->isVisible());
         QVERIFY(w->historyChart()->pointsSeries()->points().isEmpty());

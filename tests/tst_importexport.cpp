@@ -12,6 +12,7 @@
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
 #include "ui/importdialog.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/restoredialog.h"
 #include "ui/rulesframe.h"
 #include "ui/vocabularytransfer.h"
@@ -22,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -76,6 +79,51 @@ private slots:
         VocabularyTransfer::dialogRunner() = [](QDialog& d) { return d.exec(); };
         w.reset();
         QDir(BackupStore().root()).removeRecursively();
+    }
+
+    // The preview fits a 1280×720 screen, and on a smaller one (the test's screen is smaller
+    // still) its buttons stay in view: the rest scrolls. It is used from the keyboard too.
+    void importDialogFitsASmallScreen() {
+        openSample();
+        const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
+        QVERIFY(writeFile(csv, "english;mine\r\nbird;Vogel\r\nfish;Fisch (x\r\n"));
+        dialogs->paths.enqueue(csv);
+        QSize least, shown;
+        QRect screen;
+        QStringList buttonsOutOfView;
+        bool tabLeftTheTable = false, closedByEscape = false;
+        answerDialogWith<ImportDialog>([&](ImportDialog& d) {
+            least = d.minimumSizeHint().expandedTo(d.minimumSize());
+            d.show();
+            if (!QTest::qWaitForWindowExposed(&d))
+                return int(QDialog::Rejected);
+            shown = d.frameGeometry().size();
+            screen = d.screen()->availableGeometry();
+            auto* scroll = d.findChild<QScrollArea*>();
+            for (auto* b : d.findChildren<QPushButton*>()) {
+                const QRect r(b->mapTo(&d, QPoint(0, 0)), b->size());
+                if (!b->isVisible() || !d.rect().contains(r) || (scroll && scroll->isAncestorOf(b)))
+                    buttonsOutOfView << b->text();
+            }
+            // From the keyboard: Tab leads out of the preview table, Escape is "Annulla".
+            if (!QTest::qWaitForWindowActive(&d))
+                return int(QDialog::Rejected);
+            auto* table = d.findChild<QTableWidget*>(QStringLiteral("tblAnteprima"));
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Tab);
+            tabLeftTheTable = !table->hasFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closedByEscape = !d.isVisible() && d.result() == QDialog::Rejected;
+            return int(QDialog::Rejected);
+        });
+        w->transfer().ImportCommand();
+        QVERIFY2(least.width() <= 1280 && least.height() <= 720 - 80,
+                 qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+        QVERIFY(shown.width() <= screen.width() && shown.height() <= screen.height());
+        QVERIFY2(buttonsOutOfView.isEmpty(), qPrintable(buttonsOutOfView.join(QLatin1Char(' '))));
+        QVERIFY(tabLeftTheTable);
+        QVERIFY(closedByEscape);
+        QCOMPARE(w->vocabulary().count(), 3);
     }
 
     void importShowsThePreviewThenAddsToTheOpenVocabulary() {
@@ -318,7 +366,7 @@ private slots:
         else
             w->transfer().RestoreCommand();
         QVERIFY(!w->button(4)->isChecked());
-        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuLeggi"))->text()),
                  QStringLiteral("Mostra per lettura"));
     }
 

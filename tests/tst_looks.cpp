@@ -17,9 +17,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +86,54 @@ double textContrast(const QImage& image, const QRect& area) {
     return best;
 }
 
+// The rightmost mark drawn in a header section, its sort marker: the columns with ink at the
+// section's right end, up to the first column without. Ink is what stands out from the
+// section's commonest colour; lines the style draws along the section's edges are not ink.
+struct Mark {
+    int height = 0;
+    double contrast = 1.0;
+};
+Mark markOf(const QImage& image, const QRect& section) {
+    const QRect inside = section.adjusted(1, 1, -1, -1).intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    const auto inkAt = [&](int x, int y) { return contrast(background, image.pixel(x, y)); };
+
+    Mark mark;
+    int top = inside.bottom(), bottom = inside.top();
+    bool started = false;
+    for (int x = inside.right(); x >= inside.left(); --x) {
+        int inked = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            inked += inkAt(x, y) >= 2.0;
+        if (inked > inside.height() * 3 / 4)
+            continue; // the line between two sections
+        if (inked == 0) {
+            if (started)
+                break;
+            continue;
+        }
+        started = true;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            const double c = inkAt(x, y);
+            if (c < 2.0)
+                continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            mark.contrast = std::max(mark.contrast, c);
+        }
+    }
+    mark.height = started ? bottom - top + 1 : 0;
+    return mark;
+}
+
 QString textOf(const QWidget* w) {
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return label->text();
@@ -100,6 +150,8 @@ private slots:
     void cleanup();
     void textsStandOut_data();
     void textsStandOut();
+    void sortMarkersAreAllAlike_data();
+    void sortMarkersAreAllAlike();
 
 private:
     // Checks every visible text of the window as drawn; names the ones too faint.
@@ -214,6 +266,69 @@ void TstLooks::textsStandOut() {
         return;
     }
     checkWindow(w, shot);
+}
+
+void TstLooks::sortMarkersAreAllAlike_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("order"); // sorted once (">") or twice ("<")
+    for (const bool dark : {false, true})
+        for (const int order : {1, 2})
+            QTest::addRow("%s, %s", dark ? "dark" : "light",
+                          order == 1 ? "ascending" : "descending")
+                << dark << order;
+}
+
+// Every column of the list keeps its sort marker, the narrow lesson and flag columns too: each
+// as tall as the marker of a wide column and as clearly drawn.
+void TstLooks::sortMarkersAreAllAlike() {
+    QFETCH(bool, dark);
+    QFETCH(int, order);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    auto* w = new Form1(Services{m_dialogs, m_speech, m_sound, m_web});
+    m_window = w;
+    w->show();
+    m_dialogs.paths.enqueue(m_sample);
+    w->OpenCommand();
+    w->ReadingCommand();
+    QHeaderView* header = w->listaVoci()->horizontalHeader();
+    for (int section = 0; section < 4; ++section)
+        for (int i = 0; i < order; ++i)
+            emit header->sectionClicked(section);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QImage image = w->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const QString shots = qEnvironmentVariable("QUARVELO_SHOTS");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        image.save(QDir(shots).filePath(QStringLiteral("%1-markers-%2-x%3.png")
+                                            .arg(dark ? "dark" : "light")
+                                            .arg(order)
+                                            .arg(ratio)));
+
+    QVector<Mark> marks;
+    const QPoint origin = header->viewport()->mapTo(w, QPoint(0, 0));
+    for (int section = 0; section < 4; ++section) {
+        const QRect box(origin.x() + header->sectionViewportPosition(section), origin.y(),
+                        header->sectionSize(section), header->viewport()->height());
+        marks << markOf(image, QRect(qRound(box.x() * ratio), qRound(box.y() * ratio),
+                                     qRound(box.width() * ratio), qRound(box.height() * ratio)));
+    }
+    // The wide columns show the whole text in the header's own font: their marker is the
+    // measure.
+    const int wide = std::min(marks[2].height, marks[3].height);
+    QVERIFY(wide >= 4 * ratio);
+    QStringList faint;
+    for (int section = 0; section < 4; ++section) {
+        const QString text = w->vocabulary().headerData(section, Qt::Horizontal).toString();
+        if (marks[section].height < wide * 0.8 || marks[section].contrast < 3.0)
+            faint << QStringLiteral("\"%1\" %2 px high (wide: %3), %4:1")
+                         .arg(text)
+                         .arg(marks[section].height)
+                         .arg(wide)
+                         .arg(marks[section].contrast, 0, 'f', 1);
+    }
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
 }
 
 void TstLooks::checkWindow(QWidget* window, const QString& shotName) {

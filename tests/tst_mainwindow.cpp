@@ -6,6 +6,7 @@
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/optionspanel.h"
 #include "ui/rulesframe.h"
 #include "ui/testwindow.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -208,7 +210,8 @@ private slots:
         w->ReadingCommand();
         QCOMPARE(w->panelState, 4);
         QVERIFY(w->button(4)->isChecked());
-        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(), QStringLiteral("Chiudi lettura"));
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuLeggi"))->text()),
+                 QStringLiteral("Chiudi lettura"));
         QVERIFY(!enabled("menuTest") && !enabled("menuAscolta"));
         QCOMPARE(w->label1()->text(), QStringLiteral("Totale voci = 4"));
         QCOMPARE(w->label8()->text(), QStringLiteral("Solo i Critici (1)"));
@@ -218,9 +221,9 @@ private slots:
         w->button(3)->trigger();
         QCOMPARE(w->panelState, 3);
         QVERIFY(!w->button(4)->isChecked() && w->button(3)->isChecked());
-        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuLeggi"))->text()),
                  QStringLiteral("Mostra per lettura"));
-        QCOMPARE(w->menu(QStringLiteral("menuStoria"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuStoria"))->text()),
                  QStringLiteral("Nascondi la storia delle prove"));
         QVERIFY(w->laStoria()->isVisible() && !w->listaVoci()->isVisible());
 
@@ -242,7 +245,7 @@ private slots:
         QCOMPARE(w->panelState, 6);
         QVERIFY(!w->button(5)->isChecked() && w->button(6)->isChecked());
         QVERIFY(!w->chkCri()->isChecked());
-        QCOMPARE(w->menu(QStringLiteral("menuAggiorna"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuAggiorna"))->text()),
                  QStringLiteral("Chiudi aggiornamento"));
         w->LessonsCommand();
         QCOMPARE(w->panelState, 7);
@@ -301,12 +304,12 @@ private slots:
 
         w->button(button)->trigger();
         QCOMPARE(pressed(), button <= 7 ? QList<int>{button} : QList<int>{});
-        QCOMPARE(w->menu(QStringLiteral("menuLeggi"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuLeggi"))->text()),
                  button == 4 ? QStringLiteral("Chiudi lettura")
                              : QStringLiteral("Mostra per lettura"));
-        QCOMPARE(w->menu(QStringLiteral("menuAscolta"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuAscolta"))->text()),
                  QStringLiteral("Mostra per l'ascolto"));
-        QCOMPARE(w->menu(QStringLiteral("menuAggiorna"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuAggiorna"))->text()),
                  button == 6 ? QStringLiteral("Chiudi aggiornamento")
                              : QStringLiteral("Aggiorna vocaboli"));
         QCOMPARE(w->editorPanel()->field(QStringLiteral("LEZ"))->isHidden(), button != 6);
@@ -388,6 +391,151 @@ private slots:
         QVERIFY(QApplication::focusWidget()->isVisible());
         w->ListeningCommand();
         QCOMPARE(QApplication::focusWidget(), w->listaVoci());
+    }
+
+    // Alt and a letter open every menu, a letter runs every item: each has one underlined
+    // letter of its own in its menu, also once a caption has changed. The captions read as
+    // ever, to the eye less the underline and to a screen reader exactly.
+    void everyMenuAndItemHasALetterOfItsOwn() {
+        openSample();
+        const auto check = [this] {
+            QList<QList<QAction*>> groups{w->menuBar()->actions()};
+            for (QAction* top : w->menuBar()->actions())
+                groups << top->menu()->actions();
+            for (const QList<QAction*>& group : groups) {
+                QSet<QChar> letters;
+                for (QAction* item : group) {
+                    if (item->isSeparator())
+                        continue;
+                    const QKeySequence letter = QKeySequence::mnemonic(item->text());
+                    QVERIFY2(!letter.isEmpty(), qPrintable(item->text()));
+                    const QChar key = QChar(letter[0].key()).toLower();
+                    QVERIFY2(!letters.contains(key), qPrintable(item->text()));
+                    letters.insert(key);
+                    const QString plain = MnemonicKeeper::Plain(item->text());
+                    QVERIFY(!plain.contains(QLatin1Char('&')));
+                    QCOMPARE(plain.size(), item->text().size() - 1);
+                }
+            }
+        };
+        check();
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuFile"))->text()),
+                 QStringLiteral("File"));
+        QCOMPARE(w->menu(QStringLiteral("menuFile"))->text(), QStringLiteral("&File"));
+        w->ReadingCommand(); // "Chiudi lettura"
+        w->SoundsCommand();  // "SI suoni"
+        check();
+
+        // A screen reader reads the captions without the mark.
+        QMenu* test = w->menu(QStringLiteral("menuTest"))->menu();
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(test);
+        QVERIFY(menu && menu->childCount() > 0);
+        QCOMPARE(menu->child(0)->text(QAccessible::Name), QStringLiteral("Mia lingua -> Inglese"));
+    }
+
+    void altAndALetterRunAMenuItem() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F, Qt::AltModifier);
+        QMenu* file = w->menu(QStringLiteral("menuFile"))->menu();
+        QTRY_VERIFY(file->isVisible());
+        const QKeySequence open =
+            QKeySequence::mnemonic(w->menu(QStringLiteral("menuApri"))->text());
+        QTest::keyClick(file, Qt::Key(open[0].key()));
+        QTRY_COMPARE(dialogs->fileRequests.size(), 1);
+        QCOMPARE(dialogs->fileRequests[0].title, QStringLiteral("Scegli il file da aprire"));
+    }
+
+    // Tab leads out of a table to the next control; the arrows move between its rows.
+    void tabLeavesTheTables() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        openSample();
+        for (const bool editor : {true, false}) {
+            editor ? w->EditorCommand() : w->ReadingCommand();
+            QTableView* table = w->listaVoci();
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Down);
+            QVERIFY(table->hasFocus());
+            QTest::keyClick(table, Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            QVERIFY(next && next != table && next->isVisible());
+            editor ? w->EditorCommand() : w->ReadingCommand();
+        }
+    }
+
+    // Escape closes each frame as its OK does; Enter confirms it too, whichever of its boxes
+    // has the keyboard, the options panel above all.
+    void escapeAndEnterCloseTheFrames_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus"); // the object in the frame that has the keyboard
+        QTest::addRow("options, Escape") << "FrameOpzioni" << int(Qt::Key_Escape) << "Ckles0";
+        QTest::addRow("options, Enter on a lesson box")
+            << "FrameOpzioni" << int(Qt::Key_Return) << "Ckles3";
+        QTest::addRow("options, Enter on an order")
+            << "FrameOpzioni" << int(Qt::Key_Enter) << "Option3";
+        QTest::addRow("rules, Escape") << "FrameRegole" << int(Qt::Key_Escape) << "Command6";
+        QTest::addRow("rules, Enter") << "FrameRegole" << int(Qt::Key_Return) << "Command6";
+        QTest::addRow("country, Escape") << "FrameNazione" << int(Qt::Key_Escape) << "opIta";
+        QTest::addRow("instructions, Escape")
+            << "FrameAggiorna" << int(Qt::Key_Escape) << "Command1";
+    }
+
+    void escapeAndEnterCloseTheFrames() {
+        QFETCH(QString, frame);
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        openSample();
+        if (frame == QLatin1String("FrameOpzioni"))
+            w->LessonsCommand();
+        else if (frame == QLatin1String("FrameRegole"))
+            w->RulesCommand();
+        else if (frame == QLatin1String("FrameNazione"))
+            w->CountryCommand();
+        else {
+            w->EditorCommand();
+            w->editorPanel()->workButton(QStringLiteral("Ccome"))->click();
+        }
+        auto* shown = w->findChild<QFrame*>(frame);
+        QVERIFY(shown && shown->isVisible());
+        auto* target = shown->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(!shown->isVisible());
+        if (frame == QLatin1String("FrameOpzioni")) {
+            QCOMPARE(w->panelState, 0);
+            QVERIFY(w->menu(QStringLiteral("menuFile"))->isEnabled());
+            QVERIFY(!w->button(7)->isChecked());
+        } else if (frame != QLatin1String("FrameAggiorna")) {
+            QCOMPARE(w->panelState, 0);
+        }
+    }
+
+    // Escape closes a frame also while the keyboard is in the work under it; two frames open
+    // close one Escape at a time.
+    void escapeClosesTheFramesOverTheEditor() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->NewCommand(); // the editor, and the country frame over it
+        w->editorPanel()->workButton(QStringLiteral("Ccome"))->click();
+        QLineEdit* lesson = w->editorPanel()->field(QStringLiteral("LEZ"));
+        lesson->setFocus();
+        QVERIFY(w->countryFrame()->isVisible() && w->editorPanel()->frameAggiorna()->isVisible());
+        QTest::keyClick(lesson, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->countryFrame()->isVisible());
+        QVERIFY(!w->editorPanel()->frameAggiorna()->isVisible());
+        QVERIFY(w->button(6)->isChecked()); // the editor stays open
+        QVERIFY(lesson->isVisible());
+        // Enter in a field is the editor's, not a frame's.
+        w->CountryCommand();
+        lesson->setFocus();
+        QTest::keyClick(lesson, Qt::Key_Return);
+        QVERIFY(w->countryFrame()->isVisible());
     }
 
     // The layout follows the client size (toolbar included) whenever the window changes size:
@@ -537,10 +685,12 @@ private slots:
         QCOMPARE(w->panelState, 11);
         w->SoundsCommand();
         QCOMPARE(w->soundsOn, -1);
-        QCOMPARE(w->menu(QStringLiteral("menuSuoni"))->text(), QStringLiteral("SI suoni"));
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuSuoni"))->text()),
+                 QStringLiteral("SI suoni"));
         w->SoundsCommand();
         QCOMPARE(w->soundsOn, 0);
-        QCOMPARE(w->menu(QStringLiteral("menuSuoni"))->text(), QStringLiteral("NO suoni"));
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuSuoni"))->text()),
+                 QStringLiteral("NO suoni"));
     }
 
     void standardKeysBesideF1AndF2_data() {
@@ -702,7 +852,7 @@ private slots:
         w->NewCommand();
         QCOMPARE(w->panelState, 6);
         QVERIFY(w->button(6)->isChecked());
-        QCOMPARE(w->menu(QStringLiteral("menuAggiorna"))->text(),
+        QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuAggiorna"))->text()),
                  QStringLiteral("Chiudi aggiornamento"));
         QVERIFY(w->countryFrame()->isVisible());
         QVERIFY(w->vocabularyPath.isEmpty());

@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 #include "ui/form1.h"
 #include "ui/historychart.h"
+#include "ui/optionspanel.h"
 #include "ui/testlook.h"
 #include "ui/testwindow.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -370,6 +372,34 @@ private slots:
             QVERIFY(!hint.intersects(other->geometry()));
     }
 
+    // A text wider than its box is shown from its first character, not scrolled to its end:
+    // the word shown, and the meaning shown at the end of the listening test.
+    void longTextsShowFromTheirStart_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addRow("English shown") << int(Form1::TestToMine) << "Textin";
+        QTest::addRow("my language shown") << int(Form1::TestToEnglish) << "Textit";
+        QTest::addRow("meaning after listening") << int(Form1::TestListening) << "Textit";
+    }
+
+    void longTextsShowFromTheirStart() {
+        QFETCH(int, kind);
+        QFETCH(QString, box);
+        const QString english = QStringLiteral("WHAT MAKES A WOMAN WALK WEST WITH HER MOWER NOW");
+        const QString mine = QStringLiteral("CHE COSA FA CAMMINARE UNA DONNA MOLTO LONTANO");
+        w->vocabulary().setEntries(entriesOf({QStringLiteral("01|%1|%2").arg(english, mine)}));
+        w->TallyLessons();
+        TestWindow* t = start(kind);
+        t->Command1Click();
+        if (kind == Form1::TestListening)
+            QTest::keyClicks(t->textin(), english);
+        auto* shown = t->findChild<QLineEdit*>(box);
+        QVERIFY(shown && !shown->text().isEmpty());
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(shown->text()) > shown->width(),
+                 "the text must be wider than its box");
+        QCOMPARE(shown->cursorPosition(), 0);
+    }
+
     void voiceFailureIsToldOncePerWindow() {
         speech->works = false;
         TestWindow* t = start(Form1::TestListening);
@@ -438,6 +468,40 @@ private slots:
         QVERIFY(!t->timer2()->isActive() && !t->timer3()->isActive());
         // Prepared again for the next test.
         QCOMPARE(w->engine().state().VAlidi.size(), 4);
+    }
+
+    // At the end of the words the draw itself asks: to start again in forward order, or that
+    // the critical words are done. The student reads both with the usual pointer.
+    void questionsAtTheEndOfTheWordsHaveNoHourglass_data() {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("question");
+        QTest::addRow("forward") << 2 << QStringList{"gatto", "cane", "cane", "andare"}
+                                 << "Terminati i vocaboli scelti ... ripartenza?";
+        QTest::addRow("critical only") << 4 << QStringList{"gatto"} << "Terminati i Critici ...";
+    }
+
+    void questionsAtTheEndOfTheWordsHaveNoHourglass() {
+        QFETCH(int, order);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, question);
+        w->LessonsCommand(); // by lesson and English: cat, dog, hound, to go
+        w->optionsPanel()->option(order)->setChecked(true);
+        w->LessonsCommand();
+        TestWindow* t = start(Form1::TestToMine);
+        for (const QString& answer : answers) {
+            t->Command1Click();
+            QTest::keyClicks(t->textit(), answer);
+        }
+        QCOMPARE(w->engine().state().wordsDone, answers.size());
+        dialogs->messages.clear();
+        dialogs->busy.clear();
+        dialogs->answers.enqueue(Dialogs::Button::Cancel); // no restart
+        t->Command1Click();
+        QVERIFY(!dialogs->texts().isEmpty());
+        QCOMPARE(dialogs->texts().constFirst(), question);
+        QCOMPARE(dialogs->busy, QVector<bool>(dialogs->messages.size(), false));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void closingWritesTheRunningTotals() {

@@ -1,6 +1,7 @@
 #include "platform/voicecatalogue.h"
 #include "support/fakes.h"
 #include "ui/form1.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/voicedialog.h"
 
 #include <QAction>
@@ -135,7 +136,7 @@ private slots:
         Form1 w(Services{*dialogs, *speech, sound, web});
         QAction* item = w.menu(QStringLiteral("menuScegliVoce"));
         QVERIFY(item);
-        QCOMPARE(item->text(), QStringLiteral("Voce…"));
+        QCOMPARE(MnemonicKeeper::Plain(item->text()), QStringLiteral("Voce…"));
         QVERIFY(w.menu(QStringLiteral("menuOptions"))->menu()->actions().contains(item));
     }
 };

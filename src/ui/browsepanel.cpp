@@ -3,6 +3,7 @@
 #include "core/testlog.h"
 #include "ui/captions.h"
 #include "ui/historymodel.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/panelshell.h"
 #include "ui/pictures.h"
 
@@ -26,7 +27,7 @@ BrowsePanel::BrowsePanel(PanelShell& shell, QObject* parent)
 void BrowsePanel::ReadingCommand() {
     m_shell.beginPanelCommand(PanelShell::Reading);
     QAction* item = m_shell.menu(QStringLiteral("menuLeggi"));
-    if (item->text() == kReadingOpen) {
+    if (MnemonicKeeper::Plain(item->text()) == kReadingOpen) {
         m_shell.panelState = PanelShell::Reading;
         m_shell.sfondo()->hide();
         m_shell.label0()->setText(kAllTitle);
@@ -54,7 +55,7 @@ void BrowsePanel::ReadingCommand() {
 void BrowsePanel::ListeningCommand() {
     m_shell.beginPanelCommand(PanelShell::Listening);
     QAction* item = m_shell.menu(QStringLiteral("menuAscolta"));
-    if (item->text() == kListeningOpen) {
+    if (MnemonicKeeper::Plain(item->text()) == kListeningOpen) {
         m_shell.panelState = PanelShell::Listening;
         m_shell.sfondo()->hide();
         m_shell.label0()->setText(kAllTitle);
@@ -129,7 +130,7 @@ void BrowsePanel::HistoryCommand() {
     QAction* item = m_shell.menu(QStringLiteral("menuStoria"));
     const char* const conflicting[] = {"menuAscolta", "menuEdit",  "menuOptions",
                                        "menuView",    "menuToEng", "menuToMine"};
-    if (item->text() != kHistoryOpen) {
+    if (MnemonicKeeper::Plain(item->text()) != kHistoryOpen) {
         m_shell.panelState = PanelShell::NoPanel;
         m_shell.setButtonPressed(3, false);
         item->setText(kHistoryOpen);

@@ -6,7 +6,9 @@
 #include "ui/captions.h"
 #include "ui/entryedit.h"
 #include "ui/framelook.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/panelshell.h"
+#include "ui/showntext.h"
 #include "ui/units.h"
 
 #include <QAction>
@@ -194,7 +196,7 @@ void EditorPanel::layoutWorkArea(int clientHeight, int areaTop) {
 void EditorPanel::Command() {
     m_shell.beginPanelCommand(PanelShell::Editor);
     QAction* item = m_shell.menu(QStringLiteral("menuAggiorna"));
-    if (item->text() == kEditorOpen) {
+    if (MnemonicKeeper::Plain(item->text()) == kEditorOpen) {
         m_shell.panelState = PanelShell::Editor;
         m_shell.sfondo()->hide();
         m_shell.setButtonPressed(6, true);
@@ -267,18 +269,37 @@ void EditorPanel::selectEntry(int position) {
     nOld = position;
     m_shell.listaVoci()->selectRow(position - 1);
     const VocabularyEntry& e = list.at(position);
-    m_lez->setText(e.lesson);
-    m_cri->setText(e.criticalFlag);
-    m_ingl->setText(e.english);
-    m_ital->setText(e.myLanguage);
+    ShownText::Show(m_lez, e.lesson);
+    ShownText::Show(m_cri, e.criticalFlag);
+    ShownText::Show(m_ingl, e.english);
+    ShownText::Show(m_ital, e.myLanguage);
     setButtons(true, false, false);
     m_label2->hide();
 }
 
 // ---- keys ----
 
+// The keys of "Annulla" and "Ripeti" in the menu.
+bool EditorPanel::isHistoryKey(const QKeyEvent* key) const {
+    const QKeySequence pressed(key->keyCombination());
+    for (const char* name : {"menuAnnulla", "menuRipeti"})
+        if (const QAction* item = m_shell.menu(QString::fromLatin1(name)))
+            if (item->shortcuts().contains(pressed))
+                return true;
+    return false;
+}
+
 bool EditorPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // A field would take Ctrl+Z for its own text; in the editor it takes back the last change
+    // of the list, wherever the keyboard is. Left unclaimed here, the key goes to the menu's
+    // shortcut; when there is nothing to take back it does nothing at all.
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+        isHistoryKey(static_cast<QKeyEvent*>(event))) {
+        for (QLineEdit* f : {m_lez, m_cri, m_ingl, m_ital})
+            if (watched == f)
+                return true;
+    }
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         for (QLineEdit* f : {m_lez, m_cri, m_ingl, m_ital})

@@ -6,6 +6,7 @@
 
 class PanelShell;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -69,6 +70,7 @@ protected:
 
 private:
     bool fieldKeyPressed(QLineEdit* field, int key);
+    bool isHistoryKey(const QKeyEvent* key) const;
     void selectEntry(int position);
     void speak(const QModelIndex& index, const QString& failure);
     void showStatus(const QString& text);

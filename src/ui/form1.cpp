@@ -16,6 +16,7 @@
 #include "ui/form5.h"
 #include "ui/historychart.h"
 #include "ui/historymodel.h"
+#include "ui/mnemonickeeper.h"
 #include "ui/narrowcolumndelegate.h"
 #include "ui/narrowheaderview.h"
 #include "ui/optionspanel.h"
@@ -90,6 +91,8 @@ QTableView* makeTable(QWidget* parent, const QString& name, const QString& spoke
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
+    // Tab goes on to the next control, as everywhere else; the arrows move between rows.
+    view->setTabKeyNavigation(false);
     view->verticalHeader()->hide();
     // Rows of one height keep a list of thousands of entries fast to scroll.
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -799,7 +802,7 @@ void Form1::CountryCommand() {
 
 void Form1::SoundsCommand() {
     QAction* item = menu(QStringLiteral("menuSuoni"));
-    if (item->text() == QLatin1String("SI suoni")) {
+    if (MnemonicKeeper::Plain(item->text()) == QLatin1String("SI suoni")) {
         soundsOn = 0;
         item->setText(QStringLiteral("NO suoni"));
         m_engine->setSoundsOn(false);

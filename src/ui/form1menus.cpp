@@ -3,6 +3,7 @@
 // which keys run it and what it starts. Kept apart from the commands themselves in form1.cpp.
 #include "ui/form1.h"
 
+#include "ui/mnemonickeeper.h"
 #include "ui/pictures.h"
 #include "ui/vocabularytransfer.h"
 #include "ui/voicedialog.h"
@@ -135,6 +136,9 @@ void Form1::buildMenus() {
     addStandardKey("menuSalva", QKeySequence::Save);
     addStandardKey("menuFine", QKeySequence::Quit);
     addStandardKey("menuIstruzioni", QKeySequence::HelpContents);
+
+    // Alt and a letter for every menu, a letter for every item, also as captions change.
+    MnemonicKeeper::Keep(menuBar());
 
     // Until a vocabulary is open only File (less Salva) and Aiuto can be used.
     for (const char* name :

@@ -13,7 +13,8 @@ class QPushButton;
 namespace FrameLook {
 void SetUp(QFrame* frame, const QString& name, const QString& title, double widthPoints,
            double heightPoints);
-// The frame's "OK" (tooltip "Opzioni impostate"), at its bottom right corner.
+// The frame's "OK" (tooltip "Opzioni impostate"), at its bottom right corner; Enter in the
+// frame and Escape in its window press it while it is shown.
 QPushButton* AddOkButton(QFrame* frame, const QString& name);
 // A frame's text written as one line per string, joined by CR LF as the labels show them.
 template <std::size_t N> QString JoinedLines(const char* const (&lines)[N]) {

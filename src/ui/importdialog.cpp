@@ -13,7 +13,10 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +34,22 @@ QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent) {
     return label;
 }
 
+// As large as the body and the buttons ask, but no larger than the screen allows: what does
+// not fit scrolls.
+QSize fittingSize(const QWidget* body, const QWidget* buttons, const QLayout* outer,
+                  const QScreen* screen) {
+    const QMargins margins = outer->contentsMargins();
+    QSize wanted(std::max(720, body->sizeHint().width()),
+                 body->sizeHint().height() + outer->spacing() + buttons->sizeHint().height());
+    wanted += QSize(margins.left() + margins.right() +
+                        body->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                    margins.top() + margins.bottom());
+    if (!screen)
+        return wanted;
+    // The window manager's frame and a desktop panel take some of the screen too.
+    return wanted.boundedTo(screen->availableGeometry().size() - QSize(40, 80));
+}
+
 template <typename T> T* named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -44,7 +63,16 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     const QString title = QStringLiteral("Importa vocaboli");
     setWindowTitle(title);
     setAccessibleName(title);
-    auto* layout = new QVBoxLayout(this);
+    // Everything but the buttons scrolls, so that the dialog fits a small screen and
+    // "Importa" and "Annulla" are always in view.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = named(new QScrollArea(this), "scrCorpo");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll, 1);
 
     const bool kvtml = preview.format() == ImportFormat::Kvtml;
     auto* file = named(new QLabel(QStringLiteral("File: %1 (%2)")
@@ -104,6 +132,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     m_rows->setHorizontalHeaderLabels({QStringLiteral("L"), QStringLiteral("C"),
                                        QStringLiteral("INGLESE"), QStringLiteral("MIA LINGUA")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rows->setTabKeyNavigation(false); // Tab leads on to the next control
     m_rows->verticalHeader()->hide();
     m_rows->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_rows->horizontalHeader()->setStretchLastSection(true);
@@ -151,7 +180,8 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
         b->setAccessibleName(b->text());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    scroll->setWidget(body);
+    outer->addWidget(buttons);
 
     fillColumnChoices();
     targetChanged();
@@ -161,7 +191,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     for (QCheckBox* box : {m_header, m_includeDuplicates})
         connect(box, &QCheckBox::toggled, this, &ImportDialog::optionsChanged);
     connect(m_defaultLesson, &QSpinBox::valueChanged, this, &ImportDialog::optionsChanged);
-    resize(720, 700);
+    resize(fittingSize(body, buttons, outer, parent ? parent->screen() : screen()));
 }
 
 bool ImportDialog::addToOpenVocabulary() const {

@@ -4,7 +4,8 @@
 
 // A header whose narrow sections still show their whole text: the lesson and flag columns are
 // only 12 and 10 points wide, so "L>" or "C<" would come out as "…" with the usual margins.
-// A text that does not fit is drawn centred, without margins, in a font small enough for it.
+// A text that does not fit is drawn centred, without margins, in a font small enough for it;
+// its sort marker keeps the size it has on a wide header.
 class NarrowHeaderView : public QHeaderView {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "platform/speech.h"
 #include "ui/backgroundpicture.h"
 #include "ui/pictures.h"
+#include "ui/showntext.h"
 #include "ui/testwindowhost.h"
 #include "ui/units.h"
 
@@ -318,9 +319,6 @@ void TestWindow::tellSpeechFailed() {
 void TestWindow::Command1Click() {
     if (m_closed || m_command1->isHidden())
         return;
-    // The hourglass from the click until the word is ready to be answered (in the listening
-    // test, until it has been said), but never over a message the student has to read.
-    std::optional<BusyPointer> busy(std::in_place);
     showReplay(false);
     m_textin->clear();
     m_textit->clear();
@@ -328,12 +326,16 @@ void TestWindow::Command1Click() {
         repaint();
     m_timer3->stop();
     hideBursts();
+    // Drawing takes no time, but at the end of the words it asks whether to start again or
+    // says the critical words are done: no hourglass over those questions.
     m_engine.DrawNextWord();
     if (m_engine.state().wordsExhausted) {
-        busy.reset();
         wordsRanOut();
         return;
     }
+    // The hourglass until the word is ready to be answered (in the listening test, until it
+    // has been said), but never over a message the student has to read.
+    std::optional<BusyPointer> busy(std::in_place);
 
     const WordShown shown = m_engine.ShowWord(m_look.direction);
     m_progress->setText(m_engine.ProgressText());
@@ -350,7 +352,8 @@ void TestWindow::Command1Click() {
             tellSpeechFailed();
         }
     } else {
-        (m_look.direction == Direction::ToMine ? m_textin : m_textit)->setText(shown.shownText);
+        ShownText::Show(m_look.direction == Direction::ToMine ? m_textin : m_textit,
+                        shown.shownText);
         m_lablez->setText(shown.lessonLabel);
         m_command1->setEnabled(false);
     }
@@ -389,7 +392,7 @@ void TestWindow::answerChanged(const QString& text) {
     if (listening()) {
         m_command2->hide();
         m_aiuto->hide();
-        m_textit->setText(m_engine.state().mineText);
+        ShownText::Show(m_textit, m_engine.state().mineText);
     }
     for (int i = 0; i < checked.beeps; ++i)
         m_services.sound.SystemBeep();
@@ -411,7 +414,7 @@ void TestWindow::Command2Click() {
     if (m_closed)
         return;
     const HelpShown help = m_engine.HelpClick();
-    m_aiuto->setText(help.text);
+    ShownText::Show(m_aiuto, help.text);
     m_aiuto->show();
     m_labpunti->setText(QString::number(help.points));
     answerBox()->setFocus();
