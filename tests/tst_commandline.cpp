@@ -83,7 +83,7 @@ void TstCommandLine::initTestCase() {
     QVERIFY(writeFile(fixture("grows.eng"),
                       dataLine("02  ", QString(45, u'a') + "(b,c)", "x").toLatin1() + "\r\n" +
                           dataLine("03  ", "dog", "cane(a,b)").toLatin1() + "\r\n"));
-    // Tidied once, the first text used to lose its group's tail and tidy differently again.
+    // One pass of tidying leaves the first text with a note that the next pass tidies.
     QVERIFY(writeFile(fixture("twice.eng"), dataLine("01  ", "a[b] c(", "x").toLatin1() + "\r\n" +
                                                 dataLine("02  ", "a[b] c", "x").toLatin1() +
                                                 "\r\n"));

@@ -3,6 +3,7 @@
 
 #include "core/textrules.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 class TstTextRules : public QObject {
@@ -11,6 +12,7 @@ private slots:
     void normalisesThenChecks_data();
     void normalisesThenChecks();
     void tidyingTwiceChangesNothing();
+    void tidyingRandomTextsFollowsTheRules();
 };
 
 void TstTextRules::normalisesThenChecks_data() {
@@ -100,15 +102,24 @@ void TstTextRules::normalisesThenChecks_data() {
                                                                << "a (b"
                                                                << "c]" << 1;
 
-    // A closing bracket counts only after the opening one.
-    QTest::addRow("square note before an unclosed round bracket") << "a[b] c("
-                                                                  << ""
-                                                                  << "a[b] c ("
-                                                                  << "" << 23;
+    // The first closing bracket counts wherever it stands; what a cut before the opening
+    // bracket leaves is tidied again.
+    QTest::addRow("round bracket unclosed after a note: the note stays") << "dog [n.] (hound"
+                                                                         << ""
+                                                                         << "dog [n.]"
+                                                                         << "" << 0;
+    QTest::addRow("closing bracket before the opening one cuts there") << "x) y (z"
+                                                                       << ""
+                                                                       << "x)"
+                                                                       << "" << 10;
+    QTest::addRow("note left by the cut is tidied in turn") << "a[b] c("
+                                                            << ""
+                                                            << "a [b]"
+                                                            << "" << 0;
     QTest::addRow("stray closing bracket before the group") << "x[y) b(c)"
                                                             << ""
-                                                            << "x[y) b (c)"
-                                                            << "" << 13;
+                                                            << "x [y)"
+                                                            << "" << 12;
 }
 
 void TstTextRules::normalisesThenChecks() {
@@ -123,8 +134,44 @@ void TstTextRules::normalisesThenChecks() {
     QCOMPARE(NormaliseText(mine), mine);
 }
 
-// Every text of up to seven characters made of letters, blanks, brackets and commas: a tidied
-// text is tidied already, so saving and reopening a file gives back the same entries.
+namespace {
+// The tidying rules once, step by step as they are written, without the shortcuts of the
+// program's own version.
+QString tidiedOnce(QString t) {
+    qsizetype p = t.indexOf(u'(');
+    if (p < 0)
+        p = t.indexOf(u'[');
+    if (p <= 0)
+        return t;
+    t = TrimBlanks(t.left(p)) + u' ' + t.at(p) + TrimBlanks(t.mid(p + 1));
+    qsizetype q = t.indexOf(u')');
+    if (q < 0)
+        q = t.indexOf(u']');
+    if (q >= 1)
+        t = TrimBlanks(t.left(q)) + t.at(q);
+    qsizetype comma = t.indexOf(u',');
+    while (comma > 0) {
+        const QString head = TrimBlanks(t.left(comma));
+        t = head + QStringLiteral(", ") + TrimBlanks(t.mid(comma + 1));
+        comma = t.indexOf(u',', head.size() + 1);
+    }
+    return t;
+}
+
+// Where one pass of the rules gives a text they leave alone, that is the result, byte for
+// byte; and whatever the text, tidying the result changes nothing.
+QString tidyingFault(const QString& text) {
+    const QString result = NormaliseText(text);
+    const QString once = tidiedOnce(text);
+    if (tidiedOnce(once) == once && result != once)
+        return QStringLiteral("«%1»: rules give «%2», tidying «%3»").arg(text, once, result);
+    if (NormaliseText(result) != result)
+        return QStringLiteral("«%1» -> «%2» -> «%3»").arg(text, result, NormaliseText(result));
+    return {};
+}
+} // namespace
+
+// Every text of up to seven characters made of letters, blanks, brackets and commas.
 void TstTextRules::tidyingTwiceChangesNothing() {
     const QString alphabet = QStringLiteral("a ()[],");
     const int n = int(alphabet.size());
@@ -138,14 +185,26 @@ void TstTextRules::tidyingTwiceChangesNothing() {
             text.resize(length);
             for (int i = 0, rest = code; i < length; ++i, rest /= n)
                 text[i] = alphabet[rest % n];
-            const QString once = NormaliseText(text);
-            if (NormaliseText(once) != once)
-                QFAIL(qPrintable(
-                    QStringLiteral("«%1» -> «%2» -> «%3»").arg(text, once, NormaliseText(once))));
+            if (const QString fault = tidyingFault(text); !fault.isEmpty())
+                QFAIL(qPrintable(fault));
             ++checked;
         }
     }
     QVERIFY(checked > 900000);
+}
+
+// Longer texts, rich in brackets, blanks and commas, drawn with a fixed seed.
+void TstTextRules::tidyingRandomTextsFollowsTheRules() {
+    QRandomGenerator random(20261222);
+    const QString alphabet = QStringLiteral("  ab()[],,");
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int length = int(random.bounded(60));
+        for (int k = 0; k < length; ++k)
+            text += alphabet.at(random.bounded(int(alphabet.size())));
+        if (const QString fault = tidyingFault(text); !fault.isEmpty())
+            QFAIL(qPrintable(fault));
+    }
 }
 
 QTEST_APPLESS_MAIN(TstTextRules)

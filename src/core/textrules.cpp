@@ -35,9 +35,10 @@ QString joined(std::initializer_list<QStringView> parts) {
 }
 } // namespace
 
-// Each step rebuilds the text only when it would change it, so a text already in this form
-// (every text of a file this program wrote) costs no copy.
-QString NormaliseText(const QString& text) {
+namespace {
+// One pass of the tidying rules. Each step rebuilds the text only when it would change it, so a
+// text already in this form (every text of a file this program wrote) costs no copy.
+QString tidyOnce(const QString& text) {
     qsizetype open = text.indexOf(QLatin1Char('('));
     if (open < 0)
         open = text.indexOf(QLatin1Char('['));
@@ -46,7 +47,6 @@ QString NormaliseText(const QString& text) {
         return text;
 
     QString t = text;
-    qsizetype openAt = open; // where the opening bracket is once its blanks are tidied
     {
         qsizetype headBegin = 0, headEnd = open;
         trimRange(t, headBegin, headEnd);
@@ -58,16 +58,14 @@ QString NormaliseText(const QString& text) {
             const QStringView v(t);
             t = joined({v.sliced(headBegin, headEnd - headBegin), u" ", v.sliced(open, 1),
                         v.sliced(tailBegin, tailEnd - tailBegin)});
-            openAt = headEnd - headBegin + 1;
         }
     }
 
-    // The closing bracket is looked for after the opening one only: cutting at a "]" or ")"
-    // before it would leave a text whose first bracket is another one, which a second tidying
-    // would change again (it turned «a[b] c(» into «a[b]», and that into «a [b]»).
-    qsizetype close = t.indexOf(QLatin1Char(')'), openAt + 1);
+    // The first closing bracket anywhere in the text, even one before the opening bracket:
+    // stored files hold entries such as «dog [n.] (hound», kept as «dog [n.]».
+    qsizetype close = t.indexOf(QLatin1Char(')'));
     if (close < 0)
-        close = t.indexOf(QLatin1Char(']'), openAt + 1);
+        close = t.indexOf(QLatin1Char(']'));
     if (close > 0) {
         qsizetype begin = 0, end = close;
         trimRange(t, begin, end);
@@ -91,6 +89,27 @@ QString NormaliseText(const QString& text) {
                 {v.sliced(headBegin, headSize), u", ", v.sliced(tailBegin, tailEnd - tailBegin)});
         }
         comma = t.indexOf(QLatin1Char(','), headSize + 1);
+    }
+    return t;
+}
+
+// A pass that cuts at a closing bracket standing before the opening one leaves a text whose
+// first bracket is another one, which the next pass tidies; that pass cannot cut so again,
+// and a pass that does not cut so gives a text the rules leave alone. Three passes therefore
+// always reach it; the bound only keeps a mistake here from looping.
+constexpr int kMaxTidyPasses = 4;
+} // namespace
+
+// The rules as they stand, repeated until the text stops changing: where one pass already
+// gives such a text (nearly always) that is the result, and a tidied text is never changed by
+// tidying it again, so a saved file reads back as it was written.
+QString NormaliseText(const QString& text) {
+    QString t = tidyOnce(text);
+    for (int pass = 1; pass < kMaxTidyPasses; ++pass) {
+        QString next = tidyOnce(t);
+        if (next == t)
+            break;
+        t = std::move(next);
     }
     return t;
 }

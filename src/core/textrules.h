@@ -9,9 +9,10 @@
 QString TrimBlanks(const QString& text);
 
 // Puts one blank before the first opening bracket and none after it, none before the first
-// closing bracket that follows it, drops what follows that closing bracket and writes every
-// comma as ", ". A text with no opening bracket after its first character is left as it is.
-// A tidied text is left as it is by a second tidying.
+// closing bracket, drops what follows that closing bracket and writes every comma as ", ".
+// A text with no opening bracket after its first character is left as it is. The rules are
+// applied again while they still change the text, so a tidied text is left as it is by a
+// second tidying.
 QString NormaliseText(const QString& text);
 
 // Normalises the English text, then the my-language text, in place.
