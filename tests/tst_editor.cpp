@@ -530,6 +530,56 @@ private slots:
         QCOMPARE(f("INGL")->text(), QStringLiteral("horse"));
     }
 
+    // A list of more entries than positions can count would save a file that never opens.
+    void aFullListTakesNoMoreEntries() {
+        openWith({"01|a|b"});
+        const QString full = QStringLiteral("Il vocabolario ha già 32767 voci, il massimo che il "
+                                            "programma può tenere: la voce non è stata aggiunta.");
+        w->vocabulary().setEntries(QVector<VocabularyEntry>(kMaxEntries, entriesOf({"01|w|x"})[0]));
+        typeEntry("2", "new", "nuovo");
+        QTest::keyClick(f("ITAL"), Qt::Key_Return);
+        QCOMPARE(dialogs->texts(), QStringList{full});
+        QCOMPARE(dialogs->messages[0].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(w->vocabulary().count(), kMaxEntries);
+        QCOMPARE(f("INGL")->text(), QStringLiteral("new"));
+        QCOMPARE(f("ITAL")->text(), QStringLiteral("nuovo"));
+        QCOMPARE(buttons(), QStringLiteral("..A"));
+        QCOMPARE(status(), QString());
+
+        // Room for one: taken, and then the list is full again.
+        dialogs->messages.clear();
+        clickRow(w->listaVoci(), 0);
+        b("Ccan")->click();
+        typeEntry("2", "new", "nuovo");
+        b("Cadd")->click();
+        QCOMPARE(status(), QStringLiteral("Aggiunta - OK"));
+        QCOMPARE(w->vocabulary().count(), kMaxEntries);
+        typeEntry("2", "newer", "nuovissimo");
+        b("Cadd")->click();
+        QCOMPARE(dialogs->texts(), QStringList{full});
+        QCOMPARE(w->vocabulary().count(), kMaxEntries);
+
+        // Taking back the add and then the delete brings the deleted entry back; had something
+        // else filled the list in between, it is refused.
+        dialogs->messages.clear();
+        ed->Undo();
+        QCOMPARE(w->vocabulary().count(), kMaxEntries - 1);
+        w->vocabulary().append(entriesOf({"03|other|altro"})[0]);
+        ed->Undo();
+        QCOMPARE(dialogs->texts(), QStringList{full});
+        QCOMPARE(w->vocabulary().count(), kMaxEntries);
+        QVERIFY(ed->undoStack()->canUndo());
+        w->vocabulary().remove(kMaxEntries);
+        ed->Undo();
+        QCOMPARE(w->vocabulary().count(), kMaxEntries);
+        ed->Redo();
+        QCOMPARE(w->vocabulary().count(), kMaxEntries - 1);
+        w->vocabulary().append(entriesOf({"03|other|altro"})[0]);
+        ed->Redo(); // the add
+        QCOMPARE(w->vocabulary().count(), kMaxEntries);
+        QCOMPARE(dialogs->texts(), (QStringList{full, full}));
+    }
+
     void testEngineNeverAsksAMovedOrDeletedWord() {
         openWith({"01|one|uno", "01|two|due", "01|three|tre", "01|four|quattro"});
         TestEngine& engine = w->engine();

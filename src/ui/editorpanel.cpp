@@ -443,6 +443,8 @@ bool EditorPanel::addEntry() {
     if (!checkFields(check))
         return false;
     VocabularyList& list = m_shell.vocabulary();
+    if (refusedAsFull())
+        return false;
     for (const VocabularyEntry& e : list.entries()) {
         if (e.english != check.entry.english)
             continue;
@@ -479,10 +481,33 @@ void EditorPanel::InstructionsClicked() {
     m_frameOk->setFocus();
 }
 
+// A saved list longer than positions can count could never be opened again.
+bool EditorPanel::refusedAsFull() {
+    if (m_shell.vocabulary().count() < kMaxEntries)
+        return false;
+    m_shell.services().dialogs.Message(
+        QStringLiteral("Il vocabolario ha già %1 voci, il massimo che il programma può tenere: la "
+                       "voce non è stata aggiunta.")
+            .arg(kMaxEntries),
+        QString(), Dialogs::Icon::None, Dialogs::Buttons::Ok);
+    return true;
+}
+
 // ---- undo ----
+
+namespace {
+// Whether taking the step back (or making it again) would bring an entry into the list.
+bool stepAddsEntry(const QUndoCommand* step, bool undoing) {
+    const auto* edit = dynamic_cast<const EntryEdit*>(step);
+    return edit && edit->isLive() && edit->kind() == (undoing ? EntryEdit::Delete : EntryEdit::Add);
+}
+} // namespace
 
 void EditorPanel::Undo() {
     if (!m_undo->canUndo())
+        return;
+    // An import may have filled the list since the entry was deleted.
+    if (stepAddsEntry(m_undo->command(m_undo->index() - 1), true) && refusedAsFull())
         return;
     m_undo->undo();
     afterHistoryStep();
@@ -490,6 +515,8 @@ void EditorPanel::Undo() {
 
 void EditorPanel::Redo() {
     if (!m_undo->canRedo())
+        return;
+    if (stepAddsEntry(m_undo->command(m_undo->index()), false) && refusedAsFull())
         return;
     m_undo->redo();
     afterHistoryStep();

@@ -78,6 +78,8 @@ private:
     void changeStored();
     bool checkFields(EntryCheck& check);
     bool addEntry();
+    // True, after saying so, when the list already holds as many entries as it can.
+    bool refusedAsFull();
     bool modifyEntry();
     void afterHistoryStep();
     void setButtons(bool del, bool mod, bool add);

@@ -26,6 +26,7 @@ public:
     void redo() override;
     void undo() override;
 
+    Kind kind() const { return m_kind; }
     // Where the entry stands after the last step (for an entry taken out: where it stood).
     int position() const { return m_position; }
     // False once a step found nothing to act on; the change then does nothing any more.
