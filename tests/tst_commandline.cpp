@@ -3,6 +3,7 @@
 // usage; and the window asked for where there is no display.
 
 #include "core/engwriter.h"
+#include "core/reportlines.h"
 #include "support/fixtures.h"
 #include "support/programrun.h"
 
@@ -87,6 +88,10 @@ void TstCommandLine::initTestCase() {
     QVERIFY(writeFile(fixture("twice.eng"), dataLine("01  ", "a[b] c(", "x").toLatin1() + "\r\n" +
                                                 dataLine("02  ", "a[b] c", "x").toLatin1() +
                                                 "\r\n"));
+    QByteArray bad;
+    for (int i = 0; i < kListedLines + 2; ++i)
+        bad += "01   a(\r\n";
+    QVERIFY(writeFile(fixture("manybad.eng"), bad));
     QByteArray many;
     const QByteArray line = dataLine("05  ", "dog", "cane").toLatin1() + "\r\n";
     for (int i = 0; i <= kMaxEntries; ++i)
@@ -119,6 +124,13 @@ void TstCommandLine::check_data() {
         << QByteArray("riga 1: testo inglese lasciato com'è nel file: sistemato avrebbe 52 "
                       "caratteri, più dei 50 della sua colonna\n"
                       "Voci lette: 2; righe rifiutate: 0; nazione: non indicata\n");
+    QByteArray listed;
+    for (int i = 1; i <= kListedLines; ++i)
+        listed += "riga " + QByteArray::number(i) + ": usa male le parentesi o le virgole\n";
+    QTest::addRow("a long list of refused lines is cut and counted")
+        << "manybad.eng" << 1 << QByteArray()
+        << listed + "… e altre 2 righe\nVoci lette: 0; righe rifiutate: 1002; nazione: non "
+                    "indicata\n";
     QTest::addRow("missing file") << "missing.eng" << 2 << QByteArray()
                                   << QByteArray("Impossibile aprire il file\n%DIR%/missing.eng\n"
                                                 "il file non esiste.\n");

@@ -158,6 +158,7 @@ private slots:
     void windows1252BytesMatchTheSystemConverter();
     void keepsTextsThatTidyingWouldMakeTooLong_data();
     void keepsTextsThatTidyingWouldMakeTooLong();
+    void keepsTheFirstRefusedLinesAndCountsTheRest();
     void refusesTooManyEntries_data();
     void refusesTooManyEntries();
     void reportsUnreadableFile_data();
@@ -240,6 +241,7 @@ void TstEngFile::readsEveryKindOfLine() {
         {12, Kind::Lesson},  {13, Kind::Lesson},
     };
     QCOMPARE(result.problems.size(), problems.size());
+    QCOMPARE(result.problemCount, problems.size());
     for (int i = 0; i < problems.size(); ++i) {
         QCOMPARE(result.problems[i].lineNumber, problems[i].first);
         QCOMPARE(result.problems[i].kind, problems[i].second);
@@ -392,6 +394,22 @@ void TstEngFile::keepsTextsThatTidyingWouldMakeTooLong() {
     QVERIFY(ReadEngFile(path, back, error));
     QCOMPARE(back.entries, entries);
     QCOMPARE(back.notes.size(), read.notes.size());
+}
+
+// A file of bad lines must not cost memory for each: the first are kept to be shown, the
+// others only counted, and the good lines among them are all kept.
+void TstEngFile::keepsTheFirstRefusedLinesAndCountsTheRest() {
+    const int bad = kListedLines + 3;
+    QByteArray bytes;
+    for (int i = 0; i < bad; ++i)
+        bytes += "01   a(\r\n" + dataLine("02  ", "dog", "cane").toLatin1() + "\r\n";
+    const EngReadResult result = ParseEngBytes(bytes);
+    QCOMPARE(result.entries.size(), bad);
+    QCOMPARE(result.problemCount, bad);
+    QCOMPARE(result.problems.size(), kListedLines);
+    QCOMPARE(result.problems.constFirst().lineNumber, 1);
+    QCOMPARE(result.problems.constLast().lineNumber, 2 * kListedLines - 1);
+    QCOMPARE(result.problems.constLast().english, QStringLiteral("a ("));
 }
 
 void TstEngFile::refusesTooManyEntries_data() {

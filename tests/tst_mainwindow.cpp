@@ -179,6 +179,30 @@ private slots:
         QVERIFY(dialogs->messages[1].text.startsWith(QStringLiteral("La riga nr. 3 ")));
     }
 
+    // Past the first few refused lines one message counts the others: a file of thousands of
+    // bad lines must not mean thousands of boxes to click.
+    void openCountsTheRefusedLinesBeyondTheFirstFew() {
+        QStringList lines{dataLine("01  ", "one", "uno")};
+        for (int i = 0; i < kLineMessages + 3; ++i)
+            lines << dataLine("01  ", "house", "casa (abitazione");
+        writeLines(sample, lines);
+        QVERIFY(w->OpenVocabularyFile(sample));
+        QCOMPARE(w->vocabulary().count(), 1);
+        QCOMPARE(dialogs->messages.size(), kLineMessages + 1);
+        for (int i = 0; i < kLineMessages; ++i)
+            QVERIFY(dialogs->messages[i].text.startsWith(
+                QStringLiteral("La riga nr. %1 usa male").arg(i + 2)));
+        const auto& summary = dialogs->messages.constLast();
+        QCOMPARE(summary.title, QStringLiteral("Righe ignorate ..."));
+        QCOMPARE(summary.icon, Dialogs::Icon::Error);
+        QCOMPARE(summary.buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(summary.text,
+                 QStringLiteral("Il file\r\n%1\r\nha altre 3 righe ignorate, che usano male le "
+                                "parentesi o le virgole o hanno un numero di lezione non valido."
+                                "\r\nL'elenco delle righe: quarvelo --check \"%1\"")
+                     .arg(sample));
+    }
+
     void fileNamedRelativeToTheStartFolderKeepsItsPlace() {
         const QString before = QDir::currentPath();
         QDir::setCurrent(tmp->path());

@@ -54,9 +54,9 @@ int runCheck(const QString& path) {
         result.countryCode ? countryText(*result.countryCode) : QStringLiteral("non indicata");
     PrintError(QStringLiteral("Voci lette: %1; righe rifiutate: %2; nazione: %3")
                    .arg(result.entries.size())
-                   .arg(result.problems.size())
+                   .arg(result.problemCount)
                    .arg(country));
-    return result.problems.isEmpty() ? AllDone : SomeRefused;
+    return result.problemCount == 0 ? AllDone : SomeRefused;
 }
 
 int runNormalise(const QString& in, const QString& out) {
@@ -80,8 +80,8 @@ int runNormalise(const QString& in, const QString& out) {
     // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
     PrintError(QStringLiteral("Voci scritte in %1: %2; righe rifiutate: %3; nazione: %4")
                    .arg(out, QString::number(result.entries.size()),
-                        QString::number(result.problems.size()), countryNote));
-    return result.problems.isEmpty() ? AllDone : SomeRefused;
+                        QString::number(result.problemCount), countryNote));
+    return result.problemCount == 0 ? AllDone : SomeRefused;
 }
 int runCheckMode(const QStringList& values, const QStringList&) {
     return runCheck(values.at(0));

@@ -123,6 +123,6 @@ int RunExportCommand(const QString& in, const QString& out, bool semicolon) {
         return NothingDone;
     PrintError(
         QStringLiteral("Voci esportate in %1: %2; righe rifiutate: %3")
-            .arg(out, QString::number(read.entries.size()), QString::number(read.problems.size())));
-    return read.problems.isEmpty() ? AllDone : SomeRefused;
+            .arg(out, QString::number(read.entries.size()), QString::number(read.problemCount)));
+    return read.problemCount == 0 ? AllDone : SomeRefused;
 }

@@ -25,6 +25,9 @@ void PrintProblems(const EngReadResult& result, const QString& prefix) {
         text +=
             (prefix + QStringLiteral("riga %1: %2\n").arg(problem.lineNumber).arg(problem.reason()))
                 .toUtf8();
+    if (result.problemCount > result.problems.size())
+        text +=
+            (prefix + MoreLinesText(result.problemCount - result.problems.size()) + u'\n').toUtf8();
     WriteBytes(stderr, text);
 }
 
@@ -39,7 +42,7 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
         PrintError(TooManyEntriesMessage(path));
         return false;
     }
-    if (forRewrite && !result.problems.isEmpty()) {
+    if (forRewrite && result.problemCount > 0) {
         PrintProblems(result, path + QStringLiteral(": "));
         PrintError(QStringLiteral("Il file %1 ha righe che il programma non legge: riscriverlo le "
                                   "perderebbe. Correggerle prima.")

@@ -22,8 +22,9 @@ void WriteBytes(FILE* stream, const QByteArray& bytes);
 // wants LF. The text goes to stderr as one line (or block) ended by exactly one LF.
 void PrintError(QString text);
 
-// Every refused line of a reading at once ("riga N: reason"), so that a hand-edited file can
-// be mended in one pass; `prefix` goes before each (a file's name when there are two files).
+// The refused lines of a reading at once ("riga N: reason"), so that a hand-edited file can
+// be mended in one pass: the first kListedLines of them, then how many more there are.
+// `prefix` goes before each (a file's name when there are two files).
 void PrintProblems(const EngReadResult& result, const QString& prefix = {});
 
 // Reads the file as the open command does; false (after saying why) when there is nothing to

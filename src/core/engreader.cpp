@@ -225,10 +225,13 @@ void LineParser::read(QStringView line) {
     // The notes belong to entries that are kept.
     while (!m_result.notes.isEmpty() && m_result.notes.constLast().lineNumber == n)
         m_result.notes.removeLast();
+    ++m_result.problemCount;
+    if (m_result.problems.size() >= kListedLines)
+        return;
     QString lessonField;
     for (const QStringView column : field)
         lessonField.append(column);
-    m_result.problems.append({problem, n, lessonField, linin, linit});
+    m_result.problems.append({problem, n, lessonField, std::move(linin), std::move(linit)});
 }
 
 // Tidying adds blanks before the bracket and after commas, and so can make a text that filled
@@ -335,6 +338,14 @@ bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
     error = QStringLiteral("Impossibile aprire il file\r\n%1\r\n%2")
                 .arg(QDir::toNativeSeparators(path), reason);
     return false;
+}
+
+QString SkippedLinesMessage(int more, const QString& path) {
+    return QStringLiteral(
+               "Il file\r\n%1\r\nha altre %2 righe ignorate, che usano male le parentesi o "
+               "le virgole o hanno un numero di lezione non valido.\r\nL'elenco delle "
+               "righe: quarvelo --check \"%1\"")
+        .arg(QDir::toNativeSeparators(path), QString::number(more));
 }
 
 QString TooManyEntriesMessage(const QString& path) {

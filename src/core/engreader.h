@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engformat.h"
+#include "core/reportlines.h"
 #include "core/vocabularyentry.h"
 
 #include <QString>
@@ -24,6 +25,14 @@ struct EngLineProblem {
     static QString messageTitle() { return QStringLiteral("Riga ignorata ..."); }
 };
 
+// Opening a file shows a message for each of its first few refused lines; one more message
+// counts the rest, which nobody would click through one by one.
+inline constexpr int kLineMessages = 5;
+QString SkippedLinesMessage(int more, const QString& path);
+inline QString SkippedLinesTitle() {
+    return QStringLiteral("Righe ignorate ...");
+}
+
 // A data line kept with one of its texts as it stands in the file: tidying that text would
 // have made it longer than the column it has to be written back in.
 struct EngLineNote {
@@ -37,9 +46,10 @@ struct EngLineNote {
 
 struct EngReadResult {
     QVector<VocabularyEntry> entries;
-    QVector<EngLineProblem> problems;
-    QVector<EngLineNote> notes;     // entries kept, each with a text left untidied
-    std::optional<int> countryCode; // from the last usable settings line
+    QVector<EngLineProblem> problems; // the first kListedLines refused lines, in file order
+    int problemCount = 0;             // every refused line
+    QVector<EngLineNote> notes;       // entries kept, each with a text left untidied
+    std::optional<int> countryCode;   // from the last usable settings line
     EngEncoding encoding = EngEncoding::Windows1252;
     int lineCount = 0;
     bool tooManyEntries = false; // more than the list can hold: nothing was kept

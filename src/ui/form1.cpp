@@ -462,10 +462,15 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     lastFolder = file.absolutePath();
     QDir::setCurrent(lastFolder);
 
-    // Refused lines are reported one by one, in file order; the rest is kept.
-    for (const EngLineProblem& problem : read.problems)
-        m_services.dialogs.Message(problem.messageText(), EngLineProblem::messageTitle(),
-                                   Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    // The first refused lines are reported one by one, in file order, the others together;
+    // the rest is kept.
+    for (qsizetype i = 0; i < read.problems.size() && i < kLineMessages; ++i)
+        m_services.dialogs.Message(read.problems.at(i).messageText(),
+                                   EngLineProblem::messageTitle(), Dialogs::Icon::Error,
+                                   Dialogs::Buttons::Ok);
+    if (read.problemCount > kLineMessages)
+        m_services.dialogs.Message(SkippedLinesMessage(read.problemCount - kLineMessages, path),
+                                   SkippedLinesTitle(), Dialogs::Icon::Error, Dialogs::Buttons::Ok);
     m_list.setEntries(std::move(read.entries));
     m_editor->forgetHistory();
     if (read.countryCode)
