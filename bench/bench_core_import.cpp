@@ -37,7 +37,7 @@ void importPreview(benchmark::State& state, EngEncoding encoding) {
         preview.setExisting(open);
         benchmark::DoNotOptimize(preview.rows().size());
         // The open vocabulary leaves room for all but 200 of them; those are refused.
-        if (preview.rows().size() + preview.duplicates().size() + preview.refusals().size() !=
+        if (preview.rows().size() + preview.duplicateCount() + preview.refusalCount() !=
             kMaxEntries)
             state.SkipWithError("rows lost");
     }

@@ -48,6 +48,7 @@ private slots:
     void unreadableKvtmlSaysWhy();
     void duplicatesAreListedNotDoubled();
     void fullVocabularyTakesNoMore();
+    void longListsAreCutAndCounted();
     void exportThenImportGivesTheSameVocabulary_data();
     void exportThenImportGivesTheSameVocabulary();
     void writesCsvWithHeaderAndQuotes();
@@ -329,6 +330,33 @@ void TstCoreImport::fullVocabularyTakesNoMore() {
     QCOMPARE(RefusalLines(preview.refusals()),
              QStringList({"riga 2: il vocabolario non può tenere più di 32767 voci",
                           "riga 3: il vocabolario non può tenere più di 32767 voci"}));
+}
+
+// A file of many bad rows or many known words lists the first of them and counts the rest.
+void TstCoreImport::longListsAreCutAndCounted() {
+    QByteArray csv;
+    for (int i = 0; i < kListedLines + 4; ++i)
+        csv += "alone\ndog,cane\n";
+    ImportPreview preview = previewOf(csv);
+    preview.setExisting(entriesOf({"05|dog|cane"}));
+    QCOMPARE(preview.refusals().size(), kListedLines);
+    QCOMPARE(preview.refusalCount(), kListedLines + 4);
+    QCOMPARE(preview.refusalCount(ImportRefusal::Kind::Empty), kListedLines + 4);
+    QCOMPARE(preview.refusalCount(ImportRefusal::Kind::Brackets), 0);
+    const QStringList lines = RefusalLines(preview.refusals(), preview.refusalCount());
+    QCOMPARE(lines.size(), kListedLines + 1);
+    QCOMPARE(lines.at(kListedLines - 1),
+             QStringLiteral("riga %1: manca la traduzione").arg(2 * kListedLines - 1));
+    QCOMPARE(lines.constLast(), QStringLiteral("… e altre 4 righe"));
+    QCOMPARE(preview.duplicates().size(), kListedLines);
+    QCOMPARE(preview.duplicateCount(), kListedLines + 4);
+    QVERIFY(preview.entries().isEmpty());
+
+    ImportOptions o = preview.options();
+    o.includeDuplicates = true;
+    preview.setOptions(o);
+    QCOMPARE(preview.entries().size(), kListedLines + 4);
+    QCOMPARE(preview.sourceRowCount(), 2 * (kListedLines + 4));
 }
 
 void TstCoreImport::exportThenImportGivesTheSameVocabulary_data() {

@@ -38,12 +38,14 @@ int RunImportCommand(const QString& in, const QString& out, std::optional<bool> 
         return NothingDone;
     preview.setExisting(target.entries);
 
-    QStringList report = RefusalLines(preview.refusals());
+    QStringList report = RefusalLines(preview.refusals(), preview.refusalCount());
     for (const ImportRow& d : preview.duplicates())
         report << (d.name.isEmpty() ? QStringLiteral("riga %1: «%2» è già nel vocabolario")
                                           .arg(d.line)
                                           .arg(d.entry.english)
                                     : QStringLiteral("%1 è già nel vocabolario").arg(d.name));
+    if (preview.duplicateCount() > preview.duplicates().size())
+        report << MoreLinesText(preview.duplicateCount() - preview.duplicates().size());
     if (!report.isEmpty())
         PrintError(report.join(QLatin1Char('\n')));
     if (preview.rows().isEmpty()) {
@@ -67,9 +69,9 @@ int RunImportCommand(const QString& in, const QString& out, std::optional<bool> 
     PrintError(QStringLiteral("Voci importate in %1: %2; righe rifiutate: %3; già presenti: %4%5; "
                               "separatore: %6; codifica: %7")
                    .arg(out, QString::number(preview.rows().size()),
-                        QString::number(preview.refusals().size()),
-                        QString::number(preview.duplicates().size()), blank,
-                        preview.separatorName(), preview.encodingName()));
+                        QString::number(preview.refusalCount()),
+                        QString::number(preview.duplicateCount()), blank, preview.separatorName(),
+                        preview.encodingName()));
     return report.isEmpty() ? AllDone : SomeRefused;
 }
 
@@ -84,7 +86,7 @@ bool exportHasEntries(const QString& path) {
     QString error;
     if (!preview.loadFile(path, error))
         return true;
-    return !preview.rows().isEmpty() || !preview.refusals().isEmpty();
+    return !preview.rows().isEmpty() || preview.refusalCount() > 0;
 }
 } // namespace
 

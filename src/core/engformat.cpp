@@ -96,9 +96,9 @@ EngEncoding DetectEncoding(const QByteArray& bytes) {
     return looksLikeUtf8(bytes) ? EngEncoding::Utf8 : EngEncoding::Windows1252;
 }
 
-QString DecodeEng(const QByteArray& bytes, EngEncoding encoding) {
+QString DecodeEng(QByteArrayView bytes, EngEncoding encoding) {
     if (encoding == EngEncoding::Utf8) {
-        QByteArrayView view(bytes);
+        QByteArrayView view = bytes;
         if (view.startsWith("\xEF\xBB\xBF"))
             view = view.sliced(3);
         return QString::fromUtf8(view);

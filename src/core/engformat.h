@@ -23,7 +23,7 @@ bool HasLineBreak(QStringView text);
 // Windows-1252 unless the bytes are valid UTF-8 holding at least one multi-byte sequence
 // (or start with a UTF-8 byte-order mark, which is dropped).
 EngEncoding DetectEncoding(const QByteArray& bytes);
-QString DecodeEng(const QByteArray& bytes, EngEncoding encoding);
+QString DecodeEng(QByteArrayView bytes, EngEncoding encoding);
 // Writes the characters of Windows-1252 bytes to out, which has room for one per byte; returns
 // the end. Every byte has a character, so this never fails.
 QChar* DecodeWindows1252(QByteArrayView bytes, QChar* out);

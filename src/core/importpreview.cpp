@@ -12,7 +12,6 @@ namespace {
 // A word list is a few megabytes at most; this keeps a wrong choice of file from filling the
 // memory.
 constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
-constexpr int kSampleRows = 50;
 
 bool isAscii(const QByteArray& bytes) {
     return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
@@ -28,11 +27,11 @@ bool looksLikeXml(const QByteArray& bytes) {
 
 // A cell as a message or a column name shows it: a list can hold a cell of megabytes, which no
 // line of a terminal or a box should repeat whole.
-QString shownCell(const QString& text) {
+QString shownCell(QStringView text) {
     constexpr qsizetype kShown = 40;
     if (CharacterCount(text) <= kShown)
-        return text;
-    return text.left(AdvanceCharacters(text, 0, kShown)) + QStringLiteral("…");
+        return text.toString();
+    return text.first(AdvanceCharacters(text, 0, kShown)).toString() + QStringLiteral("…");
 }
 
 QString cell(const ImportSourceRow& row, int column) {
@@ -40,20 +39,34 @@ QString cell(const ImportSourceRow& row, int column) {
 }
 
 // The lesson 1 to 20 a cell names, 0 for none.
-int lessonOf(const QString& text) {
+int lessonOf(QStringView text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok && n >= 1 && n <= 20 ? n : 0;
 }
 
-bool isCriticalMark(const QString& text) {
-    static const QSet<QString> marks = {
+bool isCriticalMark(QStringView text) {
+    static const QString marks[] = {
         QStringLiteral("c"),  QStringLiteral("x"),    QStringLiteral("*"),    QStringLiteral("1"),
         QStringLiteral("sì"), QStringLiteral("si"),   QStringLiteral("s"),    QStringLiteral("yes"),
         QStringLiteral("y"),  QStringLiteral("vero"), QStringLiteral("true"),
     };
-    return marks.contains(text.trimmed().toLower());
+    const QStringView t = text.trimmed();
+    return t.size() <= 4 && std::any_of(std::begin(marks), std::end(marks), [&](const QString& m) {
+               return t.compare(m, Qt::CaseInsensitive) == 0;
+           });
 }
+
+// Tidying changes a text only when it has an opening bracket after its first character.
+bool mayTidy(QStringView text) {
+    qsizetype open = text.indexOf(u'(');
+    if (open < 0)
+        open = text.indexOf(u'[');
+    return open > 0;
+}
+
+// Enough of the start of a file to guess its separator from the first records.
+constexpr qsizetype kSeparatorSampleBytes = 1 << 20;
 } // namespace
 
 QString RowPlace(int line, const QString& name) {
@@ -135,8 +148,10 @@ bool ImportPreview::loadBytes(const QByteArray& bytes, ImportFormat format, QStr
                              : EngEncoding::Windows1252;
     const bool tabFile = fileName.endsWith(QLatin1String(".tsv"), Qt::CaseInsensitive) ||
                          fileName.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
-    const QString text = DecodeEng(m_bytes, m_options.encoding);
-    m_options.separator = DetectSeparator(text, tabFile ? QChar(u'\t') : QChar(u','));
+    const QString start =
+        DecodeEng(QByteArrayView(m_bytes).first(std::min(m_bytes.size(), kSeparatorSampleBytes)),
+                  m_options.encoding);
+    m_options.separator = DetectSeparator(start, tabFile ? QChar(u'\t') : QChar(u','));
     m_options.headerRow = true;
     readSource();
     return true;
@@ -146,9 +161,9 @@ void ImportPreview::readSource() {
     QByteArrayView bytes(m_bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    const QString text = DecodeEng(bytes.toByteArray(), m_options.encoding);
-    m_source =
-        ReadDelimited(text, m_options.separator, m_options.headerRow, m_options.headerAlways);
+    m_source = ImportSource{}; // the text read before goes first: two would not fit as well
+    m_source = ReadDelimited(DecodeEng(bytes, m_options.encoding), m_options.separator,
+                             m_options.headerRow, m_options.headerAlways);
     guessRoles();
     compute();
 }
@@ -227,12 +242,37 @@ void ImportPreview::setOptions(const ImportOptions& options) {
         compute();
 }
 
+namespace {
+// A cell's text as the rules leave it: a view of the cell while nothing changes it, the tidied
+// copy otherwise. Only rows that are kept are copied out of the file's text.
+struct CellText {
+    QStringView view;
+    QString tidied;
+
+    void tidy() {
+        // As the .eng reader does: a text that tidying would make too long for its column is
+        // kept as it stands, so that whatever a vocabulary holds comes back from an export.
+        if (!mayTidy(view))
+            return;
+        QString t = NormaliseText(view.toString());
+        if (CharacterCount(t) <= kEngTextWidth || CharacterCount(view) > kEngTextWidth) {
+            tidied = std::move(t);
+            view = tidied;
+        }
+    }
+};
+} // namespace
+
 void ImportPreview::compute() {
     m_rows.clear();
     m_refusals.clear();
+    m_refusalCount = 0;
+    m_kindCounts.fill(0);
     m_duplicates.clear();
+    m_duplicateCount = 0;
     m_blankCount = 0;
-    m_rows.reserve(m_source.rows.size());
+    const int room = std::max(0, kMaxEntries - m_existingCount);
+    m_rows.reserve(std::min(m_source.rowCount(), room));
     const ImportOptions& o = m_options;
     const QString defaultLesson =
         QStringLiteral("%1").arg(o.defaultLesson, 2, 10, QLatin1Char('0'));
@@ -242,81 +282,94 @@ void ImportPreview::compute() {
     for (int i = 1; i <= 20; ++i)
         lessons[i] = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
 
-    for (const ImportSourceRow& row : std::as_const(m_source.rows)) {
-        const auto refuse = [&](ImportRefusal::Kind kind, const QString& reason) {
-            m_refusals.append({kind, row.line, reason, row.name});
+    m_source.forEachRow([&](const ImportRowView& row) {
+        // The reason is written out only for the rows that are listed.
+        const auto refuse = [&](ImportRefusal::Kind kind, const auto& reason) {
+            ++m_refusalCount;
+            ++m_kindCounts[int(kind)];
+            if (m_refusals.size() < kListedLines)
+                m_refusals.append({kind, row.line, reason(), row.name ? *row.name : QString()});
         };
-        QString english = cell(row, o.englishColumn).trimmed();
-        QString mine = cell(row, o.translationColumn).trimmed();
-        if (english.isEmpty() && mine.isEmpty()) {
+        CellText english{row.cell(o.englishColumn).trimmed(), {}};
+        CellText mine{row.cell(o.translationColumn).trimmed(), {}};
+        if (english.view.isEmpty() && mine.view.isEmpty()) {
             ++m_blankCount;
-            continue;
+            return;
         }
         if (!row.refusal.isEmpty()) {
-            refuse(ImportRefusal::Kind::TooManyLessons, row.refusal);
-            continue;
+            refuse(ImportRefusal::Kind::TooManyLessons, [&] { return row.refusal.toString(); });
+            return;
         }
-        if (english.isEmpty() || mine.isEmpty()) {
-            refuse(ImportRefusal::Kind::Empty, english.isEmpty()
-                                                   ? QStringLiteral("manca il testo inglese")
-                                                   : QStringLiteral("manca la traduzione"));
-            continue;
+        if (english.view.isEmpty() || mine.view.isEmpty()) {
+            refuse(ImportRefusal::Kind::Empty, [&] {
+                return english.view.isEmpty() ? QStringLiteral("manca il testo inglese")
+                                              : QStringLiteral("manca la traduzione");
+            });
+            return;
         }
-        if (HasLineBreak(english) || HasLineBreak(mine)) {
-            refuse(ImportRefusal::Kind::LineBreak, QStringLiteral("un testo va a capo"));
-            continue;
+        if (HasLineBreak(english.view) || HasLineBreak(mine.view)) {
+            refuse(ImportRefusal::Kind::LineBreak,
+                   [] { return QStringLiteral("un testo va a capo"); });
+            return;
         }
-        // As the .eng reader does: a text that tidying would make too long for its column is
-        // kept as it stands, so that whatever a vocabulary holds comes back from an export.
-        for (QString* text : {&english, &mine}) {
-            const QString tidied = NormaliseText(*text);
-            if (CharacterCount(tidied) <= kEngTextWidth || CharacterCount(*text) > kEngTextWidth)
-                *text = tidied;
-        }
-        if (CheckBrackets(english, mine) >= 1) {
+        english.tidy();
+        mine.tidy();
+        if (CheckBrackets(english.view, mine.view) >= 1) {
             refuse(ImportRefusal::Kind::Brackets,
-                   QStringLiteral("usa male le parentesi o le virgole"));
-            continue;
+                   [] { return QStringLiteral("usa male le parentesi o le virgole"); });
+            return;
         }
         // Columns count characters, as the writer does: one beyond the 16-bit range is one.
-        const qsizetype englishLength = CharacterCount(english);
-        const qsizetype mineLength = CharacterCount(mine);
+        const qsizetype englishLength = CharacterCount(english.view);
+        const qsizetype mineLength = CharacterCount(mine.view);
         if (englishLength > kEngTextWidth || mineLength > kEngTextWidth) {
-            const bool inEnglish = englishLength > kEngTextWidth;
-            refuse(ImportRefusal::Kind::TooLong,
-                   QStringLiteral("%1 ha %2 caratteri, più di %3")
-                       .arg(inEnglish ? QStringLiteral("il testo inglese")
-                                      : QStringLiteral("la traduzione"))
-                       .arg(inEnglish ? englishLength : mineLength)
-                       .arg(kEngTextWidth));
-            continue;
+            refuse(ImportRefusal::Kind::TooLong, [&] {
+                const bool inEnglish = englishLength > kEngTextWidth;
+                return QStringLiteral("%1 ha %2 caratteri, più di %3")
+                    .arg(inEnglish ? QStringLiteral("il testo inglese")
+                                   : QStringLiteral("la traduzione"))
+                    .arg(inEnglish ? englishLength : mineLength)
+                    .arg(kEngTextWidth);
+            });
+            return;
         }
-        const QString lessonText = cell(row, o.lessonColumn).trimmed();
-        QString lesson = defaultLesson;
+        const QStringView lessonText = row.cell(o.lessonColumn).trimmed();
+        const QString* lesson = &defaultLesson;
         if (!lessonText.isEmpty()) {
             const int n = lessonOf(lessonText);
             if (n == 0) {
-                refuse(ImportRefusal::Kind::Lesson,
-                       QStringLiteral("la lezione «%1» non è un numero da 1 a 20")
-                           .arg(shownCell(lessonText)));
-                continue;
+                refuse(ImportRefusal::Kind::Lesson, [&] {
+                    return QStringLiteral("la lezione «%1» non è un numero da 1 a 20")
+                        .arg(shownCell(lessonText));
+                });
+                return;
             }
-            lesson = lessons[n];
+            lesson = &lessons[n];
         }
-        const QString& flag = isCriticalMark(cell(row, o.criticalColumn)) ? critical : blank;
-        ImportRow taken{row.line, VocabularyEntry{lesson, flag, english, mine}, row.name};
-        if (m_existingEnglish.contains(english)) {
-            m_duplicates.append(taken);
+        const QString& flag = isCriticalMark(row.cell(o.criticalColumn)) ? critical : blank;
+        const auto taken = [&] {
+            return ImportRow{
+                row.line,
+                VocabularyEntry{*lesson, flag, english.view.toString(), mine.view.toString()},
+                row.name ? *row.name : QString()};
+        };
+        if (!m_existingEnglish.isEmpty() && m_existingEnglish.contains(QString::fromRawData(
+                                                english.view.data(), english.view.size()))) {
+            ++m_duplicateCount;
+            if (m_duplicates.size() < kListedLines)
+                m_duplicates.append(taken());
             if (!o.includeDuplicates)
-                continue;
+                return;
         }
-        if (m_existingCount + m_rows.size() >= kMaxEntries) {
-            refuse(ImportRefusal::Kind::Full,
-                   QStringLiteral("il vocabolario non può tenere più di %1 voci").arg(kMaxEntries));
-            continue;
+        if (m_rows.size() >= room) {
+            refuse(ImportRefusal::Kind::Full, [] {
+                return QStringLiteral("il vocabolario non può tenere più di %1 voci")
+                    .arg(kMaxEntries);
+            });
+            return;
         }
-        m_rows.append(std::move(taken));
-    }
+        m_rows.append(taken());
+    });
 }
 
 QVector<VocabularyEntry> ImportPreview::entries() const {
@@ -367,10 +420,12 @@ QString ImportPreview::encodingName() const {
     return encodingName(m_options.encoding);
 }
 
-QStringList RefusalLines(const QVector<ImportRefusal>& refusals) {
+QStringList RefusalLines(const QVector<ImportRefusal>& refusals, qsizetype count) {
     QStringList lines;
-    lines.reserve(refusals.size());
+    lines.reserve(refusals.size() + 1);
     for (const ImportRefusal& r : refusals)
         lines << r.text();
+    if (count > refusals.size())
+        lines << MoreLinesText(count - refusals.size());
     return lines;
 }

@@ -2,12 +2,14 @@
 
 #include "core/engformat.h"
 #include "core/importsource.h"
+#include "core/reportlines.h"
 #include "core/vocabularyentry.h"
 
 #include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <array>
 #include <optional>
 
 enum class ImportFormat { Delimited, Kvtml };
@@ -42,6 +44,7 @@ struct ImportRow {
 
 struct ImportRefusal {
     enum class Kind { TooLong, Empty, Brackets, Lesson, LineBreak, TooManyLessons, Full };
+    static constexpr int kKinds = int(Kind::Full) + 1;
     Kind kind = Kind::Empty;
     int line = 0;
     QString reason;
@@ -77,15 +80,20 @@ public:
     int columnCount() const { return m_source.columnCount(); }
     // "Colonna 1: <name>" for each column, the name from the header row or the first row.
     QStringList columnNames() const;
-    int sourceRowCount() const { return int(m_source.rows.size()); }
+    int sourceRowCount() const { return m_source.rowCount(); }
     // The first row of a CSV or TSV file, when it was taken as the names of the columns.
     QStringList headerRowTaken() const;
 
     // The entries as they will be stored, in file order (duplicates left out unless included).
     const QVector<ImportRow>& rows() const { return m_rows; }
+    // The first kListedLines refused rows; the others are only counted.
     const QVector<ImportRefusal>& refusals() const { return m_refusals; }
-    // Rows whose English text is already in the vocabulary.
+    int refusalCount() const { return m_refusalCount; }
+    int refusalCount(ImportRefusal::Kind kind) const { return m_kindCounts[int(kind)]; }
+    // The first kListedLines rows whose English text is already in the vocabulary, and how
+    // many there are.
     const QVector<ImportRow>& duplicates() const { return m_duplicates; }
+    int duplicateCount() const { return m_duplicateCount; }
     // Rows with neither text, as a trainer saves the empty rows of its table: left out without
     // counting as refused.
     int blankCount() const { return m_blankCount; }
@@ -111,9 +119,13 @@ private:
     int m_existingCount = 0;
     QVector<ImportRow> m_rows;
     QVector<ImportRefusal> m_refusals;
+    int m_refusalCount = 0;
+    std::array<int, ImportRefusal::kKinds> m_kindCounts{};
     QVector<ImportRow> m_duplicates;
+    int m_duplicateCount = 0;
     int m_blankCount = 0;
 };
 
-// The entries a refused row could not give, as "riga N: reason" lines.
-QStringList RefusalLines(const QVector<ImportRefusal>& refusals);
+// The entries a refused row could not give, as "riga N: reason" lines: those listed, then
+// how many more there are when `count` passes them.
+QStringList RefusalLines(const QVector<ImportRefusal>& refusals, qsizetype count = 0);

@@ -5,25 +5,15 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 
-int ImportSource::columnCount() const {
-    qsizetype n = header.size();
-    for (const ImportSourceRow& row : rows)
-        n = std::max(n, row.cells.size());
-    return int(n);
-}
-
 // ---- CSV and TSV ----
 
 namespace {
-bool isBlankRecord(const QStringList& cells) {
-    return std::all_of(cells.cbegin(), cells.cend(),
-                       [](const QString& c) { return c.trimmed().isEmpty(); });
-}
-
-// Calls take(row) for each record of text, at most `limit` records (0: no limit).
+// Calls take(line, cells) for each record of text, at most `limit` records (0: no limit).
+// The cells are views into the text, or into a buffer of the record's own for a quoted field
+// with a doubled quote: no record costs an allocation of its own.
 template <typename Take>
-void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take take) {
-    const QChar* data = text.constData();
+void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take) {
+    const QChar* data = text.data();
     const qsizetype n = text.size();
     const char16_t sep = separator.unicode();
     qsizetype i = 0;
@@ -32,13 +22,42 @@ void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take t
     // A byte-order mark that survived decoding is not part of the first field.
     if (n > 0 && data[0] == QChar(0xFEFF))
         i = 1;
+
+    // A field is a stretch of the text while it is one; once a doubled quote or the text after
+    // a closing quote breaks it, it is copied to the end of `unquoted` and grows there.
+    struct Field {
+        qsizetype begin = 0;
+        qsizetype size = 0;
+        bool copied = false;
+    };
+    QString unquoted;
+    std::vector<Field> fields;
+    std::vector<QStringView> cells;
+    const auto append = [&](Field& f, qsizetype from, qsizetype count) {
+        if (count == 0)
+            return;
+        if (!f.copied) {
+            if (f.size == 0 || f.begin + f.size == from) {
+                f.begin = f.size == 0 ? from : f.begin;
+                f.size += count;
+                return;
+            }
+            const qsizetype at = unquoted.size();
+            unquoted.append(data + f.begin, f.size);
+            f = {at, f.size, true};
+        }
+        unquoted.append(data + from, count);
+        f.size += count;
+    };
+
     while (i < n && (limit == 0 || taken < limit)) {
-        ImportSourceRow row;
-        row.line = line;
+        const int firstLine = line;
+        fields.clear();
+        unquoted.resize(0);
         bool quotedAny = false;
         bool endOfRecord = false;
         while (!endOfRecord) {
-            QString field;
+            Field field;
             if (i < n && data[i] == u'"') {
                 quotedAny = true;
                 ++i;
@@ -51,9 +70,9 @@ void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take t
                             ++line;
                         ++i;
                     }
-                    field.append(data + start, i - start);
+                    append(field, start, i - start);
                     if (i + 1 < n && data[i + 1] == u'"') {
-                        field.append(u'"');
+                        append(field, i, 1);
                         i += 2;
                         continue;
                     }
@@ -66,8 +85,8 @@ void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take t
             const qsizetype start = i;
             while (i < n && data[i] != sep && data[i] != u'\n' && data[i] != u'\r')
                 ++i;
-            field.append(data + start, i - start);
-            row.cells.append(std::move(field));
+            append(field, start, i - start);
+            fields.push_back(field);
             if (i >= n) {
                 endOfRecord = true;
             } else if (data[i] == sep) {
@@ -80,11 +99,26 @@ void forEachRecord(const QString& text, QChar separator, qsizetype limit, Take t
                 endOfRecord = true;
             }
         }
-        if (!quotedAny && isBlankRecord(row.cells))
+        cells.clear();
+        bool blank = true;
+        for (const Field& f : fields) {
+            cells.push_back(f.copied ? QStringView(unquoted).sliced(f.begin, f.size)
+                                     : QStringView(data + f.begin, f.size));
+            blank = blank && cells.back().trimmed().isEmpty();
+        }
+        if (!quotedAny && blank)
             continue;
         ++taken;
-        take(std::move(row));
+        take(firstLine, cells);
     }
+}
+
+QStringList toStringList(const std::vector<QStringView>& cells) {
+    QStringList list;
+    list.reserve(qsizetype(cells.size()));
+    for (const QStringView cell : cells)
+        list << cell.toString();
+    return list;
 }
 
 const QHash<QString, int>& headerRoles() {
@@ -130,21 +164,45 @@ std::optional<int> countryOfName(const QString& name) {
 }
 } // namespace
 
-QVector<ImportSourceRow> SplitDelimited(const QString& text, QChar separator) {
-    QVector<ImportSourceRow> rows;
-    rows.reserve(text.size() / 24 + 1);
-    forEachRecord(text, separator, 0, [&](ImportSourceRow&& row) { rows.append(std::move(row)); });
-    return rows;
+int ImportSource::columnCount() const {
+    qsizetype n = std::max<qsizetype>(header.size(), m_widest);
+    for (const ImportSourceRow& row : rows)
+        n = std::max(n, row.cells.size());
+    return int(n);
 }
 
-QChar DetectSeparator(const QString& text, QChar fallback) {
+int ImportSource::rowCount() const {
+    return m_delimited ? m_records : int(rows.size());
+}
+
+void ImportSource::forEachRow(const std::function<void(const ImportRowView&)>& take) const {
+    if (m_delimited) {
+        bool header = m_headerTaken;
+        forEachRecord(m_text, m_separator, 0, [&](int line, const std::vector<QStringView>& cells) {
+            if (header) {
+                header = false;
+                return;
+            }
+            take({line, cells.data(), qsizetype(cells.size()), {}, nullptr});
+        });
+        return;
+    }
+    std::vector<QStringView> cells;
+    for (const ImportSourceRow& row : rows) {
+        cells.assign(row.cells.cbegin(), row.cells.cend());
+        take({row.line, cells.data(), qsizetype(cells.size()), row.refusal, &row.name});
+    }
+}
+
+QChar DetectSeparator(QStringView text, QChar fallback) {
     constexpr qsizetype kSampleRecords = 50;
     QChar best = fallback;
     int bestScore = 0;
     for (const QChar candidate : {QChar(u'\t'), QChar(u';'), QChar(u',')}) {
         QMap<qsizetype, int> counts; // fields per record -> records
-        forEachRecord(text, candidate, kSampleRecords,
-                      [&](ImportSourceRow&& row) { ++counts[row.cells.size()]; });
+        forEachRecord(
+            text, candidate, kSampleRecords,
+            [&](int, const std::vector<QStringView>& cells) { ++counts[qsizetype(cells.size())]; });
         int score = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             if (it.key() > 1 && it.value() > score)
@@ -206,12 +264,26 @@ bool TakeHeaderRow(ImportSource& source, bool always) {
     return true;
 }
 
-ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow,
-                           bool headerAlways) {
+ImportSource ReadDelimited(QString text, QChar separator, bool headerRow, bool headerAlways) {
     ImportSource source;
-    source.rows = SplitDelimited(text, separator);
-    if (headerRow || headerAlways)
-        TakeHeaderRow(source, headerAlways);
+    source.m_delimited = true;
+    source.m_text = std::move(text);
+    source.m_separator = separator;
+    // One pass for the count and the widest record; the first records are kept whole, one
+    // more than the sample in case the first is the header row.
+    forEachRecord(source.m_text, separator, 0,
+                  [&](int line, const std::vector<QStringView>& cells) {
+                      ++source.m_records;
+                      source.m_widest = std::max(source.m_widest, int(cells.size()));
+                      if (source.rows.size() <= kSampleRows)
+                          source.rows.append({line, toStringList(cells), {}, {}});
+                  });
+    if ((headerRow || headerAlways) && TakeHeaderRow(source, headerAlways)) {
+        source.m_headerTaken = true;
+        --source.m_records;
+    }
+    if (source.rows.size() > kSampleRows)
+        source.rows.removeLast();
     return source;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // A word list brought in from another program, read into plain rows of text cells before any
@@ -20,28 +21,56 @@ struct ImportSourceRow {
     QString name;
 };
 
+// One row as a pass over the source hands it over; the views last for that call only.
+struct ImportRowView {
+    int line = 0;
+    const QStringView* cells = nullptr;
+    qsizetype cellCount = 0;
+    QStringView refusal;
+    const QString* name = nullptr; // as ImportSourceRow::name; none for delimited text
+
+    QStringView cell(int column) const {
+        return column >= 0 && column < cellCount ? cells[column] : QStringView();
+    }
+};
+
+// How many of the first rows are kept as rows of their own to guess the columns from.
+inline constexpr int kSampleRows = 50;
+
 struct ImportSource {
-    QStringList header;            // column names; from the file's header row when it has one
-    QVector<ImportSourceRow> rows; // the data rows, the header row not among them
+    QStringList header; // column names; from the file's header row when it has one
+    // KVTML: the data rows. Delimited text: the first kSampleRows data rows only; the text is
+    // kept whole and split again for each pass, since one row object per record of a long file
+    // would take many times the file's size.
+    QVector<ImportSourceRow> rows;
     // Column roles the file itself reveals (a header, KVTML's structure); -1 when unknown.
     int englishColumn = -1;
     int translationColumn = -1;
     int lessonColumn = -1;
     int criticalColumn = -1;
     std::optional<int> countryCode; // the translation's language, when the file names it
+
     int columnCount() const;
+    int rowCount() const;
+    // Calls take for every data row, in file order.
+    void forEachRow(const std::function<void(const ImportRowView&)>& take) const;
+
+private:
+    friend ImportSource ReadDelimited(QString text, QChar separator, bool headerRow,
+                                      bool headerAlways);
+    bool m_delimited = false;
+    QString m_text;
+    QChar m_separator;
+    bool m_headerTaken = false; // the first record is the header row
+    int m_records = 0;          // data rows of delimited text, the header row not among them
+    int m_widest = 0;
 };
 
 // ---- CSV and TSV ----
 
-// Splits text into records by RFC 4180: fields separated by `separator`, a field in double
-// quotes may hold separators, line ends and doubled quotes. Records end at CR LF, LF or a lone
-// CR; an empty line gives no record. Each record carries the line it starts on.
-QVector<ImportSourceRow> SplitDelimited(const QString& text, QChar separator);
-
 // The separator that splits the first lines most consistently into more than one field:
 // tab, then ";", then "," on a tie. `fallback` when none splits them.
-QChar DetectSeparator(const QString& text, QChar fallback);
+QChar DetectSeparator(QStringView text, QChar fallback);
 
 // True when the first row reads as column names rather than as a word pair: it names an
 // English and a translation column, or one of them by a name no word list would start with
@@ -50,8 +79,11 @@ QChar DetectSeparator(const QString& text, QChar fallback);
 bool TakeHeaderRow(ImportSource& source, bool always = false);
 
 // Reads delimited text; the first row becomes the header when headerRow is set and it names
-// its columns, or whenever headerAlways is set.
-ImportSource ReadDelimited(const QString& text, QChar separator, bool headerRow,
+// its columns, or whenever headerAlways is set. Records are split by RFC 4180: fields
+// separated by `separator`, a field in double quotes may hold separators, line ends and
+// doubled quotes. Records end at CR LF, LF or a lone CR; an empty line gives no record. Each
+// record carries the line it starts on.
+ImportSource ReadDelimited(QString text, QChar separator, bool headerRow,
                            bool headerAlways = false);
 
 // ---- KVTML 2 ----

@@ -120,7 +120,7 @@ void NormaliseTexts(QString& linin, QString& linit) {
 }
 
 namespace {
-int bracketCode(const QString& text, int open, int close, int openSquare, int closeSquare) {
+int bracketCode(QStringView text, int open, int close, int openSquare, int closeSquare) {
     int code = 0;
     if (text.contains(QLatin1Char('(')))
         code += open;
@@ -134,7 +134,7 @@ int bracketCode(const QString& text, int open, int close, int openSquare, int cl
 }
 } // namespace
 
-int CheckBrackets(const QString& linin, const QString& linit) {
+int CheckBrackets(QStringView linin, QStringView linit) {
     const int english = bracketCode(linin, 1, 10, 2, 20);
     if (english != 0 && english != 11 && english != 22)
         return english;

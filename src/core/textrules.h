@@ -20,4 +20,4 @@ void NormaliseTexts(QString& linin, QString& linit);
 
 // 0 when both texts use their brackets correctly; otherwise a code that says which text
 // and which brackets are wrong (English 1/10/2/20, my language 4/40/8/80).
-int CheckBrackets(const QString& linin, const QString& linit);
+int CheckBrackets(QStringView linin, QStringView linit);

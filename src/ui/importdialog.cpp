@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -21,9 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Long lists of refusals are cut: the student needs the kinds and a few lines to go by.
-constexpr int kShownRefusals = 1000;
-
 const QChar kSeparators[] = {u'\t', u';', u','};
 
 // A label that names the control next to it, for the eye and for a screen reader alike.
@@ -263,20 +259,20 @@ void ImportDialog::refresh() {
     const auto& refusals = m_preview.refusals();
     const auto& duplicates = m_preview.duplicates();
 
-    QMap<ImportRefusal::Kind, int> kinds;
-    for (const ImportRefusal& r : refusals)
-        ++kinds[r.kind];
     QStringList why;
-    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
-        why << QStringLiteral("%1: %2").arg(ImportRefusal::kindName(it.key())).arg(it.value());
+    for (int kind = 0; kind < ImportRefusal::kKinds; ++kind) {
+        const auto k = ImportRefusal::Kind(kind);
+        if (const int n = m_preview.refusalCount(k))
+            why << QStringLiteral("%1: %2").arg(ImportRefusal::kindName(k)).arg(n);
+    }
     QString summary = QStringLiteral("Separatore: %1. Codifica: %2.\nVoci da importare: %3. "
                                      "Righe rifiutate: %4")
                           .arg(m_preview.separatorName(), m_preview.encodingName())
                           .arg(rows.size())
-                          .arg(refusals.size());
+                          .arg(m_preview.refusalCount());
     if (!why.isEmpty())
         summary += QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
-    summary += QStringLiteral(". Già nel vocabolario: %1.").arg(duplicates.size());
+    summary += QStringLiteral(". Già nel vocabolario: %1.").arg(m_preview.duplicateCount());
     if (m_preview.blankCount() > 0)
         summary += QStringLiteral(" Righe vuote, saltate: %1.").arg(m_preview.blankCount());
     m_summary->setText(summary);
@@ -291,18 +287,16 @@ void ImportDialog::refresh() {
             m_rows->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
 
+    // Long lists are cut: the student needs the kinds and a few lines to go by.
     m_refused->clear();
-    for (qsizetype i = 0; i < refusals.size() && i < kShownRefusals; ++i)
-        m_refused->addItem(refusals.at(i).text());
-    if (refusals.size() > kShownRefusals)
-        m_refused->addItem(
-            QStringLiteral("... e altre %1 righe").arg(refusals.size() - kShownRefusals));
+    m_refused->addItems(RefusalLines(refusals, m_preview.refusalCount()));
 
     m_duplicates->clear();
-    for (qsizetype i = 0; i < duplicates.size() && i < kShownRefusals; ++i)
-        m_duplicates->addItem(QStringLiteral("%1: %2 = %3")
-                                  .arg(duplicates.at(i).place(), duplicates.at(i).entry.english,
-                                       duplicates.at(i).entry.myLanguage));
+    for (const ImportRow& d : duplicates)
+        m_duplicates->addItem(
+            QStringLiteral("%1: %2 = %3").arg(d.place(), d.entry.english, d.entry.myLanguage));
+    if (m_preview.duplicateCount() > duplicates.size())
+        m_duplicates->addItem(MoreLinesText(m_preview.duplicateCount() - duplicates.size()));
     m_includeDuplicates->setEnabled(!duplicates.isEmpty());
     m_import->setEnabled(!rows.isEmpty());
 }
