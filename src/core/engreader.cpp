@@ -64,31 +64,6 @@ QStringView trimBlanks(QStringView text) {
     return QStringView(begin, end);
 }
 
-// What the text rules will find in a text, seen in one pass.
-struct Brackets {
-    bool any = false;       // any bracket: CheckBrackets has something to look at
-    bool normalise = false; // an opening bracket after the first character: the only case
-                            // in which NormaliseText changes the text
-};
-
-Brackets bracketsOf(const QString& text) {
-    Brackets found;
-    qsizetype round = -1;
-    qsizetype square = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'(' && round < 0)
-            round = i;
-        if (c == u'[' && square < 0)
-            square = i;
-        if (c == u'(' || c == u')' || c == u'[' || c == u']')
-            found.any = true;
-    }
-    // NormaliseText works on the first "(", or on the first "[" when there is no "(".
-    found.normalise = round > 0 || (round < 0 && square > 0);
-    return found;
-}
-
 // The country digit of a settings line, if it has one where the writer puts it.
 std::optional<int> countryOf(QStringView line) {
     if (line.size() < 4)
@@ -195,11 +170,11 @@ void LineParser::read(QStringView line) {
     QString linin = trimBlanks(line.sliced(englishAt, mineAt - englishAt)).toString();
     QString linit = trimBlanks(line.sliced(mineAt, end - mineAt)).toString();
     // Without any bracket both rules leave the texts as they are and find nothing wrong.
-    const Brackets english = bracketsOf(linin);
-    const Brackets mine = bracketsOf(linit);
-    if (english.normalise)
+    const BracketScan english = ScanBrackets(linin);
+    const BracketScan mine = ScanBrackets(linit);
+    if (english.tidies)
         linin = tidied(linin, true);
-    if (mine.normalise)
+    if (mine.tidies)
         linit = tidied(linit, false);
     const bool brackets = english.any || mine.any;
 

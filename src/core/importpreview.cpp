@@ -52,17 +52,9 @@ bool isCriticalMark(QStringView text) {
         QStringLiteral("y"),  QStringLiteral("vero"), QStringLiteral("true"),
     };
     const QStringView t = text.trimmed();
-    return t.size() <= 4 && std::any_of(std::begin(marks), std::end(marks), [&](const QString& m) {
-               return t.compare(m, Qt::CaseInsensitive) == 0;
-           });
-}
-
-// Tidying changes a text only when it has an opening bracket after its first character.
-bool mayTidy(QStringView text) {
-    qsizetype open = text.indexOf(u'(');
-    if (open < 0)
-        open = text.indexOf(u'[');
-    return open > 0;
+    return !t.isEmpty() && t.size() <= 4 &&
+           std::any_of(std::begin(marks), std::end(marks),
+                       [&](const QString& m) { return t.compare(m, Qt::CaseInsensitive) == 0; });
 }
 
 // Enough of the start of a file to guess its separator from the first records.
@@ -248,11 +240,13 @@ namespace {
 struct CellText {
     QStringView view;
     QString tidied;
+    BracketScan brackets;
 
     void tidy() {
+        brackets = ScanBrackets(view);
         // As the .eng reader does: a text that tidying would make too long for its column is
         // kept as it stands, so that whatever a vocabulary holds comes back from an export.
-        if (!mayTidy(view))
+        if (!brackets.tidies)
             return;
         QString t = NormaliseText(view.toString());
         if (CharacterCount(t) <= kEngTextWidth || CharacterCount(view) > kEngTextWidth) {
@@ -290,8 +284,8 @@ void ImportPreview::compute() {
             if (m_refusals.size() < kListedLines)
                 m_refusals.append({kind, row.line, reason(), row.name ? *row.name : QString()});
         };
-        CellText english{row.cell(o.englishColumn).trimmed(), {}};
-        CellText mine{row.cell(o.translationColumn).trimmed(), {}};
+        CellText english{row.cell(o.englishColumn).trimmed(), {}, {}};
+        CellText mine{row.cell(o.translationColumn).trimmed(), {}, {}};
         if (english.view.isEmpty() && mine.view.isEmpty()) {
             ++m_blankCount;
             return;
@@ -314,7 +308,8 @@ void ImportPreview::compute() {
         }
         english.tidy();
         mine.tidy();
-        if (CheckBrackets(english.view, mine.view) >= 1) {
+        if ((english.brackets.any || mine.brackets.any) &&
+            CheckBrackets(english.view, mine.view) >= 1) {
             refuse(ImportRefusal::Kind::Brackets,
                    [] { return QStringLiteral("usa male le parentesi o le virgole"); });
             return;

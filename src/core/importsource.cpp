@@ -104,7 +104,8 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
         for (const Field& f : fields) {
             cells.push_back(f.copied ? QStringView(unquoted).sliced(f.begin, f.size)
                                      : QStringView(data + f.begin, f.size));
-            blank = blank && cells.back().trimmed().isEmpty();
+            for (qsizetype k = 0; blank && k < cells.back().size(); ++k)
+                blank = cells.back()[k].isSpace();
         }
         if (!quotedAny && blank)
             continue;

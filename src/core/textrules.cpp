@@ -33,12 +33,13 @@ QString joined(std::initializer_list<QStringView> parts) {
         text.append(part);
     return text;
 }
-} // namespace
 
-namespace {
 // One pass of the tidying rules. Each step rebuilds the text only when it would change it, so a
 // text already in this form (every text of a file this program wrote) costs no copy.
-QString tidyOnce(const QString& text) {
+// `cutBeforeOpening` tells whether the pass cut the text at a closing bracket that stood
+// before the opening one.
+QString tidyOnce(const QString& text, bool& cutBeforeOpening) {
+    cutBeforeOpening = false;
     qsizetype open = text.indexOf(QLatin1Char('('));
     if (open < 0)
         open = text.indexOf(QLatin1Char('['));
@@ -47,6 +48,7 @@ QString tidyOnce(const QString& text) {
         return text;
 
     QString t = text;
+    qsizetype openAt = open; // where the opening bracket is once its blanks are tidied
     {
         qsizetype headBegin = 0, headEnd = open;
         trimRange(t, headBegin, headEnd);
@@ -58,6 +60,7 @@ QString tidyOnce(const QString& text) {
             const QStringView v(t);
             t = joined({v.sliced(headBegin, headEnd - headBegin), u" ", v.sliced(open, 1),
                         v.sliced(tailBegin, tailEnd - tailBegin)});
+            openAt = headEnd - headBegin + 1;
         }
     }
 
@@ -67,6 +70,7 @@ QString tidyOnce(const QString& text) {
     if (close < 0)
         close = t.indexOf(QLatin1Char(']'));
     if (close > 0) {
+        cutBeforeOpening = close < openAt;
         qsizetype begin = 0, end = close;
         trimRange(t, begin, end);
         if (!(begin == 0 && end == close && close == t.size() - 1)) {
@@ -94,9 +98,10 @@ QString tidyOnce(const QString& text) {
 }
 
 // A pass that cuts at a closing bracket standing before the opening one leaves a text whose
-// first bracket is another one, which the next pass tidies; that pass cannot cut so again,
-// and a pass that does not cut so gives a text the rules leave alone. Three passes therefore
-// always reach it; the bound only keeps a mistake here from looping.
+// first bracket is another one, and the next pass tidies that; a pass that cuts nothing there
+// gives a text the rules leave as it is, and the pass after a cut never cuts there again. So
+// the rules stop changing a text after two passes at most (checked over every text of up to
+// nine letters, blanks, brackets and commas); the bound only keeps a mistake from looping.
 constexpr int kMaxTidyPasses = 4;
 } // namespace
 
@@ -104,14 +109,31 @@ constexpr int kMaxTidyPasses = 4;
 // gives such a text (nearly always) that is the result, and a tidied text is never changed by
 // tidying it again, so a saved file reads back as it was written.
 QString NormaliseText(const QString& text) {
-    QString t = tidyOnce(text);
-    for (int pass = 1; pass < kMaxTidyPasses; ++pass) {
-        QString next = tidyOnce(t);
-        if (next == t)
-            break;
-        t = std::move(next);
-    }
+    bool cutBeforeOpening = false;
+    QString t = tidyOnce(text, cutBeforeOpening);
+    for (int pass = 1; cutBeforeOpening && pass < kMaxTidyPasses; ++pass)
+        t = tidyOnce(t, cutBeforeOpening);
     return t;
+}
+
+BracketScan ScanBrackets(QStringView text) {
+    BracketScan found;
+    qsizetype round = -1;
+    qsizetype square = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > u']') // most characters: letters and the rest above the brackets
+            continue;
+        if (c == u'(' && round < 0)
+            round = i;
+        if (c == u'[' && square < 0)
+            square = i;
+        if (c == u'(' || c == u')' || c == u'[' || c == u']')
+            found.any = true;
+    }
+    // Tidying works on the first "(", or on the first "[" when there is no "(".
+    found.tidies = round > 0 || (round < 0 && square > 0);
+    return found;
 }
 
 void NormaliseTexts(QString& linin, QString& linit) {

@@ -15,6 +15,15 @@ QString TrimBlanks(const QString& text);
 // second tidying.
 QString NormaliseText(const QString& text);
 
+// What the two rules will find in a text, seen in one pass over it: a text without any bracket
+// passes the check, and tidying changes a text only when it has an opening bracket after its
+// first character.
+struct BracketScan {
+    bool any = false;
+    bool tidies = false;
+};
+BracketScan ScanBrackets(QStringView text);
+
 // Normalises the English text, then the my-language text, in place.
 void NormaliseTexts(QString& linin, QString& linit);
 
