@@ -280,6 +280,48 @@ void TstCoreImport::unreadableKvtmlSaysWhy_data() {
         << "<kvtml version=\"2.0\"><lessons>" + QByteArray("<container>").repeated(200000) +
                QByteArray("</container>").repeated(200000) + "</lessons></kvtml>"
         << "lezioni una dentro l'altra per più di 100 livelli.";
+    // What one element may hold.
+    QByteArray attributes;
+    for (int i = 0; i <= 100; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    const QByteArray entries = "<kvtml version=\"2.0\">\n<entries>";
+    QTest::newRow("an element of many attributes")
+        << entries + "<entry id=\"1\"" + attributes + "/></entries></kvtml>"
+        << "l'elemento alla riga 2 ha più di 100 attributi: non è un elenco di vocaboli.";
+    const QByteArray text = "<entry id=\"1\"><translation id=\"0\"><text>";
+    const QByteArray textEnd = "</text></translation></entry></entries></kvtml>";
+    QTest::newRow("a long text")
+        << entries + text + QByteArray(100001, 'a') + textEnd
+        << "un testo alla riga 2 è lungo più di 100000 caratteri: non è un elenco di vocaboli.";
+    QTest::newRow("a long attribute value")
+        << entries + "<entry id=\"" + QByteArray(100001, 'a') + "\"/></entries></kvtml>"
+        << "un testo alla riga 2 è lungo più di 100000 caratteri";
+    QTest::newRow("a long text in pieces")
+        << entries + text + QByteArray("aa<b/>").repeated(50001) + textEnd
+        << "errore XML alla riga 2: un testo è lungo più di 100000 caratteri.";
+    QTest::newRow("elements nested without end")
+        << entries + QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300) +
+               "</entries></kvtml>"
+        << "errore XML alla riga 2: elementi uno dentro l'altro per più di 200 livelli.";
+    QTest::newRow("a text's children nested without end")
+        << entries + text + QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300) +
+               textEnd
+        << "elementi uno dentro l'altro per più di 200 livelli.";
+    QTest::newRow("more entries than three vocabularies hold")
+        << entries + QByteArray("<entry/>").repeated(100001) + "</entries></kvtml>"
+        << "il documento ha più di 100000 voci, un vocabolario ne tiene al massimo 32767.";
+    QTest::newRow("lessons naming too many entries")
+        << "<kvtml version=\"2.0\"><lessons><container>" + QByteArray("<entry/>").repeated(200001) +
+               "</container></lessons></kvtml>"
+        << "le lezioni e i contenitori nominano più di 200000 voci.";
+    QTest::newRow("more than a hundred languages")
+        << "<kvtml version=\"2.0\"><identifiers>" + QByteArray("<identifier/>").repeated(101) +
+               "</identifiers></kvtml>"
+        << "il documento dichiara più di 100 lingue.";
+    QTest::newRow("an entry of more than a hundred translations")
+        << entries + "<entry>" + QByteArray("<translation/>").repeated(101) +
+               "</entry></entries></kvtml>"
+        << "una voce ha più di 100 traduzioni.";
     // Qt's explanation, with one full stop after it
     QTest::newRow("entities that grow without end")
         << QByteArray("<!DOCTYPE kvtml [<!ENTITY a \"aaaaaaaaaa\">"

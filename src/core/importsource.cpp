@@ -1,5 +1,8 @@
 #include "core/importsource.h"
 
+#include "core/vocabularyentry.h"
+
+#include <QBuffer>
 #include <QHash>
 #include <QMap>
 #include <QXmlStreamReader>
@@ -293,6 +296,126 @@ ImportSource ReadDelimited(QString text, QChar separator, bool headerRow, bool h
 namespace {
 constexpr int kDeepestLesson = 100;
 
+// What one element of a KVTML document may hold. A word list needs a few attributes per
+// element, short texts and a few levels; beyond these a document is no word list, and the XML
+// reader would spend time growing with the square of the attributes, or memory many times the
+// file's size, to read it.
+constexpr int kMostAttributes = 100;
+constexpr qsizetype kLongestText = 100000; // characters of one text, attribute value or comment
+constexpr int kDeepestElement = 200;       // levels below the element being skipped
+// Three times what a vocabulary holds, so that a list with many rows it refuses still fills
+// one; and the languages of a document, or the translations of one entry.
+constexpr int kMostEntries = 100000;
+constexpr int kMostLanguages = 100;
+
+// Looks over the markup of the document, without reading it as XML, for an element with too
+// many attributes or a text too long. Only the characters that make the markup are looked at:
+// they are the same bytes in UTF-8 and, between their zero bytes, in UTF-16.
+class KvtmlBounds {
+public:
+    explicit KvtmlBounds(QByteArrayView bytes) : m_data(bytes.data()), m_size(bytes.size()) {}
+
+    // False, with the reason, when the document passes a bound.
+    bool check(QString& error);
+
+private:
+    // Where `end` next occurs from i on (m_size when nowhere), counting the lines passed and
+    // the characters between.
+    qsizetype find(qsizetype i, QByteArrayView end, qsizetype& characters);
+    bool textFits(qsizetype characters, QString& error) const;
+    bool startTag(qsizetype& i, QString& error);
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_line = 1;
+};
+
+qsizetype KvtmlBounds::find(qsizetype i, QByteArrayView end, qsizetype& characters) {
+    characters = 0;
+    for (; i < m_size; ++i) {
+        const char c = m_data[i];
+        if (c == end[0] && QByteArrayView(m_data + i, m_size - i).startsWith(end))
+            return i;
+        if (c == '\n')
+            ++m_line;
+        // UTF-8 continuation bytes and the zero bytes of UTF-16 are no characters of their own.
+        if ((c & 0xC0) != 0x80 && c != 0)
+            ++characters;
+    }
+    return m_size;
+}
+
+bool KvtmlBounds::textFits(qsizetype characters, QString& error) const {
+    if (characters <= kLongestText)
+        return true;
+    error = QStringLiteral("un testo alla riga %1 è lungo più di %2 caratteri: non è un elenco "
+                           "di vocaboli.")
+                .arg(QString::number(m_line), QString::number(kLongestText));
+    return false;
+}
+
+// From just after the "<" of a start tag to just after its ">".
+bool KvtmlBounds::startTag(qsizetype& i, QString& error) {
+    int attributes = 0;
+    const qsizetype line = m_line;
+    for (; i < m_size; ++i) {
+        const char c = m_data[i];
+        if (c == '>') {
+            ++i;
+            return true;
+        }
+        if (c == '\n')
+            ++m_line;
+        if (c == '=' && ++attributes > kMostAttributes) {
+            error = QStringLiteral("l'elemento alla riga %1 ha più di %2 attributi: non è un "
+                                   "elenco di vocaboli.")
+                        .arg(QString::number(line), QString::number(kMostAttributes));
+            return false;
+        }
+        if (c == '"' || c == '\'') {
+            qsizetype characters = 0;
+            i = find(i + 1, QByteArrayView(&c, 1), characters);
+            if (!textFits(characters, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool KvtmlBounds::check(QString& error) {
+    qsizetype i = 0;
+    qsizetype characters = 0;
+    // Each markup construct and what ends it: the text inside counts as one text.
+    static const std::pair<QByteArrayView, QByteArrayView> kEnclosed[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    while (i < m_size) {
+        i = find(i, "<", characters); // the text up to the next markup
+        if (!textFits(characters, error))
+            return false;
+        if (i >= m_size)
+            break;
+        const QByteArrayView rest(m_data + i, m_size - i);
+        bool enclosed = false;
+        for (const auto& [open, close] : kEnclosed) {
+            if (rest.startsWith(open)) {
+                i = find(i + open.size(), close, characters) + close.size();
+                if (!textFits(characters, error))
+                    return false;
+                enclosed = true;
+                break;
+            }
+        }
+        if (enclosed)
+            continue;
+        ++i;
+        // End tags and declarations hold no attributes; their quoted parts are checked as
+        // those of a start tag are.
+        if (!startTag(i, error))
+            return false;
+    }
+    return true;
+}
+
 struct KvtmlEntry {
     int line = 0;
     QMap<QString, QString> texts; // translation id -> text
@@ -300,7 +423,13 @@ struct KvtmlEntry {
 
 class KvtmlReader {
 public:
-    explicit KvtmlReader(const QByteArray& bytes) : m_xml(bytes) {}
+    // Through a device the XML reader decodes the document a piece at a time; given the bytes
+    // themselves it would decode them all at once, twice their size.
+    explicit KvtmlReader(const QByteArray& bytes) : m_bytes(bytes) {
+        m_device.setBuffer(&m_bytes);
+        m_device.open(QIODevice::ReadOnly);
+        m_xml.setDevice(&m_device);
+    }
 
     bool read(ImportSource& source, QString& error);
 
@@ -311,8 +440,15 @@ private:
     void readLesson(int depth);
     void readLeitnerBoxes();
     QString childText(); // the text of the current element, its children skipped
+    // Skips the current element, refusing one nested deeper than a word list can be.
+    void skip();
+    // Counts one more of something a document may hold `most` of; past that the reading
+    // stops with `reason` (which takes the number as %1).
+    bool counted(int& count, int most, const QString& reason);
     QString xmlError() const;
 
+    QByteArray m_bytes;
+    QBuffer m_device;
     QXmlStreamReader m_xml;
     QStringList m_identifiers; // translation ids in document order
     QStringList m_names;
@@ -322,6 +458,8 @@ private:
     QHash<QString, int> m_lessonOf; // entry id -> lesson number, the first lesson holding it
     QHash<QString, bool> m_critical;
     int m_lessonCount = 0;
+    int m_entryCount = 0;     // entries of the entries section
+    int m_referenceCount = 0; // entries named by the lessons and the leitner boxes
 };
 
 QString KvtmlReader::xmlError() const {
@@ -334,15 +472,63 @@ QString KvtmlReader::xmlError() const {
 }
 
 QString KvtmlReader::childText() {
-    return m_xml.readElementText(QXmlStreamReader::SkipChildElements);
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !m_xml.atEnd()) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > kDeepestElement)
+                m_xml.raiseError(QStringLiteral("elementi uno dentro l'altro per più di %1 livelli")
+                                     .arg(kDeepestElement));
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (depth == 1) {
+                text += m_xml.text();
+                if (text.size() > kLongestText)
+                    m_xml.raiseError(
+                        QStringLiteral("un testo è lungo più di %1 caratteri").arg(kLongestText));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+bool KvtmlReader::counted(int& count, int most, const QString& reason) {
+    if (++count <= most)
+        return true;
+    m_xml.raiseError(reason.arg(most));
+    return false;
+}
+
+void KvtmlReader::skip() {
+    int depth = 1;
+    while (depth > 0 && !m_xml.atEnd()) {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kDeepestElement)
+            m_xml.raiseError(QStringLiteral("elementi uno dentro l'altro per più di %1 livelli")
+                                 .arg(kDeepestElement));
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
 }
 
 void KvtmlReader::readIdentifiers() {
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() != QLatin1String("identifier")) {
-            m_xml.skipCurrentElement();
+            skip();
             continue;
         }
+        int languages = int(m_identifiers.size());
+        if (!counted(languages, kMostLanguages,
+                     QStringLiteral("il documento dichiara più di %1 lingue")))
+            return;
         m_identifiers << m_xml.attributes().value(QLatin1String("id")).toString();
         QString name;
         QString locale;
@@ -352,7 +538,7 @@ void KvtmlReader::readIdentifiers() {
             else if (m_xml.name() == QLatin1String("locale"))
                 locale = childText();
             else
-                m_xml.skipCurrentElement();
+                skip();
         }
         m_names << name.trimmed();
         m_locales << locale.trimmed();
@@ -362,24 +548,33 @@ void KvtmlReader::readIdentifiers() {
 void KvtmlReader::readEntries() {
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() != QLatin1String("entry")) {
-            m_xml.skipCurrentElement();
+            skip();
             continue;
         }
+        if (!counted(m_entryCount, kMostEntries,
+                     QStringLiteral("il documento ha più di %1 voci, un vocabolario ne tiene al "
+                                    "massimo ") +
+                         QString::number(kMaxEntries)))
+            return;
         const QString id = m_xml.attributes().value(QLatin1String("id")).toString();
         KvtmlEntry entry;
         entry.line = int(m_xml.lineNumber());
+        int translations = 0;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != QLatin1String("translation")) {
-                m_xml.skipCurrentElement();
+                skip();
                 continue;
             }
+            if (!counted(translations, kMostLanguages,
+                         QStringLiteral("una voce ha più di %1 traduzioni")))
+                return;
             const QString tid = m_xml.attributes().value(QLatin1String("id")).toString();
             QString text;
             while (m_xml.readNextStartElement()) {
                 if (m_xml.name() == QLatin1String("text"))
                     text = childText();
                 else
-                    m_xml.skipCurrentElement();
+                    skip();
             }
             if (!entry.texts.contains(tid))
                 entry.texts.insert(tid, text);
@@ -397,7 +592,7 @@ void KvtmlReader::readLessons() {
         if (m_xml.name() == QLatin1String("container"))
             readLesson(1);
         else
-            m_xml.skipCurrentElement();
+            skip();
     }
 }
 
@@ -412,14 +607,17 @@ void KvtmlReader::readLesson(int depth) {
     const int number = ++m_lessonCount;
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() == QLatin1String("entry")) {
+            if (!counted(m_referenceCount, 2 * kMostEntries,
+                         QStringLiteral("le lezioni e i contenitori nominano più di %1 voci")))
+                return;
             const QString id = m_xml.attributes().value(QLatin1String("id")).toString();
             if (!m_lessonOf.contains(id))
                 m_lessonOf.insert(id, number);
-            m_xml.skipCurrentElement();
+            skip();
         } else if (m_xml.name() == QLatin1String("container")) {
             readLesson(depth + 1);
         } else {
-            m_xml.skipCurrentElement();
+            skip();
         }
     }
 }
@@ -427,7 +625,7 @@ void KvtmlReader::readLesson(int depth) {
 void KvtmlReader::readLeitnerBoxes() {
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() != QLatin1String("container")) {
-            m_xml.skipCurrentElement();
+            skip();
             continue;
         }
         bool critical = false;
@@ -436,10 +634,13 @@ void KvtmlReader::readLeitnerBoxes() {
             if (m_xml.name() == QLatin1String("name")) {
                 critical = childText().trimmed() == kKvtmlCriticalBox;
             } else if (m_xml.name() == QLatin1String("entry")) {
+                if (!counted(m_referenceCount, 2 * kMostEntries,
+                             QStringLiteral("le lezioni e i contenitori nominano più di %1 voci")))
+                    return;
                 ids << m_xml.attributes().value(QLatin1String("id")).toString();
-                m_xml.skipCurrentElement();
+                skip();
             } else {
-                m_xml.skipCurrentElement();
+                skip();
             }
         }
         if (critical) {
@@ -480,7 +681,7 @@ bool KvtmlReader::read(ImportSource& source, QString& error) {
         else if (name == QLatin1String("leitnerboxes"))
             readLeitnerBoxes();
         else
-            m_xml.skipCurrentElement();
+            skip();
     }
     if (m_xml.hasError()) {
         error = xmlError();
@@ -533,6 +734,8 @@ bool KvtmlReader::read(ImportSource& source, QString& error) {
 } // namespace
 
 bool ReadKvtml(const QByteArray& bytes, ImportSource& source, QString& error) {
+    if (!KvtmlBounds(bytes).check(error))
+        return false;
     KvtmlReader reader(bytes);
     return reader.read(source, error);
 }
