@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const EngReadResult first = ParseEngBytes(bytes);
     require(!first.tooManyEntries || first.entries.isEmpty());
     require(first.entries.size() <= kMaxEntries);
+    // The first refused lines are kept, the others counted.
+    require(first.problems.size() == std::min<qsizetype>(first.problemCount, kListedLines));
     int previousLine = 0;
     for (const EngLineProblem& problem : first.problems) {
         require(problem.lineNumber > previousLine && problem.lineNumber <= first.lineCount);
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray saved =
         FormatEngFile(first.entries, country, ChooseWriteEncoding(first.entries, first.encoding));
     const EngReadResult second = ParseEngBytes(saved);
-    require(second.problems.isEmpty());
+    require(second.problemCount == 0);
     require(second.entries == first.entries);
     require(second.countryCode == country);
     require(FormatEngFile(second.entries, country,
