@@ -165,6 +165,34 @@ private slots:
         QCOMPARE(dialogs->fileRequests.last().title, QStringLiteral("Scegli il file da importare"));
     }
 
+    // Rows past what the open vocabulary can still take are refused where the preview shows
+    // them, and the list stops at its limit.
+    void importIntoANearlyFullVocabularyTakesWhatFits() {
+        openSample();
+        w->vocabulary().setEntries(
+            QVector<VocabularyEntry>(kMaxEntries - 1, VocabularyEntry{"01", " ", "x", "y"}));
+        const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
+        QVERIFY(writeFile(csv, "bird;Vogel\r\nfish;Fisch\r\nfrog;Frosch\r\n"));
+        dialogs->paths.enqueue(csv);
+        QString summary;
+        QStringList refused;
+        answerDialogWith<ImportDialog>([&](ImportDialog& d) {
+            summary = d.findChild<QLabel*>(QStringLiteral("lblRiepilogo"))->text();
+            auto* list = d.findChild<QListWidget*>(QStringLiteral("lstRifiutate"));
+            for (int i = 0; i < list->count(); ++i)
+                refused << list->item(i)->text();
+            return int(QDialog::Accepted);
+        });
+        w->transfer().ImportCommand();
+        QVERIFY2(summary.contains(QStringLiteral("Voci da importare: 1. Righe rifiutate: 2 "
+                                                 "(vocabolario pieno: 2)")),
+                 qPrintable(summary));
+        QCOMPARE(refused, (QStringList{"riga 2: il vocabolario non può tenere più di 32767 voci",
+                                       "riga 3: il vocabolario non può tenere più di 32767 voci"}));
+        QCOMPARE(w->vocabulary().count(), kMaxEntries);
+        QCOMPARE(w->vocabulary().at(kMaxEntries).english, QStringLiteral("bird"));
+    }
+
     void importWithoutAVocabularyStartsANewOne() {
         QVERIFY(w->menu(QStringLiteral("menuImporta"))->isEnabled());
         QVERIFY(!w->menu(QStringLiteral("menuEsporta"))->isEnabled());
