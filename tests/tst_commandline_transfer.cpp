@@ -158,6 +158,22 @@ private slots:
                             .arg(at("animali.eng")));
     }
 
+    void importCutsALongListOfRefusals() {
+        QByteArray csv = "dog,cane\n";
+        for (int i = 0; i < kListedLines + 2; ++i)
+            csv += "alone\n";
+        QVERIFY(writeFile(at("long.csv"), csv));
+        const Run r = run({"--import", at("long.csv"), at("long.eng")});
+        QCOMPARE(r.exitCode, 1);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), kListedLines + 2);
+        QCOMPARE(lines.at(kListedLines - 1),
+                 QStringLiteral("riga %1: manca la traduzione").arg(kListedLines + 1));
+        QCOMPARE(lines.at(kListedLines), QStringLiteral("… e altre 2 righe"));
+        QVERIFY2(lines.constLast().contains(QStringLiteral("righe rifiutate: 1002;")),
+                 qPrintable(lines.constLast()));
+    }
+
     void exportWritesEachFormat() {
         QVERIFY(run({"--import", at("good.csv"), at("source.eng")}).exitCode == 0);
         for (const char* name : {"out.csv", "out.tsv", "out.kvtml"}) {
