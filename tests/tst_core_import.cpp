@@ -245,6 +245,15 @@ void TstCoreImport::readsKvtmlLessonsAndCriticalMarks() {
     preview = previewOf(swapped, ImportFormat::Kvtml);
     QCOMPARE(preview.entries().at(0), (VocabularyEntry{"01", " ", "cane", "dog"}));
     QCOMPARE(preview.countryCode(), std::optional<int>(3));
+
+    // What looks like markup but is not (quotes in a comment of the document type, a ">" and
+    // quotes in a text, a CDATA section) is no attribute and no long text.
+    QByteArray odd = kvtmlFixture();
+    odd.replace("<kvtml ", "<!DOCTYPE kvtml [ <!-- it's \"ours\" --> ]>\n<kvtml ");
+    odd.replace("<text>dog</text>", "<text><![CDATA[dog]]></text>");
+    odd.replace("<text>cane</text>", "<text>'cane' > \"gatto\"</text>");
+    preview = previewOf(odd, ImportFormat::Kvtml);
+    QCOMPARE(preview.entries().at(0), (VocabularyEntry{"01", " ", "dog", "'cane' > \"gatto\""}));
 }
 
 void TstCoreImport::kvtmlWithMoreThanTwentyLessonsRefusesTheRest() {

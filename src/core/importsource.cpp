@@ -366,6 +366,12 @@ bool KvtmlBounds::startTag(qsizetype& i, QString& error) {
         }
         if (c == '\n')
             ++m_line;
+        // A comment inside a declaration (the list of a document type) is no markup to count.
+        if (c == '<' && QByteArrayView(m_data + i, m_size - i).startsWith("<!--")) {
+            qsizetype characters = 0;
+            i = find(i + 4, "-->", characters) + 2;
+            continue;
+        }
         if (c == '=' && ++attributes > kMostAttributes) {
             error = QStringLiteral("l'elemento alla riga %1 ha più di %2 attributi: non è un "
                                    "elenco di vocaboli.")
