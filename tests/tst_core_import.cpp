@@ -249,7 +249,8 @@ void TstCoreImport::readsKvtmlLessonsAndCriticalMarks() {
     // What looks like markup but is not (quotes in a comment of the document type, a ">" and
     // quotes in a text, a CDATA section) is no attribute and no long text.
     QByteArray odd = kvtmlFixture();
-    odd.replace("<kvtml ", "<!DOCTYPE kvtml [ <!-- it's \"ours\" --> ]>\n<kvtml ");
+    odd.replace("PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\"",
+                "[ <!-- it's \"ours\" --> ]");
     odd.replace("<text>dog</text>", "<text><![CDATA[dog]]></text>");
     odd.replace("<text>cane</text>", "<text>'cane' > \"gatto\"</text>");
     preview = previewOf(odd, ImportFormat::Kvtml);
