@@ -1,7 +1,8 @@
 // The largest files the program reads, in the shapes that cost most: how long reading one
 // takes and its peak memory, as megabytes and as a multiple of the file's size. Each run reads
 // in a child process of its own, so that each peak is its own and a runaway one is stopped
-// (at 4 GB) instead of taking the machine with it.
+// (at 4 GB) instead of taking the machine with it. The last ones run the program's --check
+// and --import on such files.
 
 #include "core/engreader.h"
 #include "core/importpreview.h"
@@ -77,8 +78,38 @@ bool measureInChild(const QString& path, void (*read)(const QString&), Measure& 
     return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void run(benchmark::State& state, const QByteArray& bytes, const char* name,
-         void (*read)(const QString&)) {
+// Runs the program itself with the arguments, its output thrown away; its peak is the whole
+// process's, the program's own start included.
+bool measureProgram(const QStringList& arguments, Measure& out) {
+    QList<QByteArray> args{QByteArray(QUARVELO_BINARY)};
+    for (const QString& a : arguments)
+        args << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    out = {timer.nsecsElapsed() / 1e9, usage.ru_maxrss};
+    // 0 or 1: read, with or without refused lines; 2 is a refusal of the whole file.
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+}
+
+// Writes the file and reports on each measure `take` makes of it.
+template <typename Take>
+void run(benchmark::State& state, const QByteArray& bytes, const char* name, Take take) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(name));
     {
@@ -91,7 +122,7 @@ void run(benchmark::State& state, const QByteArray& bytes, const char* name,
     const double megabytes = double(bytes.size()) / (1 << 20);
     for (auto _ : state) {
         Measure m;
-        if (!measureInChild(path, read, m)) {
+        if (!take(dir, path, m)) {
             state.SkipWithError("the reading failed or ran out of memory");
             return;
         }
@@ -100,6 +131,13 @@ void run(benchmark::State& state, const QByteArray& bytes, const char* name,
         state.counters["peak_MB"] = double(m.peakKb) / 1024;
         state.counters["peak_x_file"] = double(m.peakKb) / 1024 / megabytes;
     }
+}
+
+void run(benchmark::State& state, const QByteArray& bytes, const char* name,
+         void (*read)(const QString&)) {
+    run(state, bytes, name, [read](const QTemporaryDir&, const QString& path, Measure& m) {
+        return measureInChild(path, read, m);
+    });
 }
 
 // As --check reads a vocabulary, and as the window's Open does.
@@ -174,6 +212,27 @@ void BM_KvtmlTinyEntries(benchmark::State& state) {
         bytes += "<entry id=\"" + QByteArray::number(i) + "\"/>";
     run(state, bytes + kKvtmlTail, "tiny.kvtml", readImport);
 }
+void BM_CsvUtf16Rows(benchmark::State& state) {
+    // As a spreadsheet saves "Unicode text": UTF-16 with a byte-order mark.
+    run(state, fileOf(int(state.range(0)), "\xFF\xFE", QByteArray("a\0\t\0b\0\n\0", 8)),
+        "unicode.txt", readImport);
+}
+
+// The two commands of the largest files, whole.
+void BM_CheckCommandBadLines(benchmark::State& state) {
+    run(state, fileOf(int(state.range(0)), {}, "00 \n"), "bad.eng",
+        [](const QTemporaryDir&, const QString& path, Measure& m) {
+            return measureProgram({QStringLiteral("--check"), path}, m);
+        });
+}
+void BM_ImportCommandShortRows(benchmark::State& state) {
+    run(state, fileOf(int(state.range(0)), {}, "a,b\n"), "short.csv",
+        [](const QTemporaryDir& dir, const QString& path, Measure& m) {
+            const QString out = dir.filePath(QStringLiteral("out.eng"));
+            QFile::remove(out);
+            return measureProgram({QStringLiteral("--import"), path, out}, m);
+        });
+}
 } // namespace
 
 #define BIG_FILE(bench)                                                                            \
@@ -181,6 +240,7 @@ void BM_KvtmlTinyEntries(benchmark::State& state) {
 BIG_FILE(BM_CsvShortRows);
 BIG_FILE(BM_CsvRefusedRows);
 BIG_FILE(BM_CsvQuotedRows);
+BIG_FILE(BM_CsvUtf16Rows);
 BIG_FILE(BM_EngBadLines);
 BIG_FILE(BM_EngBadBracketLines);
 BIG_FILE(BM_EngFullLines);
@@ -189,4 +249,6 @@ BIG_FILE(BM_KvtmlDeepNesting);
 BIG_FILE(BM_KvtmlLongText);
 BIG_FILE(BM_KvtmlManyEntries);
 BIG_FILE(BM_KvtmlTinyEntries);
+BIG_FILE(BM_CheckCommandBadLines);
+BIG_FILE(BM_ImportCommandShortRows);
 BENCHMARK_MAIN();

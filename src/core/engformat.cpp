@@ -109,12 +109,19 @@ QString DecodeEng(QByteArrayView bytes, EngEncoding encoding) {
 }
 
 QChar* DecodeWindows1252(QByteArrayView bytes, QChar* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    // A short line (a file of many bad ones) is quicker done byte by byte than by a decoder.
+    if (n <= 32) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] =
+                QChar((in[i] & 0xE0) == 0x80 ? kWindows1252High[in[i] - 0x80] : char16_t(in[i]));
+        return out + n;
+    }
     // Apart from 0x80 to 0x9F each byte is the Latin-1 character of its value, which Qt
     // converts quickly; those few are then put right.
     QStringDecoder latin1(QStringConverter::Latin1);
     QChar* const end = latin1.appendToBuffer(out, bytes);
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         // Most of a file is ASCII: skip eight such bytes at a time.
         if (i + 8 <= n) {

@@ -159,9 +159,18 @@ void LineParser::read(QStringView line) {
         at = next;
     }
     // A one-digit lesson, written with a blank before or after it, gets its leading "0".
-    if ((field[0] == u" ") != (field[1] == u" ")) {
-        field[1] = field[0] == u" " ? field[1] : field[0];
+    const auto isBlank = [](QStringView column) { return column.size() == 1 && column[0] == u' '; };
+    if (isBlank(field[0]) != isBlank(field[1])) {
+        field[1] = isBlank(field[0]) ? field[1] : field[0];
         field[0] = u"0";
+    }
+    const int lessonNumber =
+        field[0].size() == 1 && field[1].size() == 1 ? lessonNumberOf(field[0][0], field[1][0]) : 0;
+    // Once the listed problems are full, a line refused for its lesson is only counted, whatever
+    // its texts.
+    if (lessonNumber == 0 && m_result.problems.size() >= kListedLines) {
+        ++m_result.problemCount;
+        return;
     }
 
     const qsizetype englishAt = advance(line, at, 1);
@@ -179,8 +188,6 @@ void LineParser::read(QStringView line) {
     const bool brackets = english.any || mine.any;
 
     EngLineProblem::Kind problem;
-    const int lessonNumber =
-        field[0].size() == 1 && field[1].size() == 1 ? lessonNumberOf(field[0][0], field[1][0]) : 0;
     if (brackets && CheckBrackets(linin, linit) >= 1)
         problem = EngLineProblem::Kind::Brackets;
     else if (lessonNumber == 0)
@@ -190,7 +197,7 @@ void LineParser::read(QStringView line) {
             m_result.tooManyEntries = true;
             return;
         }
-        const QString flag = field[3] == u" "   ? m_blankFlag
+        const QString flag = isBlank(field[3])  ? m_blankFlag
                              : field[3] == u"c" ? m_criticalFlag
                                                 : field[3].toString();
         m_result.entries.append(

@@ -212,10 +212,14 @@ void ImportPreview::guessRoles() {
 }
 
 void ImportPreview::setExisting(const QVector<VocabularyEntry>& entries) {
-    m_existingEnglish.clear();
-    m_existingEnglish.reserve(entries.size());
+    QSet<QString> english;
+    english.reserve(entries.size());
     for (const VocabularyEntry& e : entries)
-        m_existingEnglish.insert(e.english);
+        english.insert(e.english);
+    // The same vocabulary again (as for a new one, empty): a pass over a long file spared.
+    if (english == m_existingEnglish && int(entries.size()) == m_existingCount)
+        return;
+    m_existingEnglish = std::move(english);
     m_existingCount = int(entries.size());
     compute();
 }
