@@ -212,6 +212,15 @@ void BM_KvtmlTinyEntries(benchmark::State& state) {
         bytes += "<entry id=\"" + QByteArray::number(i) + "\"/>";
     run(state, bytes + kKvtmlTail, "tiny.kvtml", readImport);
 }
+void BM_CsvLongLessonCell(benchmark::State& state) {
+    // One row whose lesson cell is the whole file, as when a wrong column is taken for it.
+    run(state, fileOf(int(state.range(0)), "Inglese,Italiano,Lezione\na,b,", "x"), "cell.csv",
+        readImport);
+}
+void BM_CsvLongTextCell(benchmark::State& state) {
+    // One text as long as the file, with a bracket that tidying would act on.
+    run(state, fileOf(int(state.range(0)), "a,b(", "x", ")\n"), "text.csv", readImport);
+}
 void BM_CsvUtf16Rows(benchmark::State& state) {
     // As a spreadsheet saves "Unicode text": UTF-16 with a byte-order mark.
     run(state, fileOf(int(state.range(0)), "\xFF\xFE", QByteArray("a\0\t\0b\0\n\0", 8)),
@@ -240,6 +249,8 @@ void BM_ImportCommandShortRows(benchmark::State& state) {
 BIG_FILE(BM_CsvShortRows);
 BIG_FILE(BM_CsvRefusedRows);
 BIG_FILE(BM_CsvQuotedRows);
+BIG_FILE(BM_CsvLongLessonCell);
+BIG_FILE(BM_CsvLongTextCell);
 BIG_FILE(BM_CsvUtf16Rows);
 BIG_FILE(BM_EngBadLines);
 BIG_FILE(BM_EngBadBracketLines);

@@ -134,6 +134,11 @@ void TstCoreImport::refusesRowsWithTheirReasons() {
                            "4;house;casa (abitazione;\n"
                            "25;tree;albero;\n"
                            "abc;sun;sole;\n"
+                           "12345678901234567890123456789012345678901;moon;luna;\n"
+                           // tidied it would be «a (b)», but a word is never this long
+                           "1;a (b)" +
+                           QByteArray(10000, ' ') +
+                           "x;lungo;\n"
                            "1;to go(went,gone);andare;x\n";
     const ImportPreview preview = previewOf(csv);
     QCOMPARE(preview.entries(),
@@ -142,10 +147,14 @@ void TstCoreImport::refusesRowsWithTheirReasons() {
                         "01|c|to go (went, gone)|andare"}));
     QCOMPARE(
         RefusalLines(preview.refusals()),
-        QStringList({"riga 3: il testo inglese ha 51 caratteri, più di 50",
-                     "riga 5: manca il testo inglese", "riga 6: usa male le parentesi o le virgole",
-                     "riga 7: la lezione «25» non è un numero da 1 a 20",
-                     "riga 8: la lezione «abc» non è un numero da 1 a 20"}));
+        QStringList(
+            {"riga 3: il testo inglese ha 51 caratteri, più di 50",
+             "riga 5: manca il testo inglese", "riga 6: usa male le parentesi o le virgole",
+             "riga 7: la lezione «25» non è un numero da 1 a 20",
+             "riga 8: la lezione «abc» non è un numero da 1 a 20",
+             "riga 9: la lezione «1234567890123456789012345678901234567890…» non è un numero da 1 "
+             "a 20",
+             "riga 10: il testo inglese ha 10006 caratteri, più di 50"}));
     QCOMPARE(preview.refusals().at(1).kind, ImportRefusal::Kind::Empty);
     QCOMPARE(preview.refusals().at(2).kind, ImportRefusal::Kind::Brackets);
 }

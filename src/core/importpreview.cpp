@@ -40,8 +40,12 @@ QString cell(const ImportSourceRow& row, int column) {
 
 // The lesson 1 to 20 a cell names, 0 for none.
 int lessonOf(QStringView text) {
+    text = text.trimmed();
+    // Reading a number copies the text: a cell as long as the file would cost its size again.
+    if (text.size() > 11)
+        return 0;
     bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
+    const int n = text.toInt(&ok);
     return ok && n >= 1 && n <= 20 ? n : 0;
 }
 
@@ -252,7 +256,8 @@ struct CellText {
         // kept as it stands, so that whatever a vocabulary holds comes back from an export.
         if (!brackets.tidies)
             return;
-        QString t = NormaliseText(view.toString());
+        // The cell's own characters, not a copy of them, for the rules to read.
+        QString t = NormaliseText(QString::fromRawData(view.data(), view.size()));
         if (CharacterCount(t) <= kEngTextWidth || CharacterCount(view) > kEngTextWidth) {
             tidied = std::move(t);
             view = tidied;
@@ -310,18 +315,10 @@ void ImportPreview::compute() {
                    [] { return QStringLiteral("un testo va a capo"); });
             return;
         }
-        english.tidy();
-        mine.tidy();
-        if ((english.brackets.any || mine.brackets.any) &&
-            CheckBrackets(english.view, mine.view) >= 1) {
-            refuse(ImportRefusal::Kind::Brackets,
-                   [] { return QStringLiteral("usa male le parentesi o le virgole"); });
-            return;
-        }
         // Columns count characters, as the writer does: one beyond the 16-bit range is one.
-        const qsizetype englishLength = CharacterCount(english.view);
-        const qsizetype mineLength = CharacterCount(mine.view);
-        if (englishLength > kEngTextWidth || mineLength > kEngTextWidth) {
+        const auto tooLong = [&](qsizetype englishLength, qsizetype mineLength) {
+            if (englishLength <= kEngTextWidth && mineLength <= kEngTextWidth)
+                return false;
             refuse(ImportRefusal::Kind::TooLong, [&] {
                 const bool inEnglish = englishLength > kEngTextWidth;
                 return QStringLiteral("%1 ha %2 caratteri, più di %3")
@@ -330,8 +327,24 @@ void ImportPreview::compute() {
                     .arg(inEnglish ? englishLength : mineLength)
                     .arg(kEngTextWidth);
             });
+            return true;
+        };
+        // A cell of thousands of characters is no word, whatever tidying would leave of it, and
+        // tidying it would copy it again and again.
+        constexpr qsizetype kLongestCell = 10000;
+        if ((english.view.size() > kLongestCell || mine.view.size() > kLongestCell) &&
+            tooLong(CharacterCount(english.view), CharacterCount(mine.view)))
+            return;
+        english.tidy();
+        mine.tidy();
+        if ((english.brackets.any || mine.brackets.any) &&
+            CheckBrackets(english.view, mine.view) >= 1) {
+            refuse(ImportRefusal::Kind::Brackets,
+                   [] { return QStringLiteral("usa male le parentesi o le virgole"); });
             return;
         }
+        if (tooLong(CharacterCount(english.view), CharacterCount(mine.view)))
+            return;
         const QStringView lessonText = row.cell(o.lessonColumn).trimmed();
         const QString* lesson = &defaultLesson;
         if (!lessonText.isEmpty()) {

@@ -117,11 +117,14 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
     }
 }
 
-QStringList toStringList(const std::vector<QStringView>& cells) {
+// The cells of a sample row, trimmed as every use of them trims them, and cut: the start of a
+// cell tells a name, a lesson or a mark, and a cell may be as long as the file.
+QStringList sampleCells(const std::vector<QStringView>& cells) {
+    constexpr qsizetype kSampleCell = 256;
     QStringList list;
     list.reserve(qsizetype(cells.size()));
     for (const QStringView cell : cells)
-        list << cell.toString();
+        list << cell.trimmed().first(std::min(cell.trimmed().size(), kSampleCell)).toString();
     return list;
 }
 
@@ -280,7 +283,7 @@ ImportSource ReadDelimited(QString text, QChar separator, bool headerRow, bool h
                       ++source.m_records;
                       source.m_widest = std::max(source.m_widest, int(cells.size()));
                       if (source.rows.size() <= kSampleRows)
-                          source.rows.append({line, toStringList(cells), {}, {}});
+                          source.rows.append({line, sampleCells(cells), {}, {}});
                   });
     if ((headerRow || headerAlways) && TakeHeaderRow(source, headerAlways)) {
         source.m_headerTaken = true;

@@ -39,9 +39,9 @@ inline constexpr int kSampleRows = 50;
 
 struct ImportSource {
     QStringList header; // column names; from the file's header row when it has one
-    // KVTML: the data rows. Delimited text: the first kSampleRows data rows only; the text is
-    // kept whole and split again for each pass, since one row object per record of a long file
-    // would take many times the file's size.
+    // KVTML: the data rows. Delimited text: the first kSampleRows data rows only, their cells
+    // trimmed and cut to their start; the text is kept whole and split again for each pass,
+    // since one row object per record of a long file would take many times the file's size.
     QVector<ImportSourceRow> rows;
     // Column roles the file itself reveals (a header, KVTML's structure); -1 when unknown.
     int englishColumn = -1;
