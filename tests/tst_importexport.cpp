@@ -5,6 +5,7 @@
 #include "core/backupstore.h"
 #include "core/filesystem.h"
 #include "core/importpreview.h"
+#include "core/reportlines.h"
 #include "core/testlog.h"
 #include "core/vocabularylock.h"
 #include "support/fakes.h"
@@ -171,8 +172,12 @@ private slots:
         openSample();
         w->vocabulary().setEntries(
             QVector<VocabularyEntry>(kMaxEntries - 1, VocabularyEntry{"01", " ", "x", "y"}));
+        // One row fits; the others are more than the preview lists.
+        QByteArray rows = "bird;Vogel\r\n";
+        for (int i = 0; i < kListedLines + 2; ++i)
+            rows += "fish" + QByteArray::number(i) + ";Fisch\r\n";
         const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
-        QVERIFY(writeFile(csv, "bird;Vogel\r\nfish;Fisch\r\nfrog;Frosch\r\n"));
+        QVERIFY(writeFile(csv, rows));
         dialogs->paths.enqueue(csv);
         QString summary;
         QStringList refused;
@@ -184,13 +189,17 @@ private slots:
             return int(QDialog::Accepted);
         });
         w->transfer().ImportCommand();
-        QVERIFY2(summary.contains(QStringLiteral("Voci da importare: 1. Righe rifiutate: 2 "
-                                                 "(vocabolario pieno: 2)")),
+        QVERIFY2(summary.contains(QStringLiteral("Voci da importare: 1. Righe rifiutate: 1002 "
+                                                 "(vocabolario pieno: 1002)")),
                  qPrintable(summary));
-        QCOMPARE(refused, (QStringList{"riga 2: il vocabolario non può tenere più di 32767 voci",
-                                       "riga 3: il vocabolario non può tenere più di 32767 voci"}));
+        QCOMPARE(refused.size(), kListedLines + 1);
+        QCOMPARE(refused.constFirst(),
+                 QStringLiteral("riga 2: il vocabolario non può tenere più di 32767 voci"));
+        QCOMPARE(refused.constLast(), QStringLiteral("… e altre 2 righe"));
         QCOMPARE(w->vocabulary().count(), kMaxEntries);
         QCOMPARE(w->vocabulary().at(kMaxEntries).english, QStringLiteral("bird"));
+        QVERIFY2(dialogs->texts().constLast().endsWith(QStringLiteral("Righe rifiutate: 1002")),
+                 qPrintable(dialogs->texts().constLast()));
     }
 
     void importWithoutAVocabularyStartsANewOne() {

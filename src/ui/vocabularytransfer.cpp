@@ -38,12 +38,12 @@ void closePanels(Form1& w) {
 // An import that ends without a word looks as if nothing happened: say what came in and what
 // stayed out.
 void tellImported(Dialogs& dialogs, const ImportPreview& preview) {
-    const qsizetype leftOut = preview.options().includeDuplicates ? 0 : preview.duplicates().size();
+    const int leftOut = preview.options().includeDuplicates ? 0 : preview.duplicateCount();
     QString text = QStringLiteral("Voci aggiunte: %1\r\nGià nel vocabolario, lasciate fuori: "
                                   "%2\r\nRighe rifiutate: %3")
                        .arg(preview.rows().size())
                        .arg(leftOut)
-                       .arg(preview.refusals().size());
+                       .arg(preview.refusalCount());
     if (preview.blankCount() > 0)
         text += QStringLiteral("\r\nRighe vuote, saltate: %1").arg(preview.blankCount());
     dialogs.Message(text, QStringLiteral("Importa vocaboli"), Dialogs::Icon::Information,
