@@ -15,8 +15,9 @@ void check(const ImportPreview& preview) {
     for (int kind = 0; kind < ImportRefusal::kKinds; ++kind)
         byKind += preview.refusalCount(ImportRefusal::Kind(kind));
     require(byKind == preview.refusalCount());
-    // Against an empty vocabulary nothing is a duplicate: each row is taken or refused.
-    require(preview.rows().size() + preview.refusalCount() == preview.sourceRowCount());
+    // Against an empty vocabulary nothing is a duplicate: each row is taken, refused or blank.
+    require(preview.rows().size() + preview.refusalCount() + preview.blankCount() ==
+            preview.sourceRowCount());
     for (const ImportRow& row : preview.rows()) {
         const VocabularyEntry& e = row.entry;
         require(e.lessonNumber() >= 1 && e.lessonNumber() <= 20);
