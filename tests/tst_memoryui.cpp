@@ -9,6 +9,7 @@
 #include "ui/entryedit.h"
 #include "ui/historychart.h"
 #include "ui/optionspanel.h"
+#include "ui/programsettings.h"
 #include "ui/reviewcharts.h"
 #include "ui/testwindow.h"
 #include "ui/wordstatisticswindow.h"
@@ -39,6 +40,9 @@ private slots:
     void noMemoryFileWithoutReviews();
     void manyDamagedLinesInOneBox();
     void settingsReachTheScheduler();
+    void settingsAreThereInTheNextWindow();
+    void storedSettingsOutOfRangeGiveTheDefaults_data();
+    void storedSettingsOutOfRangeGiveTheDefaults();
     void editsCarryTheMemory();
     void statisticsShowTheHardestFirst();
     void chartWindowShowsTheReviews();
@@ -141,6 +145,54 @@ void TstMemoryUi::settingsReachTheScheduler() {
     w->LessonsCommand();
     QCOMPARE(options->reviewCountsLabel()->text(),
              QStringLiteral("Da ripassare oggi: 0, nuove: 0"));
+}
+
+void TstMemoryUi::settingsAreThereInTheNextWindow() {
+    w->optionsPanel()->retentionBox()->setValue(85);
+    w->optionsPanel()->newWordsBox()->setValue(7);
+    deleteMainWindow(); // the run ends
+    makeMainWindow(true);
+    QCOMPARE(w->optionsPanel()->retentionBox()->value(), 85);
+    QCOMPARE(w->optionsPanel()->newWordsBox()->value(), 7);
+    // Taken at start, before any vocabulary is opened or the panel touched.
+    QCOMPARE(w->wordMemory().scheduler().desiredRetention(), 0.85);
+    QCOMPARE(w->engine().newWordsPerDay(), 7);
+}
+
+void TstMemoryUi::storedSettingsOutOfRangeGiveTheDefaults_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("retention");
+    QTest::addColumn<int>("newWords");
+    QTest::addRow("lowest kept") << QByteArray("[ripasso]\nricordo=70\nnuove_al_giorno=0\n") << 70
+                                 << 0;
+    QTest::addRow("highest kept") << QByteArray("[ripasso]\nricordo=97\nnuove_al_giorno=999\n")
+                                  << 97 << 999;
+    QTest::addRow("above") << QByteArray("[ripasso]\nricordo=98\nnuove_al_giorno=1000\n") << 90
+                           << 20;
+    QTest::addRow("below") << QByteArray("[ripasso]\nricordo=69\nnuove_al_giorno=-1\n") << 90 << 20;
+    QTest::addRow("not numbers") << QByteArray("[ripasso]\nricordo=novanta\nnuove_al_giorno=\n")
+                                 << 90 << 20;
+    QTest::addRow("fractions") << QByteArray("[ripasso]\nricordo=0.9\nnuove_al_giorno=2.5\n") << 90
+                               << 20;
+    QTest::addRow("lists") << QByteArray("[ripasso]\nricordo=80, 85\nnuove_al_giorno=1, 2\n") << 90
+                           << 20;
+    QTest::addRow("not a settings file")
+        << QByteArray("\0\xff\xfe[ripasso\n=\n\x80", 11) << 90 << 20;
+}
+
+void TstMemoryUi::storedSettingsOutOfRangeGiveTheDefaults() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, retention);
+    QFETCH(int, newWords);
+    deleteMainWindow();
+    const QString path = ProgramSettings().fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    writeFile(path, file);
+    makeMainWindow(true);
+    QCOMPARE(w->optionsPanel()->retentionBox()->value(), retention);
+    QCOMPARE(w->optionsPanel()->newWordsBox()->value(), newWords);
+    QCOMPARE(w->wordMemory().scheduler().desiredRetention(), retention / 100.0);
+    QCOMPARE(w->engine().newWordsPerDay(), newWords);
 }
 
 // Modify carries the memory to the new texts, Delete drops it, and undo and redo bring each

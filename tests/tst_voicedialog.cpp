@@ -2,15 +2,14 @@
 #include "support/fakes.h"
 #include "ui/form1.h"
 #include "ui/mnemonickeeper.h"
+#include "ui/programsettings.h"
 #include "ui/voicedialog.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -18,7 +17,6 @@
 class TestVoiceDialog : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir settingsFolder;
     std::unique_ptr<FakeDialogs> dialogs;
     std::unique_ptr<FakeSpeech> speech;
 
@@ -32,13 +30,8 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        // The choice is saved here, never in the user's own settings.
-        QVERIFY(settingsFolder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
-    }
     void init() {
-        QSettings(QStringLiteral("Quarvelo"), QStringLiteral("Quarvelo")).clear();
+        ProgramSettings().clear();
         dialogs = std::make_unique<FakeDialogs>();
         speech = std::make_unique<FakeSpeech>();
     }

@@ -26,6 +26,9 @@ void Form1::setUpWordMemory() {
             [this](int percent) { m_memory->setDesiredRetention(percent / 100.0); });
     connect(m_options, &OptionsPanel::newWordsPerDayChanged, this,
             [this](int count) { m_engine->setNewWordsPerDay(count); });
+    // The panel starts from the settings of the last run.
+    m_memory->setDesiredRetention(m_options->retentionBox()->value() / 100.0);
+    m_engine->setNewWordsPerDay(m_options->newWordsBox()->value());
 }
 
 void Form1::LoadWordMemory() {

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "ui/framelook.h"
 #include "ui/panelshell.h"
+#include "ui/programsettings.h"
 #include "ui/units.h"
 
 #include <QButtonGroup>
@@ -24,6 +25,8 @@ QRect twips(int left, int top, int width, int height) {
             Units::fromTwips(height)};
 }
 constexpr int kBoxStep = 250; // twips between one lesson box and the next
+const QString kRetentionKey = QStringLiteral("ripasso/ricordo");
+const QString kNewWordsKey = QStringLiteral("ripasso/nuove_al_giorno");
 } // namespace
 
 OptionsPanel::OptionsPanel(PanelShell& shell, QWidget* parent) : QFrame(parent), m_shell(shell) {
@@ -174,16 +177,20 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
     m_reviewCounts->setWordWrap(true);
     m_reviewCounts->setGeometry(twips(120, 550, 1200, 720)); // three lines
 
-    // Each caption over its field, in as many lines as it takes.
-    const auto spin = [box](const QString& name, const QString& caption, const QString& tip,
-                            int top, int lines, int min, int max, int value) {
+    // Each caption over its field, in as many lines as it takes. The value is the one of the
+    // last run, and is kept as soon as the student changes it.
+    const auto spin = [box](const QString& name, const QString& key, const QString& caption,
+                            const QString& tip, int top, int lines, int min, int max,
+                            int fallback) {
         auto* label = new QLabel(caption, box);
         label->setWordWrap(true);
         label->setGeometry(twips(120, top, 1200, 240 * lines));
         auto* field = new QSpinBox(box);
         field->setObjectName(name);
         field->setRange(min, max);
-        field->setValue(value);
+        field->setValue(ProgramSettings().number(key, min, max, fallback));
+        connect(field, &QSpinBox::valueChanged, field,
+                [key](int v) { ProgramSettings().setValue(key, v); });
         field->setGeometry(twips(120, top + 240 * lines + 10, 800, 320));
         field->setAccessibleName(caption);
         field->setToolTip(tip);
@@ -192,12 +199,13 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
         return field;
     };
     m_retention =
-        spin(QStringLiteral("Ritenzione"), QStringLiteral("Ricordo %"),
+        spin(QStringLiteral("Ritenzione"), kRetentionKey, QStringLiteral("Ricordo %"),
              QStringLiteral("La probabilità di ricordare una parola a cui mirano i ripassi"), 1290,
              1, 70, 97, int(FsrsScheduler::kDefaultRetention * 100 + 0.5));
-    m_newWords = spin(QStringLiteral("NuoveAlGiorno"), QStringLiteral("Nuove al giorno"),
-                      QStringLiteral("Quante parole mai ripassate il Ripasso aggiunge ogni giorno"),
-                      1880, 2, 0, 999, TestEngine::kDefaultNewWordsPerDay);
+    m_newWords =
+        spin(QStringLiteral("NuoveAlGiorno"), kNewWordsKey, QStringLiteral("Nuove al giorno"),
+             QStringLiteral("Quante parole mai ripassate il Ripasso aggiunge ogni giorno"), 1880, 2,
+             0, 999, TestEngine::kDefaultNewWordsPerDay);
     connect(m_retention, &QSpinBox::valueChanged, this, [this](int v) {
         emit retentionChanged(v);
         showReviewCounts();

@@ -2,13 +2,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/voicecatalogue.h"
+#include "ui/programsettings.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -16,9 +16,6 @@ namespace {
 
 const QString kVoiceKey = QStringLiteral("voce/nome");
 const QString kSpeedKey = QStringLiteral("voce/velocita");
-
-// The settings live in the user's configuration folder, under the program's own name.
-const QString kSettingsName = QStringLiteral("Quarvelo");
 
 QString titleOf(const QString& voice) {
     const VoiceInfo* info = VoiceInfo::find(voice);
@@ -112,13 +109,13 @@ void VoiceDialog::reject() {
 }
 
 VoiceChoice VoiceDialog::Saved() {
-    const QSettings s(kSettingsName, kSettingsName);
+    const ProgramSettings s;
     return {s.value(kVoiceKey, VoiceInfo::defaultVoice().name).toString(),
             s.value(kSpeedKey, 100).toInt()};
 }
 
 void VoiceDialog::Save(const VoiceChoice& choice) {
-    QSettings s(kSettingsName, kSettingsName);
+    ProgramSettings s;
     s.setValue(kVoiceKey, choice.voice);
     s.setValue(kSpeedKey, choice.speedPercent);
 }
