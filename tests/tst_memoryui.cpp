@@ -15,6 +15,7 @@
 #include "ui/wordstatisticswindow.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -45,6 +46,7 @@ private slots:
     void storedSettingsOutOfRangeGiveTheDefaults();
     void editsCarryTheMemory();
     void statisticsShowTheHardestFirst();
+    void statisticsFitTheScreen();
     void chartWindowShowsTheReviews();
     void testWindowCountsTheWords_data();
     void testWindowCountsTheWords();
@@ -276,6 +278,41 @@ void TstMemoryUi::statisticsShowTheHardestFirst() {
                                       "Probabilità ora (%)"));
     QVERIFY(lines[1].startsWith("02,almost lost,perso,2,2,8.5,"));
     QVERIFY(lines[2].startsWith("02,\"fresh, \"\"new\"\"\",nuovo,1,0,5.0,"));
+}
+
+// On a laptop's screen (1366 points wide, as CTest gives this program) the window keeps to the
+// screen and the long texts give up width, so that every column of the memory is in view
+// without scrolling; words never reviewed come in the order of the list.
+void TstMemoryUi::statisticsFitTheScreen() {
+    // As long as the file allows.
+    const QString longText = QStringLiteral("una traduzione lunga, con spiegazioni e un esempio");
+    QCOMPARE(longText.size(), 50);
+    QVERIFY(w->OpenVocabularyFile(vocabulary(
+        {"02|zebra|" + longText, "01|apple|mela", "03|" + longText.toUpper() + "|" + longText})));
+    w->WordStatisticsCommand();
+    WordStatisticsWindow* stats = w->wordStatistics();
+    QTableView* table = stats->table();
+    QVERIFY(QTest::qWaitForWindowExposed(stats));
+    const QRect screen = stats->screen()->availableGeometry();
+    QVERIFY2(stats->width() <= screen.width(), qPrintable(QString::number(stats->width())));
+    const QHeaderView* header = table->horizontalHeader();
+    const int last = WordStatisticsWindow::kProbabilityColumn;
+    QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                 table->viewport()->width(),
+             qPrintable(QStringLiteral("the probability is out of view: %1 + %2 > %3 in %4")
+                            .arg(header->sectionViewportPosition(last))
+                            .arg(header->sectionSize(last))
+                            .arg(table->viewport()->width())
+                            .arg(stats->width())));
+    const QModelIndex cut = table->model()->index(0, 2);
+    QCOMPARE(cut.data(Qt::ToolTipRole).toString(), cut.data().toString());
+
+    QStringList shown, listed;
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+        shown << table->model()->index(r, 1).data().toString();
+    for (int p = 1; p <= w->vocabulary().count(); ++p)
+        listed << w->vocabulary().at(p).english;
+    QCOMPARE(shown, listed);
 }
 
 void TstMemoryUi::chartWindowShowsTheReviews() {

@@ -14,10 +14,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -48,6 +51,21 @@ QVariant sortValue(const WordStatisticsRow& row, int column, const QString& text
         return text.toLower();
     }
 }
+
+// The captions of the number columns on two lines, so that each column is as narrow as its
+// figures and the whole table fits on a laptop's screen.
+QStringList shownHeader() {
+    QStringList captions = WordStatisticsHeader();
+    for (int c = 3; c < captions.size(); ++c) {
+        const qsizetype space = captions[c].indexOf(QLatin1Char(' '));
+        if (space > 0)
+            captions[c][space] = QLatin1Char('\n');
+    }
+    return captions;
+}
+
+constexpr int kEnglishColumn = 1;
+constexpr int kMyLanguageColumn = 2;
 
 } // namespace
 
@@ -91,7 +109,6 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_table);
-    resize(1100, 480);
     refresh();
 }
 
@@ -99,7 +116,7 @@ void WordStatisticsWindow::refresh() {
     const QVector<WordStatisticsRow> rows =
         WordStatisticsRows(m_list.entries(), m_memory, QDateTime::currentSecsSinceEpoch());
     m_model->clear();
-    m_model->setHorizontalHeaderLabels(WordStatisticsHeader());
+    m_model->setHorizontalHeaderLabels(shownHeader());
     std::set<QString> lessons;
     for (const WordStatisticsRow& row : rows) {
         const QStringList cells = WordStatisticsCells(row);
@@ -109,6 +126,8 @@ void WordStatisticsWindow::refresh() {
             item->setData(sortValue(row, c, cells.at(c)), kSortRole);
             if (c >= 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            else if (c != kLessonColumn) // a text cut to fit is read whole here
+                item->setToolTip(cells.at(c));
             items << item;
         }
         m_model->appendRow(items);
@@ -123,9 +142,45 @@ void WordStatisticsWindow::refresh() {
     m_lesson->setCurrentIndex(std::max(0, m_lesson->findText(shown)));
     m_lesson->blockSignals(false);
     filterLesson(m_lesson->currentIndex());
-    // The hardest words first: those least likely to be remembered now.
+    // The hardest words first: those least likely to be remembered now; words alike (all those
+    // never reviewed) in the order of the list, not in that of an earlier sort.
+    m_proxy->sort(-1);
     m_table->sortByColumn(kProbabilityColumn, Qt::AscendingOrder);
     m_table->resizeColumnsToContents();
+    fitColumns();
+}
+
+// A window not yet shown is made as wide as its columns, up to the screen's width; where that
+// is not enough, the English and the translation give up width, so that the columns of the
+// memory, the probability above all, are in view without scrolling.
+void WordStatisticsWindow::fitColumns() {
+    QHeaderView* header = m_table->horizontalHeader();
+    const int chrome = layout()->contentsMargins().left() + layout()->contentsMargins().right() +
+                       2 * m_table->frameWidth() +
+                       m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    if (!isVisible()) {
+        int room = std::numeric_limits<int>::max();
+        if (const QScreen* s = screen()) {
+            const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+            const int decoration = main ? main->frameGeometry().width() - main->width() : 0;
+            room = s->availableGeometry().width() - decoration;
+        }
+        resize(std::min(room, chrome + header->length()), 480);
+    }
+    int excess = chrome + header->length() - width();
+    if (excess <= 0)
+        return;
+    // Each text gives in proportion to what it has beyond a few letters.
+    const int least = fontMetrics().averageCharWidth() * 8;
+    const int spareEnglish = std::max(0, header->sectionSize(kEnglishColumn) - least);
+    const int spareMine = std::max(0, header->sectionSize(kMyLanguageColumn) - least);
+    if (spareEnglish + spareMine == 0)
+        return;
+    const int fromEnglish =
+        std::min(spareEnglish, int(qint64(excess) * spareEnglish / (spareEnglish + spareMine)));
+    const int fromMine = std::min(spareMine, excess - fromEnglish);
+    header->resizeSection(kEnglishColumn, header->sectionSize(kEnglishColumn) - fromEnglish);
+    header->resizeSection(kMyLanguageColumn, header->sectionSize(kMyLanguageColumn) - fromMine);
 }
 
 void WordStatisticsWindow::filterLesson(int index) {

@@ -34,6 +34,7 @@ public:
 
 private:
     void filterLesson(int index);
+    void fitColumns();
 
     const VocabularyList& m_list;
     const WordMemory& m_memory;
