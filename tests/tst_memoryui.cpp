@@ -320,6 +320,11 @@ void TstMemoryUi::chartWindowShowsTheReviews() {
     completeOneWord(); // clean and quick: easy, due in 8 days
     w->ChartCommand();
     QVERIFY(w->historyChart());
+    // Wide enough for the charts side by side, and whole on the screen.
+    QVERIFY(QTest::qWaitForWindowExposed(w->historyChart()));
+    const QRect screen = w->historyChart()->screen()->availableGeometry();
+    QVERIFY2(screen.contains(w->historyChart()->frameGeometry()),
+             qPrintable(QDebug::toString(w->historyChart()->frameGeometry())));
     auto* charts = w->historyChart()->findChild<ReviewCharts*>();
     QVERIFY(charts);
     charts->Rebuild();

@@ -770,7 +770,10 @@ void Form1::placeBeside(QWidget* window) const {
     const QScreen* screen = this->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QRect main = frameGeometry();
-    const QSize size = window->frameGeometry().size();
+    QSize size = window->frameGeometry().size();
+    // A window not shown yet knows nothing of its frame; the main window's is a good guess.
+    if (size == window->size())
+        size += frameGeometry().size() - this->size();
     const int top =
         std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - size.height()));
     if (main.right() + size.width() < area.right())

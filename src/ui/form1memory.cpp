@@ -12,6 +12,7 @@
 #include "ui/wordstatisticswindow.h"
 
 #include <QLayout>
+#include <QScreen>
 #include <QSpinBox>
 
 namespace {
@@ -77,6 +78,14 @@ void Form1::attachReviewCharts(QWidget* chartWindow) {
         return;
     auto* charts = new ReviewCharts(m_list, *m_memory, chartWindow);
     layout->addWidget(charts);
-    // Taller by the new charts, so that those of the tests keep their room.
-    chartWindow->resize(chartWindow->width(), chartWindow->height() + charts->sizeHint().height());
+    // Taller by the new charts, so that those of the tests keep their room, and wide enough for
+    // the two side by side; never larger than the screen, where the window would be placed
+    // with its edge out of sight.
+    QSize size(std::max(chartWindow->width(), layout->minimumSize().width()),
+               chartWindow->height() + charts->sizeHint().height());
+    if (const QScreen* s = screen()) {
+        const QSize decoration = frameGeometry().size() - this->size();
+        size = size.boundedTo(s->availableGeometry().size() - decoration);
+    }
+    chartWindow->resize(size);
 }
