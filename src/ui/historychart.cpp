@@ -22,6 +22,10 @@ const QString kTitle = QStringLiteral("Grafico delle prove");
 // Up to about a dozen labelled ticks on the test axis, on whole tests.
 void setTestRange(QValueAxis* axis, int tests) {
     const int last = std::max(tests, 1);
+    // Each change of an axis lays out all of its labels again, a good part of a frame.
+    if (axis->min() == 1 && axis->max() == std::max(last, 2) && axis->tickInterval() > 0 &&
+        axis->tickType() == QValueAxis::TicksDynamic)
+        return;
     int step = 1;
     for (const int candidate : {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 5000}) {
         step = candidate;
@@ -39,14 +43,19 @@ void setTestRange(QValueAxis* axis, int tests) {
     axis->setTickInterval(step);
 }
 
-// The range of the values with some room; floor, when given, is always inside it.
-void setValueRange(QValueAxis* axis, bool any, double min, double max,
+// The range of the values with some room; floor, when given, is always inside it. asked is
+// the range last given to the axis before it was rounded, so that the same values again
+// leave the axis and its labels alone.
+void setValueRange(QValueAxis* axis, QPointF& asked, bool any, double min, double max,
                    std::optional<double> floor) {
     double low = floor.value_or(0), high = low + 10;
     if (any) {
         low = floor ? std::min(*floor, min) : min;
         high = std::max(low + 10, max);
     }
+    if (asked == QPointF(low, high))
+        return;
+    asked = QPointF(low, high);
     axis->setRange(low, high);
     axis->applyNiceNumbers();
 }
@@ -104,6 +113,8 @@ HistoryChart::HistoryChart(HistoryModel* history, QWidget* parent)
     resize(Units::fromPoints(540), Units::fromPoints(345));
 
     applyTheme();
+    // The lines read these for every row at each redraw.
+    m_history->KeepNumbersOf({kPointsColumn, kCriticalColumn});
 }
 
 void HistoryChart::Extent::take(double value) {
@@ -214,20 +225,35 @@ void HistoryChart::resizeEvent(QResizeEvent* event) {
 
 void HistoryChart::Rebuild() {
     m_rowsDrawn = m_history->rowCount();
+    if (m_rowsDrawn == 0 && m_history->isLoading()) {
+        // Emptied for a reading under way: the lines go, the axes wait for the rows, which
+        // are most often those of the same log again.
+        m_points->clear();
+        m_critical->clear();
+        m_pointsExtent = m_criticalExtent = Extent();
+        m_runs = 0;
+        updateSummary();
+        return;
+    }
     // Markers first: switched on or off afterwards they are made or dropped once a point.
     showMarkers();
-    // One replace per line: the series computes its geometry once, not once a point.
     m_runs = m_rowsDrawn > kDrawAllUpTo ? runsForWidth() : 0;
     // Smoothing an outline a pixel apart costs most of its drawing and shows nothing more.
     m_view->setRenderHint(QPainter::Antialiasing, m_runs == 0);
-    m_points->replace(lineOf(kPointsColumn, m_runs, m_pointsExtent));
-    m_critical->replace(lineOf(kCriticalColumn, m_runs, m_criticalExtent));
+    QList<QPointF> points = lineOf(kPointsColumn, m_runs, m_pointsExtent);
+    QList<QPointF> critical = lineOf(kCriticalColumn, m_runs, m_criticalExtent);
+    // The axes move with the lines empty, or every change would lay the lines out again;
+    // then one replace per line, so each computes its geometry once, not once a point.
+    m_points->clear();
+    m_critical->clear();
     updateTestAxis();
     // The points move around their start of 1000; the critical count is seen against none.
-    setValueRange(m_pointsAxis, m_pointsExtent.any, m_pointsExtent.low, m_pointsExtent.high,
-                  std::nullopt);
-    setValueRange(m_criticalAxis, m_criticalExtent.any, m_criticalExtent.low, m_criticalExtent.high,
-                  0.0);
+    setValueRange(m_pointsAxis, m_pointsAsked, m_pointsExtent.any, m_pointsExtent.low,
+                  m_pointsExtent.high, std::nullopt);
+    setValueRange(m_criticalAxis, m_criticalAsked, m_criticalExtent.any, m_criticalExtent.low,
+                  m_criticalExtent.high, 0.0);
+    m_points->replace(points);
+    m_critical->replace(critical);
     updateSummary();
 }
 
@@ -240,17 +266,17 @@ void HistoryChart::appendRows(int first, int last) {
     showMarkers();
     // One test more: one point on each line, the axes moved only as far as it needs.
     const auto add = [&](int column, QLineSeries* series, Extent& extent, QValueAxis* axis,
-                         std::optional<double> floor) {
+                         QPointF& asked, std::optional<double> floor) {
         const auto value = m_history->number(first, column);
         if (!value)
             return;
         extent.take(*value);
         series->append(QPointF(first + 1, *value));
         if (*value < axis->min() || *value > axis->max())
-            setValueRange(axis, true, extent.low, extent.high, floor);
+            setValueRange(axis, asked, true, extent.low, extent.high, floor);
     };
-    add(kPointsColumn, m_points, m_pointsExtent, m_pointsAxis, std::nullopt);
-    add(kCriticalColumn, m_critical, m_criticalExtent, m_criticalAxis, 0.0);
+    add(kPointsColumn, m_points, m_pointsExtent, m_pointsAxis, m_pointsAsked, std::nullopt);
+    add(kCriticalColumn, m_critical, m_criticalExtent, m_criticalAxis, m_criticalAsked, 0.0);
     updateTestAxis();
     updateSummary();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 class HistoryModel;
@@ -75,5 +76,8 @@ private:
     int m_runs = 0; // of the lines drawn in runs, or 0
     Extent m_pointsExtent;
     Extent m_criticalExtent;
+    // The ranges last asked of the value axes, before rounding.
+    QPointF m_pointsAsked{-1, -1};
+    QPointF m_criticalAsked{-1, -1};
     QList<QMetaObject::Connection> m_following;
 };

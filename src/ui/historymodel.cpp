@@ -87,6 +87,8 @@ bool HistoryModel::removeRows(int row, int count, const QModelIndex& parent) {
         if (r < row || r >= row + count)
             kept.append(m_lines.line(r));
     m_lines = std::move(kept);
+    for (KeptNumbers& column : m_numbers)
+        column.numbers.remove(row, count);
     m_unwritten -= unwrittenGone;
     // Rows taken out by hand no longer match the log line for line.
     m_inStep = false;
@@ -97,7 +99,38 @@ bool HistoryModel::removeRows(int row, int count, const QModelIndex& parent) {
 std::optional<int> HistoryModel::number(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns)
         return std::nullopt;
+    for (const KeptNumbers& kept : m_numbers)
+        if (kept.column == column)
+            return kept.numbers.at(row);
     return m_lines.number(row, column);
+}
+
+void HistoryModel::KeepNumbersOf(const QList<int>& columns) {
+    QList<int> wanted = keptColumns();
+    for (const int column : columns)
+        if (column >= 0 && column < kColumns && !wanted.contains(column))
+            wanted << column;
+    m_numbers = numbersOf(m_lines, wanted);
+}
+
+QList<int> HistoryModel::keptColumns() const {
+    QList<int> columns;
+    for (const KeptNumbers& kept : m_numbers)
+        columns << kept.column;
+    return columns;
+}
+
+QList<HistoryModel::KeptNumbers> HistoryModel::numbersOf(const TestLogLines& lines,
+                                                         const QList<int>& columns) {
+    QList<KeptNumbers> kept;
+    for (const int column : columns) {
+        Numbers numbers;
+        numbers.reserve(lines.size());
+        for (qsizetype row = 0; row < lines.size(); ++row)
+            numbers.append(lines.number(row, column));
+        kept.append({column, std::move(numbers)});
+    }
+    return kept;
 }
 
 void HistoryModel::Refill(const TestLog& log) {
@@ -109,30 +142,38 @@ void HistoryModel::Refill(const TestLog& log) {
     const QString vocabulary = log.vocabularyPath();
     const QStringList kept = log.keptLines();
     const int unwritten = int(kept.size());
+    const QList<int> columns = keptColumns();
     if (path.isEmpty() || QFileInfo(path).size() <= kReadAtOnceBytes) {
-        replaceLines(TestLog::ReadLines(path, vocabulary, kept), unwritten);
+        TestLogLines lines = TestLog::ReadLines(path, vocabulary, kept);
+        QList<KeptNumbers> numbers = numbersOf(lines, columns);
+        replaceLines(std::move(lines), unwritten, std::move(numbers));
         emit refilled();
         return;
     }
-    replaceLines({}, 0);
+    replaceLines({}, 0, numbersOf({}, columns));
     m_loading = true;
     const quint64 generation = ++m_generation;
     auto cancel = std::make_shared<std::atomic_bool>(false);
     m_cancel = cancel;
-    m_reader = std::thread([this, path, vocabulary, kept, unwritten, generation, cancel] {
+    m_reader = std::thread([this, path, vocabulary, kept, unwritten, generation, cancel, columns] {
         TestLogLines lines = TestLog::ReadLines(path, vocabulary, kept, cancel.get());
         if (cancel->load())
             return;
+        QList<KeptNumbers> numbers = numbersOf(lines, columns);
         // The rows change on the window's thread, where the views read them.
         QMetaObject::invokeMethod(
             this,
-            [this, lines = std::move(lines), unwritten, generation]() mutable {
+            [this, lines = std::move(lines), numbers = std::move(numbers), unwritten, generation,
+             columns]() mutable {
                 if (!m_loading || generation != m_generation)
                     return;
                 m_loading = false;
                 if (m_reader.joinable())
                     m_reader.join();
-                replaceLines(std::move(lines), unwritten);
+                // Asked for other columns meanwhile: those are read here.
+                if (keptColumns() != columns)
+                    numbers = numbersOf(lines, keptColumns());
+                replaceLines(std::move(lines), unwritten, std::move(numbers));
                 emit refilled();
             },
             Qt::QueuedConnection);
@@ -148,9 +189,10 @@ void HistoryModel::stopReading() {
     ++m_generation; // a result already posted is dropped
 }
 
-void HistoryModel::replaceLines(TestLogLines lines, int unwritten) {
+void HistoryModel::replaceLines(TestLogLines lines, int unwritten, QList<KeptNumbers> numbers) {
     beginResetModel();
     m_lines = std::move(lines);
+    m_numbers = std::move(numbers);
     m_unwritten = std::clamp(unwritten, 0, int(m_lines.size()));
     endResetModel();
 }
@@ -173,6 +215,8 @@ bool HistoryModel::AppendLine(const TestLog& log, const QString& line) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
     m_lines.append(line);
+    for (KeptNumbers& kept : m_numbers)
+        kept.numbers.append(m_lines.number(row, kept.column));
     endInsertRows();
     setUnwritten(int(log.keptLines().size()));
     return true;

@@ -46,6 +46,9 @@ public:
 
     // The number in a field of a row, for the chart; none where the field holds no number.
     std::optional<int> number(int row, int column) const;
+    // The columns whose numbers are wanted for every row at once: they are read along with
+    // the rows (on the reading thread for a long log), so that number() on them costs a look.
+    void KeepNumbersOf(const QList<int>& columns);
     // How many of the last rows the log has not taken yet.
     int unwrittenCount() const { return m_unwritten; }
     // What the tooltip of such a row says.
@@ -61,11 +64,19 @@ private:
     // ... and are all in, as the log has them.
     bool follows(const TestLog& log) const;
     void setUnwritten(int count);
-    void replaceLines(TestLogLines lines, int unwritten);
+    using Numbers = QVector<std::optional<int>>;
+    struct KeptNumbers {
+        int column = -1;
+        Numbers numbers;
+    };
+    static QList<KeptNumbers> numbersOf(const TestLogLines& lines, const QList<int>& columns);
+    void replaceLines(TestLogLines lines, int unwritten, QList<KeptNumbers> numbers);
+    QList<int> keptColumns() const;
     void stopReading();
 
     TestLogLines m_lines;
-    QString m_source; // the log the rows come from
+    QList<KeptNumbers> m_numbers; // one a row, for each column asked for
+    QString m_source;             // the log the rows come from
     quint64 m_sourceIdentity = 0;
     bool m_inStep = false; // the rows are those of m_source, nothing removed by hand
     int m_unwritten = 0;
