@@ -150,8 +150,9 @@ void HistoryModel::Refill(const TestLog& log) {
         emit refilled();
         return;
     }
-    replaceLines({}, 0, numbersOf({}, columns));
+    // Loading before the rows go, so that whoever sees them go knows that more are coming.
     m_loading = true;
+    replaceLines({}, 0, numbersOf({}, columns));
     const quint64 generation = ++m_generation;
     auto cancel = std::make_shared<std::atomic_bool>(false);
     m_cancel = cancel;
