@@ -312,6 +312,51 @@ private slots:
         QVERIFY2(total <= room, qPrintable(QStringLiteral("%1 > %2").arg(total).arg(room)));
     }
 
+    // While a long log is read the chart keeps its axes, and the numbers it draws are read
+    // along with the rows: whatever the log holds when the reading ends is what the lines and
+    // the axes show, the chart opened in mid-reading or not, a row taken out or not.
+    void longLogRereadIsChartedAsItNowStands() {
+        const int lines = int(HistoryModel::kReadAtOnceBytes / logLine(1000, 0).size()) + 500;
+        open(manyLines(lines));
+        w->HistoryCommand();
+        auto* model = w->browsePanel()->historyModel();
+        QVERIFY(model->isLoading());
+        w->ChartCommand(); // opened while the rows are read
+        HistoryChart* chart = w->historyChart();
+        QTRY_VERIFY(!model->isLoading());
+        QCOMPARE(chart->pointsSeries()->at(0), QPointF(1, 975));
+        QCOMPARE(chart->testAxis()->max(), double(lines));
+
+        // The same log again leaves the axes as they were; a longer one with other values
+        // moves them.
+        w->HistoryCommand();
+        w->HistoryCommand();
+        QTRY_VERIFY(!model->isLoading());
+        QCOMPARE(chart->testAxis()->max(), double(lines));
+        QVERIFY(chart->pointsAxis()->max() < 1500);
+        const int more = lines + 100;
+        QVERIFY(writeFile(logPath(), manyLines(more, [](int i) { return 2000 + i % 11; })));
+        w->HistoryCommand();
+        w->HistoryCommand();
+        QVERIFY(model->isLoading());
+        QCOMPARE(chart->pointsSeries()->count(), 0);
+        QTRY_VERIFY(!model->isLoading());
+        QCOMPARE(chart->testAxis()->max(), double(more));
+        QVERIFY(chart->pointsAxis()->min() <= 2000 && chart->pointsAxis()->max() >= 2010);
+        QVERIFY(chart->pointsAxis()->min() > 1000);
+        const QList<QPointF> drawn = pointsOf(chart->pointsSeries());
+        QCOMPARE(drawn.first(), QPointF(1, 2000));
+        QCOMPARE(drawn.last(), QPointF(more, 2000 + (more - 1) % 11));
+
+        // A row taken out: the numbers of the others move up with them.
+        QVERIFY(model->removeRows(0, 1));
+        QCOMPARE(model->number(0, HistoryChart::kPointsColumn), std::optional<int>(2001));
+        QCOMPARE(model->number(more - 2, HistoryChart::kCriticalColumn),
+                 std::optional<int>((more - 1) % 7));
+        QCOMPARE(chart->pointsSeries()->at(0), QPointF(1, 2001));
+        QCOMPARE(chart->testAxis()->max(), double(more - 1));
+    }
+
     void manyTestsStayReadable() {
         open(manyLines(2000));
         w->ChartCommand();
