@@ -2,6 +2,7 @@
 
 #include "core/testlog.h"
 #include "ui/captions.h"
+#include "ui/historychart.h"
 #include "ui/historymodel.h"
 #include "ui/mnemonickeeper.h"
 #include "ui/panelshell.h"
@@ -22,6 +23,9 @@ using namespace Captions;
 BrowsePanel::BrowsePanel(PanelShell& shell, QObject* parent)
     : QObject(parent), m_shell(shell), m_criticalList(this) {
     m_historyModel = new HistoryModel(this);
+    // Read with the rows from the start, so that opening the chart over a long history finds
+    // its numbers ready.
+    m_historyModel->KeepNumbersOf(HistoryChart::chartedColumns());
 }
 
 void BrowsePanel::ReadingCommand() {

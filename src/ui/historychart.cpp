@@ -27,7 +27,9 @@ void setTestRange(QValueAxis* axis, int tests) {
         axis->tickType() == QValueAxis::TicksDynamic)
         return;
     int step = 1;
-    for (const int candidate : {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 5000}) {
+    for (const int candidate :
+         {1,    2,    5,    10,    20,    25,    50,    100,    200,    250,    500,
+          1000, 2000, 5000, 10000, 20000, 25000, 50000, 100000, 200000, 500000, 1000000}) {
         step = candidate;
         if (last / candidate <= 10)
             break;
@@ -43,6 +45,21 @@ void setTestRange(QValueAxis* axis, int tests) {
     axis->setTickInterval(step);
 }
 
+// Bounds on round numbers about four steps apart (1, 2 or 5 times a power of ten), a tick on
+// each, set in as few changes of the axis as can be: each lays out its labels again.
+void setRoundRange(QValueAxis* axis, double low, double high) {
+    const double rough = (high - low) / 4;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double fraction = rough / power;
+    const double step = power * (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10);
+    const double from = std::floor(low / step) * step;
+    const double to = std::ceil(high / step) * step;
+    const int ticks = int(std::lround((to - from) / step)) + 1;
+    if (axis->tickCount() != ticks)
+        axis->setTickCount(ticks);
+    axis->setRange(from, to);
+}
+
 // The range of the values with some room; floor, when given, is always inside it. asked is
 // the range last given to the axis before it was rounded, so that the same values again
 // leave the axis and its labels alone.
@@ -56,8 +73,7 @@ void setValueRange(QValueAxis* axis, QPointF& asked, bool any, double min, doubl
     if (asked == QPointF(low, high))
         return;
     asked = QPointF(low, high);
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    setRoundRange(axis, low, high);
 }
 } // namespace
 
@@ -114,7 +130,7 @@ HistoryChart::HistoryChart(HistoryModel* history, QWidget* parent)
 
     applyTheme();
     // The lines read these for every row at each redraw.
-    m_history->KeepNumbersOf({kPointsColumn, kCriticalColumn});
+    m_history->KeepNumbersOf(chartedColumns());
 }
 
 void HistoryChart::Extent::take(double value) {

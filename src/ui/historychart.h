@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ public:
     static constexpr int kPointsColumn = 7;   // "Risult.Prova"
     static constexpr int kCriticalColumn = 4; // "'Cs'"
     static constexpr int kDrawAllUpTo = 2000;
+    static QList<int> chartedColumns() { return {kPointsColumn, kCriticalColumn}; }
 
     explicit HistoryChart(HistoryModel* history, QWidget* parent = nullptr);
 

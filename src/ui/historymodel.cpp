@@ -106,11 +106,13 @@ std::optional<int> HistoryModel::number(int row, int column) const {
 }
 
 void HistoryModel::KeepNumbersOf(const QList<int>& columns) {
-    QList<int> wanted = keptColumns();
+    const QList<int> kept = keptColumns();
+    QList<int> wanted = kept;
     for (const int column : columns)
         if (column >= 0 && column < kColumns && !wanted.contains(column))
             wanted << column;
-    m_numbers = numbersOf(m_lines, wanted);
+    if (wanted != kept)
+        m_numbers = numbersOf(m_lines, wanted);
 }
 
 QList<int> HistoryModel::keptColumns() const {
