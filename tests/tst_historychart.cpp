@@ -355,6 +355,18 @@ private slots:
                  std::optional<int>((more - 1) % 7));
         QCOMPARE(chart->pointsSeries()->at(0), QPointF(1, 2001));
         QCOMPARE(chart->testAxis()->max(), double(more - 1));
+
+        // Back to a few tests: every one drawn, with the pen of a line of single tests.
+        const qreal outlineWidth = chart->pointsSeries()->pen().widthF();
+        QVERIFY(writeFile(logPath(), logLine(990, 1) + logLine(1010, 2)));
+        w->HistoryCommand();
+        w->HistoryCommand();
+        QCOMPARE(pointsOf(chart->pointsSeries()), (QList<QPointF>{{1, 990}, {2, 1010}}));
+        QCOMPARE(chart->testAxis()->max(), 2.0);
+        QVERIFY(chart->pointsAxis()->min() <= 990 && chart->pointsAxis()->max() >= 1010);
+        QVERIFY(chart->criticalAxis()->min() == 0 && chart->criticalAxis()->max() >= 2);
+        QVERIFY(chart->pointsSeries()->pen().widthF() > outlineWidth);
+        QCOMPARE(chart->criticalSeries()->pen().widthF(), chart->pointsSeries()->pen().widthF());
     }
 
     void manyTestsStayReadable() {

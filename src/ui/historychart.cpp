@@ -262,6 +262,7 @@ void HistoryChart::Rebuild() {
     // then one replace per line, so each computes its geometry once, not once a point.
     m_points->clear();
     m_critical->clear();
+    fitLineWidth();
     updateTestAxis();
     // The points move around their start of 1000; the critical count is seen against none.
     setValueRange(m_pointsAxis, m_pointsAsked, m_pointsExtent.any, m_pointsExtent.low,
@@ -329,11 +330,27 @@ void HistoryChart::applyTheme() {
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     m_chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
     QPen pointsPen(dark ? QColor(0x6c, 0xb6, 0xf2) : QColor(0x1f, 0x5f, 0xb0));
-    pointsPen.setWidthF(2);
+    pointsPen.setWidthF(lineWidth());
     m_points->setPen(pointsPen);
     QPen criticalPen(dark ? QColor(0xff, 0x9e, 0x5e) : QColor(0xc0, 0x4a, 0x00));
-    criticalPen.setWidthF(2);
+    criticalPen.setWidthF(lineWidth());
     m_critical->setPen(criticalPen);
+}
+
+// An outline is a band as wide as its runs' spread already: a thinner pen shows the same
+// pixels and is drawn on the quick path, a line wider than one pixel being traced as a shape
+// segment by segment.
+qreal HistoryChart::lineWidth() const {
+    return m_runs > 0 ? 1 : 2;
+}
+
+void HistoryChart::fitLineWidth() {
+    for (QLineSeries* series : {m_points, m_critical})
+        if (series->pen().widthF() != lineWidth()) {
+            QPen pen = series->pen();
+            pen.setWidthF(lineWidth());
+            series->setPen(pen);
+        }
 }
 
 void HistoryChart::changeEvent(QEvent* event) {

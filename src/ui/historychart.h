@@ -64,6 +64,8 @@ private:
     void showMarkers();
     void updateSummary();
     void applyTheme();
+    qreal lineWidth() const;
+    void fitLineWidth();
 
     HistoryModel* m_history;
     QChart* m_chart = nullptr;
