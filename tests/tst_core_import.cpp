@@ -25,7 +25,7 @@ ImportPreview previewOf(const QByteArray& bytes, ImportFormat format = ImportFor
     return preview;
 }
 
-// A KVTML file as KDE's trainers write one: three lessons, one nested, a critical word in
+// A KVTML file as the trainers that use it write one: three lessons, one nested, a critical word in
 // the leitner box, an entry in no lesson, and an Italian identifier.
 QByteArray kvtmlFixture() {
     return readFile(QStringLiteral(QUARVELO_SOURCE_DIR "/tests/fixtures/animali.kvtml"));

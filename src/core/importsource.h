@@ -95,5 +95,5 @@ ImportSource ReadDelimited(QString text, QChar separator, bool headerRow,
 bool ReadKvtml(const QByteArray& bytes, ImportSource& source, QString& error);
 
 // The name of the leitner-box container that carries the critical mark in KVTML files: it is
-// independent of the lessons, and KDE's trainers keep the boxes they do not use.
+// independent of the lessons, and the trainers that write KVTML keep the boxes they do not use.
 inline const QString kKvtmlCriticalBox = QStringLiteral("Critiche");

@@ -11,8 +11,8 @@
 // Writing the vocabulary for other programs: CSV (UTF-8, a header row, RFC 4180 quoting),
 // the same CSV for a spreadsheet in an Italian locale (";" between fields, which such a
 // spreadsheet expects, and a UTF-8 byte-order mark, without which it reads the bytes as
-// Windows-1252), TSV (UTF-8, the same header, no quoting) and KVTML 2 for KDE's vocabulary
-// trainers. Each file gives back, when imported, the same entries, lessons and critical marks.
+// Windows-1252), TSV (UTF-8, the same header, no quoting) and KVTML 2 for the trainers that
+// read it. Each file gives back, when imported, the same entries, lessons and critical marks.
 enum class ExportFormat { Csv, Tsv, Kvtml, CsvSemicolon };
 
 // The format a file name asks for by its extension (.csv, .tsv, .kvtml, any letter case);
