@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,6 +75,7 @@ private slots:
     void memoryFollowsTheTexts();
     void schedulesDueWords();
     void noFileForAnEmptyMemory();
+    void asPrivateAsItsVocabulary();
     void backupsKeepTheMemory();
     void forecastAndHistoryByDay();
 };
@@ -418,6 +420,23 @@ void TestMemory::noFileForAnEmptyMemory() {
     QVERIFY(memory.load(vocabulary, problems, error));
     QVERIFY(memory.save(vocabulary, error));
     QVERIFY(!QFile::exists(WordMemory::PathFor(vocabulary)));
+}
+
+// It tells what was studied and when, so it is read by no more people than the vocabulary.
+void TestMemory::asPrivateAsItsVocabulary() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    writeAll(vocabulary, "@@ 1\r\n");
+    QVERIFY(QFile::setPermissions(vocabulary, QFile::ReadOwner | QFile::WriteOwner));
+    const mode_t umaskBefore = ::umask(022);
+    WordMemory memory;
+    QString error;
+    memory.record(word("a", "b"), review(at(0)));
+    const bool saved = memory.save(vocabulary, error);
+    ::umask(umaskBefore);
+    QVERIFY2(saved, qPrintable(error));
+    QCOMPARE(QFile::permissions(WordMemory::PathFor(vocabulary)),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 void TestMemory::backupsKeepTheMemory() {

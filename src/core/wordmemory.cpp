@@ -2,6 +2,7 @@
 
 #include "core/companionfile.h"
 #include "core/engwriter.h"
+#include "core/filesystem.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -457,7 +458,8 @@ bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem&
                 add(w);
     }
     QString reason;
-    if (!WriteWholeFile(path, format(), reason, fs)) {
+    // Made as private as the vocabulary: it tells what was studied and when.
+    if (!WriteWholeFile(path, format(), reason, fs, nullptr, ModeForFilesOf(vocabularyPath))) {
         error = QStringLiteral("Il file di ripasso %1 non è stato salvato: %2").arg(path, reason);
         return false;
     }
