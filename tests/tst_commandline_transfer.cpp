@@ -230,6 +230,14 @@ private slots:
             << QStringList{"--export", "words.csv", "words.csv"} << same;
         QTest::addRow("import onto itself")
             << QStringList{"--import", "words.csv", "words.csv"} << same;
+        QTest::addRow("normalise onto its own memory file")
+            << QStringList{"--normalise", "good.eng", "good.ripasso"}
+            << QStringLiteral("%2 è il file di ripasso di %1: il programma non lo sostituisce. "
+                              "Non è stato scritto nulla.\n");
+        QTest::addRow("normalise onto its own log, not there yet")
+            << QStringList{"--normalise", "good.eng", "good.log"}
+            << QStringLiteral("%2 è la storia delle prove di %1: il programma non lo "
+                              "sostituisce. Non è stato scritto nulla.\n");
         QTest::addRow("normalise: no line taken, over a file with entries")
             << QStringList{"--normalise", "refused.eng", "good.eng"} << none;
         QTest::addRow("export: no entries, over a list with rows")
@@ -259,6 +267,7 @@ private slots:
         QVERIFY(writeFile(folder.filePath("refused.eng"),
                           dataLine("01  ", "bad (", "x").toLatin1() + "\r\n"));
         QVERIFY(writeFile(folder.filePath("empty.eng"), "@@ 1\r\n"));
+        QVERIFY(writeFile(folder.filePath("good.ripasso"), "Quarvelo ripasso 1\n"));
         QVERIFY(writeFile(folder.filePath("readonly.eng"), good));
         QVERIFY(QFile::setPermissions(folder.filePath("readonly.eng"), QFileDevice::ReadOwner |
                                                                            QFileDevice::ReadGroup |

@@ -1,6 +1,8 @@
 #include "app/terminal.h"
 
 #include "core/backupstore.h"
+#include "core/testlog.h"
+#include "core/wordmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,18 +54,41 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
     return true;
 }
 
-bool CheckOutputIsNotInput(const QString& in, const QString& out) {
-    const QString inCanonical = QFileInfo(in).canonicalFilePath();
-    bool same = !inCanonical.isEmpty() && inCanonical == QFileInfo(out).canonicalFilePath();
-    struct stat a, b;
-    if (::stat(QFile::encodeName(in).constData(), &a) == 0 &&
-        ::stat(QFile::encodeName(out).constData(), &b) == 0)
-        same = same || (a.st_dev == b.st_dev && a.st_ino == b.st_ino);
-    if (!same)
+namespace {
+// The same file by name, through a link, or by another name for the same inode; a file not
+// there yet by its absolute name.
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a), second(b);
+    const QString canonical = first.canonicalFilePath();
+    if (!canonical.isEmpty() ? canonical == second.canonicalFilePath()
+                             : first.absoluteFilePath() == second.absoluteFilePath())
         return true;
-    PrintError(QStringLiteral("%1 e %2 sono lo stesso file: il programma non scrive sopra il "
-                              "file che sta leggendo. Non è stato scritto nulla.")
-                   .arg(QDir::toNativeSeparators(in), QDir::toNativeSeparators(out)));
+    struct stat x, y;
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+} // namespace
+
+bool CheckOutputIsNotInput(const QString& in, const QString& out) {
+    const QString inName = QDir::toNativeSeparators(in), outName = QDir::toNativeSeparators(out);
+    if (sameFile(in, out)) {
+        PrintError(QStringLiteral("%1 e %2 sono lo stesso file: il programma non scrive sopra il "
+                                  "file che sta leggendo. Non è stato scritto nulla.")
+                       .arg(inName, outName));
+        return false;
+    }
+    // The files that go with IN hold what its windows recorded; a vocabulary written there
+    // would cost the student the tests' history or the memory of the words.
+    const QString companion =
+        sameFile(TestLogPath(in), out)           ? QStringLiteral("la storia delle prove")
+        : sameFile(WordMemory::PathFor(in), out) ? QStringLiteral("il file di ripasso")
+                                                 : QString();
+    if (companion.isEmpty())
+        return true;
+    PrintError(QStringLiteral("%1 è %2 di %3: il programma non lo sostituisce. Non è stato "
+                              "scritto nulla.")
+                   .arg(outName, companion, inName));
     return false;
 }
 

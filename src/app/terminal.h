@@ -33,7 +33,8 @@ void PrintProblems(const EngReadResult& result, const QString& prefix = {});
 bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool forRewrite = false);
 
 // A command never writes over the file it reads: false, after saying so, when out is in itself,
-// by the same name, another name or through a link (the same device and inode).
+// by the same name, another name or through a link (the same device and inode), or is the log
+// or the memory file that goes with in.
 bool CheckOutputIsNotInput(const QString& in, const QString& out);
 
 // Whether the vocabulary at path holds any data line, taken or refused. A file that is not
