@@ -367,9 +367,13 @@ private slots:
         QCOMPARE(hint.top(), t->label5()->geometry().top());
         QVERIFY(hint.left() > t->label5()->geometry().right());
         QVERIFY(t->slowHint()->sizeHint().width() <= hint.width()); // read whole
-        for (QWidget* other : std::initializer_list<QWidget*>{
-                 t->command1(), t->command2(), t->command3(), t->textin(), t->textit()})
+        for (QWidget* other :
+             std::initializer_list<QWidget*>{t->command1(), t->command2(), t->command3(),
+                                             t->textin(), t->textit(), t->progress()})
             QVERIFY(!hint.intersects(other->geometry()));
+        // The count beside it is read whole even for the longest list a vocabulary holds.
+        t->progress()->setText(QStringLiteral("Parola 32767 di 32767"));
+        QVERIFY(t->progress()->sizeHint().width() <= t->progress()->width());
     }
 
     // A text wider than its box is shown from its first character, not scrolled to its end:
