@@ -4,35 +4,19 @@
 #include "platform/voicecatalogue.h"
 #include "platform/wavfile.h"
 #include "support/fixtures.h"
+#include "support/programrun.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 
 namespace {
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runProgram(const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    // Nowhere to play: the file must not need it.
+// Nowhere to play: the file must not need it.
+TextRun runSpeaking(const QStringList& arguments) {
+    QProcessEnvironment env = withoutDisplay();
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QUARVELO_BINARY), arguments);
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return AsText(runProgram(arguments, env));
 }
 
 double rmsOf(const PcmAudio& audio) {
@@ -53,7 +37,7 @@ private:
 
 private slots:
     void listsTheVoices() {
-        const Run run = runProgram({"--voices"});
+        const TextRun run = runSpeaking({"--voices"});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), VoiceInfo::all().size());
@@ -72,8 +56,8 @@ private slots:
         QFETCH(QStringList, options);
         const QString out = at(QStringLiteral("word.wav"));
         QVERIFY(writeFile(out, "an older file is replaced"));
-        const Run run = runProgram(QStringList{"--speak", "good morning"} + options +
-                                   QStringList{"--wav", out});
+        const TextRun run = runSpeaking(QStringList{"--speak", "good morning"} + options +
+                                        QStringList{"--wav", out});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         const std::optional<PcmAudio> audio = ParseWav(readFile(out));
@@ -114,14 +98,14 @@ private slots:
     void refusesWhatItCannotDo() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
-        const Run run = runProgram(arguments);
+        const TextRun run = runSpeaking(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(reason), qPrintable(run.err));
         QVERIFY(!QFile::exists(at(QStringLiteral("refused.wav"))));
     }
 
     void helpNamesTheModes() {
-        const Run run = runProgram({"--help"});
+        const TextRun run = runSpeaking({"--help"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("  quarvelo --voices\n"));
         QVERIFY(run.out.contains(

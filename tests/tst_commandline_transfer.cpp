@@ -4,39 +4,27 @@
 #include "core/backupstore.h"
 #include "core/engreader.h"
 #include "support/fixtures.h"
+#include "support/programrun.h"
 
 #include <QDirIterator>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-struct Run {
-    int exitCode = -1;
-    QString err;
-};
-} // namespace
+namespace {} // namespace
 
 class TstCommandLineTransfer : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
     QString at(const QString& name) const { return m_dir.filePath(name); }
-    Run run(const QStringList& arguments, const QString& dataHome = {}) {
-        QProcess process;
+    TextRun run(const QStringList& arguments, const QString& dataHome = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"),
                    dataHome.isEmpty() ? at(QStringLiteral("data")) : dataHome);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QUARVELO_BINARY), arguments);
-        Run result;
-        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-            result.exitCode = process.exitCode();
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return AsText(runProgram(arguments, env));
     }
     // Every copy kept, of a vocabulary or of another list.
     QStringList copiesIn(const QString& dataHome) {
@@ -64,7 +52,7 @@ private slots:
     }
 
     void importWritesTheRowsAndReportsTheRest() {
-        Run r = run({"--import", at("good.csv"), at("good.eng")});
+        TextRun r = run({"--import", at("good.csv"), at("good.eng")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.startsWith(QStringLiteral(
                      "La prima riga dà i nomi delle colonne e non è importata: «Inglese», "
@@ -97,7 +85,7 @@ private slots:
         QVERIFY(writeFile(at("old.eng"), "@@ 2 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
                                              dataLine("05  ", "dog", "chien").toLatin1() + "\r\n"));
         const QByteArray before = readFile(at("old.eng"));
-        const Run r = run({"--import", at("good.csv"), at("old.eng")});
+        const TextRun r = run({"--import", at("good.csv"), at("old.eng")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral(").\nriga 2: «dog» è già nel vocabolario\n")),
                  qPrintable(r.err));
@@ -130,7 +118,7 @@ private slots:
         QVERIFY(writeFile(at("mine.csv"), "english;mine\ndog;cane\n"));
         const QString out = QStringLiteral("mine%1.eng").arg(QTest::currentDataTag());
         QFile::remove(at(out));
-        const Run r =
+        const TextRun r =
             run(QStringList{"--import"} + switches + QStringList{at("mine.csv"), at(out)});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.startsWith(told), qPrintable(r.err));
@@ -138,7 +126,7 @@ private slots:
 
         // A word the first row is not taken for names unless asked.
         QVERIFY(writeFile(at("words.csv"), "it;esso\nis;è\n"));
-        const Run words =
+        const TextRun words =
             run(QStringList{"--import"} + switches + QStringList{at("words.csv"), at("w" + out)});
         QCOMPARE(entriesIn("w" + out).size(), switches == QStringList{"--header"} ? 1 : 2);
         QCOMPARE(words.err.startsWith(QStringLiteral("La prima riga")),
@@ -146,7 +134,7 @@ private slots:
     }
 
     void blankRowsAreCountedNotRefused() {
-        const Run r =
+        const TextRun r =
             run({"--import", QStringLiteral(QUARVELO_SOURCE_DIR "/tests/fixtures/animali.kvtml"),
                  at("animali.eng")});
         QCOMPARE(r.exitCode, 1);
@@ -163,7 +151,7 @@ private slots:
         for (int i = 0; i < kListedLines + 2; ++i)
             csv += "alone\n";
         QVERIFY(writeFile(at("long.csv"), csv));
-        const Run r = run({"--import", at("long.csv"), at("long.eng")});
+        const TextRun r = run({"--import", at("long.csv"), at("long.eng")});
         QCOMPARE(r.exitCode, 1);
         const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), kListedLines + 2);
@@ -182,7 +170,7 @@ private slots:
                      0);
             QCOMPARE(entriesIn(QString::fromLatin1(name) + ".eng"), entriesIn("source.eng"));
         }
-        const Run wrong = run({"--export", at("source.eng"), at("out.doc")});
+        const TextRun wrong = run({"--export", at("source.eng"), at("out.doc")});
         QCOMPARE(wrong.exitCode, 2);
         QVERIFY(!QFileInfo::exists(at("out.doc")));
 
@@ -192,7 +180,8 @@ private slots:
         QVERIFY(readFile(at("sheet.csv")).startsWith("\xEF\xBB\xBFInglese;Italiano;"));
         QCOMPARE(run({"--import", at("sheet.csv"), at("sheet.eng")}).exitCode, 0);
         QCOMPARE(entriesIn("sheet.eng"), entriesIn("source.eng"));
-        const Run notCsv = run({"--export", "--csv-semicolon", at("source.eng"), at("sheet.tsv")});
+        const TextRun notCsv =
+            run({"--export", "--csv-semicolon", at("source.eng"), at("sheet.tsv")});
         QCOMPARE(notCsv.exitCode, 2);
         QCOMPARE(notCsv.err, QStringLiteral("--csv-semicolon vale solo per un file .csv, non per "
                                             "%1.\n")
@@ -202,7 +191,7 @@ private slots:
         QVERIFY(writeFile(at("refused.eng"), (dataLine("01  ", "dog", "cane") + "\r\n" +
                                               dataLine("01  ", "bad (", "x") + "\r\n")
                                                  .toLatin1()));
-        const Run some = run({"--export", at("refused.eng"), at("refused.csv")});
+        const TextRun some = run({"--export", at("refused.eng"), at("refused.csv")});
         QCOMPARE(some.exitCode, 1);
         QVERIFY(
             some.err.startsWith(QStringLiteral("riga 2: usa male le parentesi o le virgole\n")));
@@ -291,7 +280,7 @@ private slots:
         for (int i = 1; i < args.size(); ++i)
             args[i] = folder.filePath(args[i]);
         QTemporaryDir data;
-        const Run r = run(args, data.path());
+        const TextRun r = run(args, data.path());
         QCOMPARE(r.exitCode, 2);
         const QString expected = QString(message).replace("%1", args[1]).replace("%2", args[2]);
         QVERIFY2(r.err.endsWith(expected), qPrintable(r.err + "\nwanted at the end:\n" + expected));
@@ -332,7 +321,7 @@ private slots:
         // No folder of copies can be made where a file stands in the way.
         const QString blocked = at("blocked-data");
         QVERIFY(writeFile(blocked, "in the way"));
-        Run r = run({mode, at(in), out}, blocked);
+        TextRun r = run({mode, at(in), out}, blocked);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("Non è stato possibile conservare una copia")),
                  qPrintable(r.err));
@@ -372,7 +361,7 @@ private slots:
         const QString in = dir.filePath("lessons.csv");
         QVERIFY(writeFile(in, "Inglese;Italiano;Lezione\ndog;cane;" + lesson.toLatin1() +
                                   "\ncat;gatto;2\n"));
-        const Run r = run({"--import", in, dir.filePath("out.eng")});
+        const TextRun r = run({"--import", in, dir.filePath("out.eng")});
         QCOMPARE(r.exitCode, 1);
         // The line starts after the note on the header row, and the cell is cut where it must be.
         QVERIFY2(

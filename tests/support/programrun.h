@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 
 struct Run {
@@ -37,4 +38,15 @@ inline Run runProgram(const QStringList& arguments,
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// What it printed, decoded, for the tests that compare its Italian messages.
+struct TextRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline TextRun AsText(const Run& run) {
+    return {run.exitCode, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
 }
