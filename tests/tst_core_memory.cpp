@@ -4,6 +4,7 @@
 #include "core/reviewgrade.h"
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
+#include "support/fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,17 +35,6 @@ qint64 at(int day, int hour = 10) {
 
 Review review(qint64 when, int seconds = 4, int wrongKeys = 0, bool help = false) {
     return {when, 0, seconds, 10, wrongKeys, help};
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 } // namespace
@@ -320,7 +310,7 @@ void TestMemory::refusesAnUnknownVersion() {
     QTemporaryDir dir;
     const QString vocabulary = dir.filePath("lista.eng");
     const QByteArray later = "Quarvelo ripasso 2\nwhatever comes later\n";
-    writeAll(WordMemory::PathFor(vocabulary), later);
+    QVERIFY(writeFile(WordMemory::PathFor(vocabulary), later));
     WordMemory memory;
     QStringList problems;
     QString error;
@@ -329,7 +319,7 @@ void TestMemory::refusesAnUnknownVersion() {
     QCOMPARE(problems.size(), 1);
     memory.record(word("a", "b"), review(at(0)));
     QVERIFY(!memory.save(vocabulary, error));
-    QCOMPARE(readAll(WordMemory::PathFor(vocabulary)), later);
+    QCOMPARE(readFile(WordMemory::PathFor(vocabulary)), later);
 }
 
 void TestMemory::killedSaveLeavesTheOldFile() {
@@ -339,12 +329,12 @@ void TestMemory::killedSaveLeavesTheOldFile() {
     QString error;
     memory.record(word("a", "b"), review(at(0)));
     QVERIFY(memory.save(vocabulary, error));
-    const QByteArray before = readAll(WordMemory::PathFor(vocabulary));
+    const QByteArray before = readFile(WordMemory::PathFor(vocabulary));
     memory.record(word("c", "d"), review(at(1)));
     NoRenameFileSystem fs;
     QVERIFY(!memory.save(vocabulary, error, fs));
     QVERIFY(error.startsWith("Il file di ripasso"));
-    QCOMPARE(readAll(WordMemory::PathFor(vocabulary)), before);
+    QCOMPARE(readFile(WordMemory::PathFor(vocabulary)), before);
 }
 
 void TestMemory::twoWindowsKeepEachOthersReviews() {
@@ -426,7 +416,7 @@ void TestMemory::noFileForAnEmptyMemory() {
 void TestMemory::asPrivateAsItsVocabulary() {
     QTemporaryDir dir;
     const QString vocabulary = dir.filePath("lista.eng");
-    writeAll(vocabulary, "@@ 1\r\n");
+    QVERIFY(writeFile(vocabulary, "@@ 1\r\n"));
     QVERIFY(QFile::setPermissions(vocabulary, QFile::ReadOwner | QFile::WriteOwner));
     const mode_t umaskBefore = ::umask(022);
     WordMemory memory;
@@ -443,14 +433,14 @@ void TestMemory::backupsKeepTheMemory() {
     QTemporaryDir dir;
     BackupStore store(dir.filePath("copie"));
     const QString vocabulary = dir.filePath("lista.eng");
-    writeAll(vocabulary, "@@ 1\r\n");
+    QVERIFY(writeFile(vocabulary, "@@ 1\r\n"));
     QString error;
     QVERIFY(store.keepPrevious(vocabulary, error).endsWith(".eng")); // no memory: none copied
-    writeAll(vocabulary, "@@ 2\r\n");
-    writeAll(WordMemory::PathFor(vocabulary), "Quarvelo ripasso 1\n");
+    QVERIFY(writeFile(vocabulary, "@@ 2\r\n"));
+    QVERIFY(writeFile(WordMemory::PathFor(vocabulary), "Quarvelo ripasso 1\n"));
     const QString copy = store.keepPrevious(vocabulary, error);
     QVERIFY(error.isEmpty());
-    QCOMPARE(readAll(WordMemory::PathFor(copy)), QByteArray("Quarvelo ripasso 1\n"));
+    QCOMPARE(readFile(WordMemory::PathFor(copy)), QByteArray("Quarvelo ripasso 1\n"));
     store.discard(copy);
     QVERIFY(!QFile::exists(WordMemory::PathFor(copy)));
     QCOMPARE(QDir(store.folderFor(vocabulary)).entryList({"*.ripasso"}).size(), 0);
