@@ -1,6 +1,7 @@
 #include "app/terminal.h"
 
 #include "core/backupstore.h"
+#include "core/filesystem.h"
 #include "core/testlog.h"
 #include "core/wordmemory.h"
 
@@ -54,25 +55,9 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
     return true;
 }
 
-namespace {
-// The same file by name, through a link, or by another name for the same inode; a file not
-// there yet by its absolute name.
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo first(a), second(b);
-    const QString canonical = first.canonicalFilePath();
-    if (!canonical.isEmpty() ? canonical == second.canonicalFilePath()
-                             : first.absoluteFilePath() == second.absoluteFilePath())
-        return true;
-    struct stat x, y;
-    return ::stat(QFile::encodeName(a).constData(), &x) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &y) == 0 && x.st_dev == y.st_dev &&
-           x.st_ino == y.st_ino;
-}
-} // namespace
-
 bool CheckOutputIsNotInput(const QString& in, const QString& out) {
     const QString inName = QDir::toNativeSeparators(in), outName = QDir::toNativeSeparators(out);
-    if (sameFile(in, out)) {
+    if (IsSameFile(in, out)) {
         PrintError(QStringLiteral("%1 e %2 sono lo stesso file: il programma non scrive sopra il "
                                   "file che sta leggendo. Non è stato scritto nulla.")
                        .arg(inName, outName));
@@ -81,9 +66,9 @@ bool CheckOutputIsNotInput(const QString& in, const QString& out) {
     // The files that go with IN hold what its windows recorded; a vocabulary written there
     // would cost the student the tests' history or the memory of the words.
     const QString companion =
-        sameFile(TestLogPath(in), out)           ? QStringLiteral("la storia delle prove")
-        : sameFile(WordMemory::PathFor(in), out) ? QStringLiteral("il file di ripasso")
-                                                 : QString();
+        IsSameFile(TestLogPath(in), out)           ? QStringLiteral("la storia delle prove")
+        : IsSameFile(WordMemory::PathFor(in), out) ? QStringLiteral("il file di ripasso")
+                                                   : QString();
     if (companion.isEmpty())
         return true;
     PrintError(QStringLiteral("%1 è %2 di %3: il programma non lo sostituisce. Non è stato "

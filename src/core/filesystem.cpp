@@ -164,6 +164,19 @@ mode_t ModeForFilesOf(const QString& vocabularyPath) {
     return (st.st_mode & 0666) | 0600;
 }
 
+bool IsSameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a), second(b);
+    if (first.absoluteFilePath() == second.absoluteFilePath())
+        return true;
+    const QString canonical = first.canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == second.canonicalFilePath())
+        return true;
+    struct stat x, y;
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
 bool MakePrivateFolders(const QString& path) {
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
     QStringList missing;

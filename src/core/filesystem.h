@@ -52,6 +52,10 @@ QString SystemErrorText(int error);
 // the umask to trim) when the vocabulary is not there.
 mode_t ModeForFilesOf(const QString& vocabularyPath);
 
+// Whether the two names lead to one file: the same absolute name (also for a file not there
+// yet), the same file through a symbolic link, or the same device and inode (a hard link).
+bool IsSameFile(const QString& a, const QString& b);
+
 // Creates the folder and any missing one above it, each readable by its owner alone: the
 // program's folders hold copies of vocabularies, which may be private. Folders already there
 // are left as they are. False when one cannot be made.

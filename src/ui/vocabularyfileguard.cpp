@@ -1,5 +1,6 @@
 #include "ui/vocabularyfileguard.h"
 
+#include "core/filesystem.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -9,15 +10,6 @@
 namespace {
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.absoluteFilePath() == second.absoluteFilePath())
-        return true;
-    const QString canonical = first.canonicalFilePath();
-    return !canonical.isEmpty() && canonical == second.canonicalFilePath();
 }
 
 // "quarvelo, processo 4242, su questo computer": enough to find the other window, or to see
@@ -65,7 +57,7 @@ void VocabularyFileGuard::forget() {
 }
 
 VocabularyFileGuard::Answer VocabularyFileGuard::beforeSave(const QString& path) {
-    if (!m_stamp.isTaken() || !sameFile(m_stamp.path(), path))
+    if (!m_stamp.isTaken() || !IsSameFile(m_stamp.path(), path))
         return Answer::Write;
     const FileStamp::Change change = m_stamp.changeOnDisk();
     if (change == FileStamp::Change::None)
