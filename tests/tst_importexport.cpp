@@ -8,6 +8,7 @@
 #include "core/reportlines.h"
 #include "core/testlog.h"
 #include "core/vocabularylock.h"
+#include "core/wordmemory.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "ui/editorpanel.h"
@@ -355,6 +356,43 @@ private slots:
         QVERIFY(dialogs->messages.isEmpty());
         QCOMPARE(w->vocabulary().count(), 3);
         QCOMPARE(BackupStore().copiesOf(sample).size(), 2);
+    }
+
+    // A copy brings back words, not an older memory of them: what was recorded since the copy
+    // was taken stays, and the words the copy brings back keep theirs.
+    void restoreKeepsTheReviewsOfTheCopyAndOfTheFile() {
+        openSample();
+        const qint64 when = QDateTime::currentSecsSinceEpoch() - 3600;
+        const VocabularyEntry dog = w->vocabulary().at(1), cat = w->vocabulary().at(2);
+        w->wordMemory().record(dog, {when, 0, 3, 10, 0, false});
+        w->wordMemory().record(cat, {when, 0, 3, 10, 0, false});
+        dialogs->paths.enqueue(sample);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        // Then "cat" goes and "tree" is met: the copy the next save keeps has "cat" and the
+        // memories of "dog" and "cat", the file "tree" and the memories of "dog" and "tree".
+        const VocabularyEntry tree = w->vocabulary().at(3);
+        w->wordMemory().take(cat);
+        w->vocabulary().remove(2);
+        w->wordMemory().record(tree, {when + 60, 0, 3, 10, 1, false});
+        w->setSaveEnabled(true);
+        dialogs->paths.enqueue(sample);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+
+        answerDialogWith<RestoreDialog>([](RestoreDialog&) { return int(QDialog::Accepted); });
+        w->transfer().RestoreCommand();
+        QCOMPARE(w->vocabulary().count(), 3);
+        const WordMemory& memory = w->wordMemory();
+        QVERIFY(memory.indexOf(dog) >= 0);
+        QVERIFY(memory.indexOf(cat) >= 0);
+        QVERIFY(memory.indexOf(tree) >= 0);
+        QVERIFY(dialogs->messages.isEmpty());
+        dialogs->paths.enqueue(w->vocabularyPath);
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        WordMemory saved;
+        QStringList problems;
+        QString error;
+        QVERIFY(saved.load(sample, problems, error));
+        QVERIFY(saved.indexOf(cat) >= 0 && saved.indexOf(tree) >= 0);
     }
 
     void restoringACopyOfADeletedFileSavesItThereAgain() {

@@ -433,6 +433,19 @@ bool WordMemory::load(const QString& vocabularyPath, QStringList& problems, QStr
     return true;
 }
 
+bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QString& error) {
+    WordMemory other;
+    other.m_utcOffset = m_utcOffset;
+    if (!other.load(vocabularyPath, problems, error))
+        return false;
+    for (const WordRecord& w : other.m_words) {
+        m_dropped.remove(Key(w.english, w.myLanguage));
+        add(w);
+        m_changed = true;
+    }
+    return true;
+}
+
 bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem& fs) {
     const QString path = PathFor(vocabularyPath);
     if (path.isEmpty())

@@ -97,6 +97,9 @@ public:
     // Reads the file beside the vocabulary; a missing file is an empty memory. False with an
     // Italian reason when it exists but cannot be read at all.
     bool load(const QString& vocabularyPath, QStringList& problems, QString& error);
+    // Adds the reviews of the file beside that vocabulary to those held (a word held by both
+    // keeps the reviews of both), as load reports; the words held stay.
+    bool merge(const QString& vocabularyPath, QStringList& problems, QString& error);
     // Writes the file beside the vocabulary, with what another window wrote there since it was
     // read: reviews of both are kept, a word deleted here stays deleted. Nothing is written for
     // a memory that is empty and has no file.

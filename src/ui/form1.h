@@ -88,6 +88,8 @@ public:
     // Opens a copy of a vocabulary in its stead: originalPath (empty when not known) is then
     // the file held and watched, and the one the next save replaces.
     bool OpenVocabularyCopy(const QString& copyPath, const QString& originalPath);
+    // Adds the memory of the words kept beside that vocabulary to the one held.
+    void MergeWordMemoryOf(const QString& path);
     // The vocabulary is a new one, of no file yet: the first save asks for a name, tests go to
     // no log until then, and no file is held.
     void DetachFromFile();
@@ -192,6 +194,7 @@ private:
     void setUpWordMemory();
     void LoadWordMemory();
     void SaveWordMemory();
+    void tellMemoryProblems(QStringList problems);
     // The charts of the reviews, under those of the tests in the chart window.
     void attachReviewCharts(QWidget* chartWindow);
 

@@ -40,9 +40,22 @@ void Form1::LoadWordMemory() {
     m_memory->setDesiredRetention(m_options->retentionBox()->value() / 100.0);
     if (!m_memory->load(vocabularyPath, problems, error))
         problems.prepend(error);
-    // The vocabulary is open whatever its memory says; the lines that could not be read are
-    // told at once, in one box.
-    // A badly damaged file is told in a box that still fits on the screen.
+    tellMemoryProblems(problems);
+}
+
+// A copy put back in its file's place brings back its words, and the reviews recorded since
+// the copy was taken are theirs too: the memory is that of the copy and of the file together.
+void Form1::MergeWordMemoryOf(const QString& path) {
+    QStringList problems;
+    QString error;
+    if (!m_memory->merge(path, problems, error))
+        problems.prepend(error);
+    tellMemoryProblems(problems);
+}
+
+// The vocabulary is open whatever its memory says; the lines that could not be read are told
+// at once, in one box that still fits on the screen when the file is badly damaged.
+void Form1::tellMemoryProblems(QStringList problems) {
     constexpr int kLinesTold = 10;
     if (problems.size() > kLinesTold) {
         const qsizetype more = problems.size() - kLinesTold;

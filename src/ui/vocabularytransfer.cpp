@@ -205,6 +205,7 @@ void VocabularyTransfer::RestoreCommand() {
         return;
     w.vocabularyPath = copy.originalPath.isEmpty() ? QString() : original.absoluteFilePath();
     w.testLog().setVocabularyPath(w.vocabularyPath);
+    w.MergeWordMemoryOf(w.vocabularyPath);
     // The dialogs start beside the original, or at home when its folder is gone: never in the
     // folder of copies, where a save would sit among them.
     w.lastFolder = !copy.originalPath.isEmpty() && original.absoluteDir().exists()
