@@ -67,6 +67,7 @@ private slots:
     void noFileForAnEmptyMemory();
     void asPrivateAsItsVocabulary();
     void backupsKeepTheMemory();
+    void aLinkSharesTheMemoryOfItsFile();
     void forecastAndHistoryByDay();
 };
 
@@ -444,6 +445,29 @@ void TestMemory::backupsKeepTheMemory() {
     store.discard(copy);
     QVERIFY(!QFile::exists(WordMemory::PathFor(copy)));
     QCOMPARE(QDir(store.folderFor(vocabulary)).entryList({"*.ripasso"}).size(), 0);
+}
+
+// Through a link the vocabulary is the file it points to, for its lock and its copies, and so
+// for its memory: a second name must not start a second memory the copies never see.
+void TestMemory::aLinkSharesTheMemoryOfItsFile() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("studio"));
+    const QString real = dir.filePath("studio/verbi.eng"), link = dir.filePath("verbi.eng");
+    QVERIFY(writeFile(real, "@@ 1\r\n"));
+    QVERIFY(QFile::link(real, link));
+    WordMemory memory;
+    QString error;
+    memory.record(word("a", "b"), review(at(0)));
+    QVERIFY(memory.save(link, error));
+    WordMemory read;
+    QStringList problems;
+    QVERIFY(read.load(real, problems, error));
+    QVERIFY(read.indexOf(word("a", "b")) >= 0);
+
+    BackupStore store(dir.filePath("copie"));
+    const QString copy = store.keepPrevious(link, error);
+    QVERIFY(error.isEmpty());
+    QVERIFY(readFile(WordMemory::PathFor(copy)).contains("\na\tb\t"));
 }
 
 void TestMemory::forecastAndHistoryByDay() {

@@ -165,7 +165,11 @@ bool reviewBefore(const Review& a, const Review& b) {
 } // namespace
 
 QString WordMemory::PathFor(const QString& vocabularyPath) {
-    return CompanionFilePath(vocabularyPath, QStringLiteral(".ripasso"));
+    // Beside the file itself: a vocabulary opened through a link, or by two names, has one
+    // memory, the one its lock guards and its copies keep.
+    const QString canonical = QFileInfo(vocabularyPath).canonicalFilePath();
+    return CompanionFilePath(canonical.isEmpty() ? vocabularyPath : canonical,
+                             QStringLiteral(".ripasso"));
 }
 
 QString WordMemory::Key(const QString& english, const QString& myLanguage) {

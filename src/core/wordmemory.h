@@ -52,7 +52,8 @@ struct WordRecord {
 class WordMemory {
 public:
     static constexpr int kVersion = 1;
-    static QString PathFor(const QString& vocabularyPath); // "lista.eng" -> "lista.ripasso"
+    // "lista.eng" -> "lista.ripasso", beside the file a link points to.
+    static QString PathFor(const QString& vocabularyPath);
     static QString Key(const QString& english, const QString& myLanguage);
 
     explicit WordMemory(double desiredRetention = FsrsScheduler::kDefaultRetention);
