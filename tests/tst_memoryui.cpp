@@ -47,6 +47,7 @@ private slots:
     void editsCarryTheMemory();
     void statisticsShowTheHardestFirst();
     void statisticsFitTheScreen();
+    void statisticsExportReplacesNothingUnasked();
     void chartWindowShowsTheReviews();
     void testWindowCountsTheWords_data();
     void testWindowCountsTheWords();
@@ -313,6 +314,36 @@ void TstMemoryUi::statisticsFitTheScreen() {
     for (int p = 1; p <= w->vocabulary().count(); ++p)
         listed << w->vocabulary().at(p).english;
     QCOMPARE(shown, listed);
+}
+
+// The save dialog does not ask before replacing a file: the export does, and writes CSV only
+// to a CSV name, so that a slip in the name cannot turn the vocabulary into a table.
+void TstMemoryUi::statisticsExportReplacesNothingUnasked() {
+    const QString path = vocabulary({"01|dog|cane"});
+    QVERIFY(w->OpenVocabularyFile(path));
+    w->WordStatisticsCommand();
+    WordStatisticsWindow* stats = w->wordStatistics();
+    const QByteArray words = readFile(path);
+    dialogs->messages.clear();
+
+    dialogs->paths.enqueue(path);
+    stats->ExportCommand();
+    QCOMPARE(readFile(path), words);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QVERIFY(dialogs->messages[0].text.startsWith("Il nome del file deve finire con .csv"));
+
+    const QString csv = dir->filePath("statistiche.csv");
+    dialogs->paths.enqueue(dir->filePath("statistiche")); // the extension is added
+    stats->ExportCommand();
+    QVERIFY(readFile(csv).startsWith("Lezione,"));
+    QVERIFY(writeFile(csv, "mine"));
+    dialogs->messages.clear();
+    dialogs->answers.enqueue(Dialogs::Button::No);
+    dialogs->paths.enqueue(csv);
+    stats->ExportCommand();
+    QCOMPARE(readFile(csv), QByteArray("mine"));
+    QCOMPARE(dialogs->messages.size(), 1);
+    QVERIFY(dialogs->messages[0].text.endsWith("esiste già. Sostituirlo?"));
 }
 
 void TstMemoryUi::chartWindowShowsTheReviews() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -38,3 +40,13 @@ public:
 };
 
 inline const QString kProgramName = QStringLiteral("Quarvelo");
+
+// The save dialog does not ask before replacing a file; the commands that write one ask here.
+// True when nothing is there or the student agreed to replace it.
+inline bool ReplacingFileIsAccepted(Dialogs& dialogs, const QString& path, const QString& title) {
+    return !QFileInfo::exists(path) ||
+           dialogs.Message(QStringLiteral("Il file\r\n%1\r\nesiste già. Sostituirlo?")
+                               .arg(QDir::toNativeSeparators(path)),
+                           title, Dialogs::Icon::Question,
+                           Dialogs::Buttons::YesNo) == Dialogs::Button::Yes;
+}

@@ -155,11 +155,7 @@ void VocabularyTransfer::ExportCommand() {
             title, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return;
     }
-    if (QFileInfo::exists(path) &&
-        dialogs.Message(QStringLiteral("Il file\r\n%1\r\nesiste già. Sostituirlo?")
-                            .arg(QDir::toNativeSeparators(path)),
-                        QStringLiteral("Esporta"), Dialogs::Icon::Question,
-                        Dialogs::Buttons::YesNo) != Dialogs::Button::Yes)
+    if (!ReplacingFileIsAccepted(dialogs, path, QStringLiteral("Esporta")))
         return;
     QString error;
     WriteReport report;

@@ -193,10 +193,22 @@ void WordStatisticsWindow::filterLesson(int index) {
 void WordStatisticsWindow::ExportCommand() {
     if (m_lastFolder.isEmpty())
         m_lastFolder = QDir::currentPath();
-    const QString path =
+    QString path =
         m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
                            QStringLiteral("statistiche.csv"), {QStringLiteral("File CSV (*.csv)")});
     if (path.trimmed().isEmpty())
+        return;
+    // Only to a CSV name, and never over a file unasked: a slip in the name must not turn the
+    // vocabulary, its log or its memory into a table.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        m_dialogs.Message(QStringLiteral("Il nome del file deve finire con .csv:\r\n%1")
+                              .arg(QDir::toNativeSeparators(path)),
+                          kTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return;
+    }
+    if (!ReplacingFileIsAccepted(m_dialogs, path, kTitle))
         return;
     // The rows as the table shows them now.
     const QVector<WordStatisticsRow> all =
