@@ -91,6 +91,10 @@ private slots:
                                    << "quarvelo: --wav una volta sola\nUso:";
         QTest::newRow("voice without speak")
             << QStringList{"--voices", "--voice", "rms"} << "quarvelo: --voice va solo con --speak";
+        // Audio written over a vocabulary, its log or its memory would be the end of them.
+        QTest::newRow("not a WAV name")
+            << QStringList{"--speak", "dog", "--wav", at("refused.eng")}
+            << "quarvelo: il file di uscita deve finire con .wav: " + at("refused.eng");
         QTest::newRow("folder missing")
             << QStringList{"--speak", "dog", "--wav", at("no/such/folder.wav")}
             << "quarvelo: " + at("no/such/folder.wav") + " non scritto: ";
@@ -102,6 +106,7 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(reason), qPrintable(run.err));
         QVERIFY(!QFile::exists(at(QStringLiteral("refused.wav"))));
+        QVERIFY(!QFile::exists(at(QStringLiteral("refused.eng"))));
     }
 
     void helpNamesTheModes() {

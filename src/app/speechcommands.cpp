@@ -42,6 +42,11 @@ int RunSpeakCommand(const QStringList& values) {
     const QString& text = values.at(0);
     const QString voice = values.at(1).isEmpty() ? VoiceInfo::defaultVoice().name : values.at(1);
     const QString& out = values.at(3);
+    // Audio put in place of a vocabulary, its log or its memory would be the end of them.
+    if (!out.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive)) {
+        PrintError(QStringLiteral("quarvelo: il file di uscita deve finire con .wav: %1").arg(out));
+        return NothingDone;
+    }
 
     int speed = 100;
     if (!values.at(2).isEmpty()) {
