@@ -574,35 +574,30 @@ QString TestEngine::ProgressText() const {
 // The same count over the candidates just prepared, which are the chosen lessons' entries:
 // the memory found for each serves the draws that follow.
 ReviewCounts TestEngine::countCandidateReviews() {
-    ReviewCounts counts;
     const int n = int(st.VAlidi.size());
-    if (!m_memory) {
-        counts.newWords = std::clamp(m_newWordsPerDay, 0, n);
-        return counts;
-    }
+    if (!m_memory)
+        return countReviewsAt(QVector<int>(n, -1));
     refreshMemoryIndex(n);
-    const qint64 t = now();
-    int fresh = 0;
-    for (int i = 0; i < n; ++i) {
-        const int w = m_memoryIndex.at(i);
-        if (w < 0)
-            ++fresh;
-        else if (m_memory->isDue(m_memory->word(w), t))
-            ++counts.due;
-    }
-    counts.newWords = std::clamp(m_newWordsPerDay - m_memory->newOnDay(t), 0, fresh);
-    return counts;
+    return countReviewsAt(m_memoryIndex);
 }
 
 ReviewCounts TestEngine::CountReviews(const LessonChoice& choice) const {
+    QVector<int> places;
+    for (int p = 1; p <= m_list.count(); ++p) {
+        const VocabularyEntry& e = m_list.at(p);
+        if (choice.isSelected(lessonOf(e)))
+            places << (m_memory ? m_memory->indexOf(e) : -1);
+    }
+    return countReviewsAt(places);
+}
+
+// Words due now, and new words today's limit still allows, among words known by their places
+// in the memory (-1: never reviewed).
+ReviewCounts TestEngine::countReviewsAt(const QVector<int>& places) const {
     ReviewCounts counts;
     const qint64 t = now();
     int fresh = 0;
-    for (int p = 1; p <= m_list.count(); ++p) {
-        const VocabularyEntry& e = m_list.at(p);
-        if (!choice.isSelected(lessonOf(e)))
-            continue;
-        const int w = m_memory ? m_memory->indexOf(e) : -1;
+    for (const int w : places) {
         if (w < 0)
             ++fresh;
         else if (m_memory->isDue(m_memory->word(w), t))

@@ -198,6 +198,7 @@ private:
     void recordReview();
     void refreshMemoryIndex(int n);
     ReviewCounts countCandidateReviews();
+    ReviewCounts countReviewsAt(const QVector<int>& places) const;
     void setButton(const QString& caption, Face face, const QString& toolTip = {});
     void reseed();
     int drawRandom(int n);

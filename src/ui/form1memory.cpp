@@ -35,9 +35,9 @@ void Form1::setUpWordMemory() {
 void Form1::LoadWordMemory() {
     QStringList problems;
     QString error;
-    // The retention first: the words are worked out once, as they are read.
+    // The retention is already the panel's (set up once, then followed), so each word is
+    // worked out once, as it is read.
     m_memory->clear();
-    m_memory->setDesiredRetention(m_options->retentionBox()->value() / 100.0);
     if (!m_memory->load(vocabularyPath, problems, error))
         problems.prepend(error);
     tellMemoryProblems(problems);
