@@ -216,7 +216,7 @@ QVector<int> simulate(Strategy strategy, unsigned seed) {
                 student.answer(*asking, i, e.myLanguage, double(clock - kStart) / kDay);
             if (strategy == Strategy::Leitner) {
                 const WordRecord& r = memory.word(memory.indexOf(e));
-                const bool right = r.reviews.back().grade() != ReviewGrade::Again;
+                const bool right = r.gradeOf(r.reviews.back()) != ReviewGrade::Again;
                 box[i] = right ? std::min(box[i] + 1, 5) : 1;
                 lastDay[i] = day;
             }

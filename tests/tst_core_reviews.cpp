@@ -97,9 +97,9 @@ void TestReviews::recordsWhatWasMeasured_data() {
     QTest::addColumn<int>("grade");
     QTest::newRow("clean and quick") << 0 << 2 << "" << 0 << false << 10 << 4;
     QTest::newRow("clean") << 1 << 5 << "ho" << 0 << false << 10 << 3;
-    QTest::newRow("wrong keys, backspaced") << 0 << 5 << "cx<" << 1 << false << 10 << 2;
+    QTest::newRow("a slip, backspaced") << 0 << 5 << "cx<" << 1 << false << 10 << 3;
     QTest::newRow("two wrong keys") << 2 << 1 << "hx<y<" << 2 << false << 10 << 2;
-    QTest::newRow("late") << 0 << 10 << "" << 0 << false << 10 << 1;
+    QTest::newRow("late and clean") << 0 << 10 << "" << 0 << false << 10 << 2;
     QTest::newRow("help") << 1 << 11 << "x#" << 1 << true << 10 << 1;
     QTest::newRow("long word, its own limit") << 0 << 11 << "" << 0 << false << 14 << 3;
 }
@@ -124,7 +124,7 @@ void TestReviews::recordsWhatWasMeasured() {
     QCOMPARE(r.wrongKeys, wrongKeys);
     QCOMPARE(r.helpUsed, help);
     QCOMPARE(r.timeLimit, direction == 0 ? limit : 10);
-    QCOMPARE(int(r.grade()), grade);
+    QCOMPARE(int(t.memory.word(0).gradeOf(r)), grade);
 }
 
 void TestReviews::unfinishedWordIsNoReview() {
@@ -199,7 +199,7 @@ void TestReviews::forgottenWordComesBackAfterTheOthers() {
     t.reviewed("b", "b", 9);
     t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);
-    QCOMPARE(t.answer(Direction::ToMine, 10, ""), QStringLiteral("a")); // late: again
+    QCOMPARE(t.answer(Direction::ToMine, 11, "x#"), QStringLiteral("a")); // help: again
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
@@ -207,7 +207,7 @@ void TestReviews::forgottenWordComesBackAfterTheOthers() {
     Test one({"01|a|a"});
     one.reviewed("a", "a", 10);
     one.prepare(TestEngine::kReviewOrder);
-    QCOMPARE(one.answer(Direction::ToMine, 10, ""), QStringLiteral("a"));
+    QCOMPARE(one.answer(Direction::ToMine, 11, "x#"), QStringLiteral("a"));
     QCOMPARE(one.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
 }
 

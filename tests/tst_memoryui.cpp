@@ -242,7 +242,7 @@ void TstMemoryUi::statisticsShowTheHardestFirst() {
                                           ago(3) +
                                           " I 2/10s 0e -\n"
                                           "almost lost\tperso\t\t\t\t" +
-                                          ago(30) + " I 5/10s 1e -\t" + ago(20) +
+                                          ago(30) + " I 5/10s 2e -\t" + ago(20) +
                                           " M 12/10s 0e aiuto\n"
                                           "fresh, \"new\"\tnuovo\t\t\t\t" +
                                           ago(0) + " I 5/10s 0e -\n")

@@ -151,11 +151,11 @@ bool parseReview(QByteArrayView text, Review& review) {
     return true;
 }
 
-QString formatReview(const Review& r) {
+QString formatReview(const Review& r, ReviewGrade grade) {
     return formatTime(r.when) + QLatin1Char(' ') + QLatin1Char(kKinds[std::clamp(r.kind, 0, 2)]) +
            QLatin1Char(' ') + QString::number(r.seconds) + QLatin1Char('/') +
            QString::number(r.timeLimit) + QLatin1String("s ") + QString::number(r.wrongKeys) +
-           QLatin1String(r.helpUsed ? "e aiuto " : "e - ") + GradeName(r.grade());
+           QLatin1String(r.helpUsed ? "e aiuto " : "e - ") + GradeName(grade);
 }
 
 bool reviewBefore(const Review& a, const Review& b) {
@@ -230,7 +230,7 @@ void WordMemory::update(WordRecord& word) const {
     for (qsizetype i = 0; i < word.reviews.size(); ++i) {
         const Review& r = word.reviews.at(i);
         const qint64 day = dayOf(r.when);
-        const ReviewGrade grade = r.grade();
+        const ReviewGrade grade = word.gradeOf(r);
         word.state = i == 0 ? m_scheduler.first(grade)
                             : m_scheduler.next(word.state, double(day - previousDay), grade);
         previousDay = day;
@@ -240,7 +240,7 @@ void WordMemory::update(WordRecord& word) const {
     }
     word.lastDay = previousDay;
     word.meanSeconds = double(seconds) / double(word.reviews.size());
-    word.dueDay = word.reviews.back().grade() == ReviewGrade::Again
+    word.dueDay = word.gradeOf(word.reviews.back()) == ReviewGrade::Again
                       ? word.lastDay
                       : word.lastDay + m_scheduler.nextIntervalDays(word.state.stability);
 }
@@ -344,7 +344,7 @@ QByteArray WordMemory::format() const {
                 QString::number(w->state.stability, 'f', 2) + QLatin1Char('\t') +
                 QString::number(w->state.difficulty, 'f', 2);
         for (const Review& r : w->reviews)
-            text += QLatin1Char('\t') + formatReview(r);
+            text += QLatin1Char('\t') + formatReview(r, w->gradeOf(r));
         text += QLatin1Char('\n');
     }
     return text.toUtf8();
