@@ -180,7 +180,13 @@ WordMemory::WordMemory(double desiredRetention)
     : m_scheduler(desiredRetention), m_utcOffset(QDateTime::currentDateTime().offsetFromUtc()) {}
 
 void WordMemory::setDesiredRetention(double retention) {
-    m_scheduler = FsrsScheduler(retention);
+    m_scheduler = FsrsScheduler(retention, m_scheduler.weights());
+    for (WordRecord& w : m_words)
+        update(w);
+}
+
+void WordMemory::setWeights(const FsrsScheduler::Weights& weights) {
+    m_scheduler = FsrsScheduler(m_scheduler.desiredRetention(), weights);
     for (WordRecord& w : m_words)
         update(w);
 }

@@ -68,7 +68,8 @@ public:
     explicit WordMemory(double desiredRetention = FsrsScheduler::kDefaultRetention);
 
     const FsrsScheduler& scheduler() const { return m_scheduler; }
-    void setDesiredRetention(double retention); // works every word out again
+    void setDesiredRetention(double retention);             // works every word out again
+    void setWeights(const FsrsScheduler::Weights& weights); // the same
 
     // Local days are counted in the offset from UTC the program started with.
     qint64 dayOf(qint64 secsSinceEpoch) const;
