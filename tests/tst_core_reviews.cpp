@@ -80,6 +80,7 @@ private slots:
     void asksDueWordsLeastRememberedFirstThenNew();
     void keepsToTheChosenLessons();
     void newWordsStopAtTheDailyLimit();
+    void goesOnWithTheWordsMostAtRisk();
     void forgottenWordComesBackAfterTheOthers();
     void worksWithoutMemory();
     void countsTodaysReviews();
@@ -183,14 +184,42 @@ void TestReviews::newWordsStopAtTheDailyLimit() {
     t.prepare(TestEngine::kReviewOrder);
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
+    QVERIFY(t.dialogs.texts().isEmpty());
+    // Today's words are done: the test goes on with further new words, and says so once.
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("d"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     QVERIFY(t.engine.state().wordsExhausted);
-    QCOMPARE(t.dialogs.texts(), QStringList({"Terminate le parole da ripassare oggi ..."}));
+    QCOMPARE(t.dialogs.texts(), QStringList({"Parole di oggi finite: continuo con le più a rischio",
+                                             "Terminate le parole da ripassare oggi ..."}));
     QCOMPARE(t.dialogs.messages[0].title, QStringLiteral("Ripasso"));
     // The limit counts by day, whichever test or window asked them: tomorrow, two more.
-    t.clock += kDay;
+    Test later({"01|a|a", "01|b|b", "01|c|c", "01|d|d"});
+    later.engine.setNewWordsPerDay(2);
+    later.prepare(TestEngine::kReviewOrder);
+    later.answer(Direction::ToMine, 2, "");
+    later.answer(Direction::ToMine, 2, "");
+    later.clock += kDay;
+    later.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(later.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+    QVERIFY(later.dialogs.texts().isEmpty());
+}
+
+// Nothing due and no new word allowed: the words not asked today, the likeliest to be forgotten
+// first, then the new ones.
+void TestReviews::goesOnWithTheWordsMostAtRisk() {
+    Test t({"01|x|x", "01|y|y", "01|z|z", "01|today|oggi"});
+    t.reviewed("x", "x", 1, 2); // easy: due in 8 days
+    t.reviewed("y", "y", 5, 2); // the same, longer ago: more at risk
+    t.reviewed("today", "oggi", 0, 2);
+    t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);
-    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+    QStringList asked;
+    for (int i = 0; i < 4; ++i)
+        asked << t.answer(Direction::ToMine, 2, "");
+    QCOMPARE(asked, QStringList({"y", "x", "z", ""}));
+    QCOMPARE(t.dialogs.texts(), QStringList({"Parole di oggi finite: continuo con le più a rischio",
+                                             "Terminate le parole da ripassare oggi ..."}));
 }
 
 void TestReviews::forgottenWordComesBackAfterTheOthers() {
@@ -202,6 +231,7 @@ void TestReviews::forgottenWordComesBackAfterTheOthers() {
     QCOMPARE(t.answer(Direction::ToMine, 11, "x#"), QStringLiteral("a")); // help: again
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c")); // beyond today's
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     // A single due word is asked again rather than nothing.
     Test one({"01|a|a"});

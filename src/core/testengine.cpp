@@ -109,6 +109,7 @@ void TestEngine::PrepareSelection(const LessonChoice& choice) {
     st.criticalDelta = 0;
     st.criticalCount = 0;
     m_drawnSincePreparation = 0;
+    m_beyondToday = false;
     if (choice.order >= 1 && choice.order <= kReviewOrder)
         st.testOrder = choice.order;
     st.wordsExhausted = false;
@@ -520,12 +521,17 @@ void TestEngine::refreshMemoryIndex(int n) {
 
 // The due word least likely to be remembered now; failing one, the first new word while
 // today's limit of new words allows. Never the word just asked while another one can be.
-// -1 when nothing is left for today.
+// When today's words are done the student's time still goes where it teaches most: to the
+// words not yet seen today that are most at risk of being forgotten, then to further new words
+// beyond the limit (said once). -1 when nothing at all is left.
 int TestEngine::drawReview(int n) {
     const qint64 t = now();
+    const qint64 today = m_memory ? m_memory->dayOf(t) : 0;
     int newIndex = -1, newAlternative = -1;
-    int dueIndex = -1, dueAlternative = -1;
-    double dueR = 2, alternativeR = 2;
+    int dueIndex = -1, dueAlternative = -1, riskIndex = -1;
+    // The chance of recall falls with the days since the last review over the stability, the
+    // same curve for every word: that ratio ranks them, without working the chance out.
+    double dueRatio = -1, alternativeRatio = -1, riskRatio = -1;
     if (m_memory)
         refreshMemoryIndex(n);
     for (int i = 0; i < n; ++i) {
@@ -538,14 +544,19 @@ int TestEngine::drawReview(int n) {
             continue;
         }
         const WordRecord& record = m_memory->word(w);
-        if (!m_memory->isDue(record, t))
+        const bool due = m_memory->isDue(record, t);
+        if (!due && (last || record.lastDay >= today))
             continue;
-        const double r = m_memory->retrievability(record, t);
-        if (last) {
-            if (r < alternativeR)
-                alternativeR = r, dueAlternative = i;
-        } else if (r < dueR) {
-            dueR = r, dueIndex = i;
+        const double ratio = double(t - record.reviews.back().when) /
+                             std::max(record.state.stability, FsrsScheduler::kMinStability);
+        if (!due) {
+            if (ratio > riskRatio)
+                riskRatio = ratio, riskIndex = i;
+        } else if (last) {
+            if (ratio > alternativeRatio)
+                alternativeRatio = ratio, dueAlternative = i;
+        } else if (ratio > dueRatio) {
+            dueRatio = ratio, dueIndex = i;
         }
     }
     if (dueIndex >= 0)
@@ -556,7 +567,15 @@ int TestEngine::drawReview(int n) {
         return newIndex;
     if (dueAlternative >= 0)
         return dueAlternative;
-    return newAllowed ? newAlternative : -1;
+    if (newAllowed && newAlternative >= 0)
+        return newAlternative;
+    const int beyond = riskIndex >= 0 ? riskIndex : newIndex;
+    if (beyond >= 0 && !m_beyondToday) {
+        m_beyondToday = true;
+        m_dialogs.Message(QStringLiteral("Parole di oggi finite: continuo con le più a rischio"),
+                          QStringLiteral("Ripasso"), Dialogs::Icon::None, Dialogs::Buttons::Ok);
+    }
+    return beyond;
 }
 
 QString TestEngine::ProgressText() const {

@@ -223,7 +223,8 @@ private:
     Clock m_clock;
     int m_newWordsPerDay = kDefaultNewWordsPerDay;
     int m_drawnSincePreparation = 0;
-    int m_reviewsPrepared = 0; // due and new words when the review order was prepared
+    int m_reviewsPrepared = 0;  // due and new words when the review order was prepared
+    bool m_beyondToday = false; // today's words are done and the review order went on
     // For each candidate, its word in the memory (-1: new), built when the review order needs
     // it and again after the list, the candidates or the memory's words changed.
     QVector<int> m_memoryIndex;
