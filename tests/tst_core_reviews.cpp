@@ -205,12 +205,13 @@ void TestReviews::newWordsStopAtTheDailyLimit() {
     QVERIFY(later.dialogs.texts().isEmpty());
 }
 
-// Nothing due and no new word allowed: the words not asked today, the likeliest to be forgotten
-// first, then the new ones.
+// Nothing due and no new word allowed: the words not asked today and at risk (chance under 95 %
+// when aiming at 90), the likeliest to be forgotten first, then the new ones.
 void TestReviews::goesOnWithTheWordsMostAtRisk() {
-    Test t({"01|x|x", "01|y|y", "01|z|z", "01|today|oggi"});
-    t.reviewed("x", "x", 1, 2); // easy: due in 8 days
-    t.reviewed("y", "y", 5, 2); // the same, longer ago: more at risk
+    Test t({"01|x|x", "01|y|y", "01|z|z", "01|safe|sicuro", "01|today|oggi"});
+    t.reviewed("x", "x", 4, 2);         // easy: due in 8 days; 94 % now
+    t.reviewed("y", "y", 5, 2);         // the same, longer ago: 93 %
+    t.reviewed("safe", "sicuro", 1, 2); // 99 %: not at risk
     t.reviewed("today", "oggi", 0, 2);
     t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);

@@ -401,3 +401,42 @@ FitOutcome FsrsFitter::FitAndJudge(const std::vector<FitHistory>& histories, con
         out.weights = fitted;
     return out;
 }
+
+int RecommendedRetentionPercent(const Weights& weights, int lowest, int highest, int days) {
+    constexpr int kWordsSimulated = 400;
+    const FsrsScheduler memory(FsrsScheduler::kDefaultRetention, weights);
+    int best = lowest;
+    double bestValue = -1;
+    for (int percent = lowest; percent <= highest; ++percent) {
+        const FsrsScheduler plan(percent / 100.0, weights);
+        std::mt19937 rng(12345); // the same draws for every retention
+        std::uniform_real_distribution<double> u(0, 1);
+        double answers = 0, remembered = 0;
+        for (int word = 0; word < kWordsSimulated; ++word) {
+            // Met on a day of the first month, then reviewed whenever due until the end.
+            int day = word % 30;
+            MemoryState s = memory.first(ReviewGrade::Good);
+            answers += 1;
+            for (;;) {
+                const int next = day + plan.nextIntervalDays(s.stability);
+                if (next >= days)
+                    break;
+                const bool knows = u(rng) < memory.retrievability(next - day, s.stability);
+                if (knows) {
+                    s = memory.next(s, next - day, ReviewGrade::Good);
+                    answers += 1;
+                } else {
+                    s = memory.next(memory.next(s, next - day, ReviewGrade::Again), 0,
+                                    ReviewGrade::Good);
+                    answers += 2;
+                }
+                day = next;
+            }
+            remembered += memory.retrievability(days - day, s.stability);
+        }
+        const double value = remembered / answers;
+        if (value > bestValue)
+            bestValue = value, best = percent;
+    }
+    return best;
+}

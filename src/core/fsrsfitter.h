@@ -74,3 +74,10 @@ public:
     // The weights brought within their bounds.
     static void Clip(FsrsScheduler::Weights& w);
 };
+
+// The retention worth aiming at for a student whose memory the weights describe: the one, in
+// whole percent from `lowest` to `highest`, at which simulated study of new words over the
+// next `days` days gives the most words remembered at the end for each answer given (a word
+// forgotten costs a second answer the same day).
+int RecommendedRetentionPercent(const FsrsScheduler::Weights& weights, int lowest = 70,
+                                int highest = 97, int days = 120);

@@ -38,6 +38,10 @@ double FsrsScheduler::intervalDays(double stability) const {
     return std::max(stability, kMinStability) * m_intervalPerDay;
 }
 
+double FsrsScheduler::intervalDaysFor(double retention) const {
+    return (std::pow(std::clamp(retention, 0.01, 0.999), -1.0 / m_w[20]) - 1.0) / m_factor;
+}
+
 int FsrsScheduler::nextIntervalDays(double stability) const {
     return int(std::clamp(std::round(intervalDays(stability)), 1.0, double(kMaxIntervalDays)));
 }
