@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "ui/optionspanel.h"
 #include "ui/reviewcharts.h"
+#include "ui/studentweights.h"
 #include "ui/wordstatisticswindow.h"
 
 #include <QLayout>
@@ -29,6 +30,14 @@ void Form1::setUpWordMemory() {
             [this](int count) { m_engine->setNewWordsPerDay(count); });
     // The panel starts from the settings of the last run.
     m_memory->setDesiredRetention(m_options->retentionBox()->value() / 100.0);
+    // The student's own weights, and the retention they recommend, follow each fitting.
+    auto* weights = new StudentWeights(this);
+    const auto adopt = [this](const FsrsScheduler::Weights& w) {
+        m_memory->setWeights(w);
+        m_options->setRecommendedRetention(RecommendedRetentionPercent(w));
+    };
+    adopt(StudentWeights::Stored());
+    connect(weights, &StudentWeights::weightsChanged, this, adopt);
     m_engine->setNewWordsPerDay(m_options->newWordsBox()->value());
 }
 
@@ -41,6 +50,10 @@ void Form1::LoadWordMemory() {
     if (!m_memory->load(vocabularyPath, problems, error))
         problems.prepend(error);
     tellMemoryProblems(problems);
+    if (auto* weights = findChild<StudentWeights*>(); weights && !vocabularyPath.isEmpty()) {
+        weights->noteOpened(vocabularyPath);
+        weights->checkSoon();
+    }
 }
 
 // A copy put back in its file's place brings back its words, and the reviews recorded since
@@ -71,6 +84,8 @@ void Form1::SaveWordMemory() {
     QString error;
     if (!m_memory->save(vocabularyPath, error))
         m_services.dialogs.Message(error, kMemoryTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    else if (auto* weights = findChild<StudentWeights*>())
+        weights->checkSoon(); // the reviews just written count towards the next fitting
 }
 
 void Form1::WordStatisticsCommand() {
