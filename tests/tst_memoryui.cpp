@@ -2,6 +2,7 @@
 // written with the vocabulary.
 
 #include "core/engwriter.h"
+#include "core/fsrsfitter.h"
 #include "core/testengine.h"
 #include "core/wordmemory.h"
 #include "support/fixtures.h"
@@ -88,6 +89,15 @@ void TstMemoryUi::readsTheMemoryAndCountsTodaysReviews() {
     OptionsPanel* options = w->optionsPanel();
     QCOMPARE(options->reviewCountsLabel()->text(),
              QStringLiteral("Da ripassare oggi: 1, nuove: 2"));
+    // Beside "Ricordo %", the retention this student's memory recommends; the field keeps the
+    // student's own choice.
+    const QString advice =
+        QStringLiteral("cons. %1").arg(RecommendedRetentionPercent(FsrsScheduler::kDefaultWeights));
+    QCOMPARE(options->recommendationLabel()->text(), advice);
+    QVERIFY(options->recommendationLabel()->isVisible());
+    QCOMPARE(options->retentionBox()->value(), 90);
+    QVERIFY(options->recommendationLabel()->geometry().left() >=
+            options->retentionBox()->geometry().right());
     QRadioButton* review = options->option(TestEngine::kReviewOrder);
     QVERIFY(review);
     QCOMPARE(review->text(), QStringLiteral("Ripasso"));

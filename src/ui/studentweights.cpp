@@ -25,7 +25,7 @@ constexpr int kPathsKept = 200;
 QString formatWeights(const FsrsScheduler::Weights& w) {
     QStringList parts;
     for (double x : w)
-        parts << QString::number(x, 'g', 8);
+        parts << QString::number(x, 'g', 17);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -172,5 +172,5 @@ void StudentWeights::finished(const FitOutcome& outcome, int total, const QDate&
         return;
     s.setValue(kWeightsKey, formatWeights(outcome.weights));
     s.setValue(kFittedFromKey, outcome.reviews);
-    emit weightsChanged(outcome.weights);
+    emit weightsChanged(Stored()); // as the next run will read them
 }
