@@ -6,6 +6,7 @@
 //   BM_FitMatchesTheStudent/N  held-out log loss of the true, fitted and default weights, the
 //                              mean of 5 students of N reviews, and the worst fitted-minus-true
 //   BM_Fit10000Reviews        the time of one fitting of 10,000 reviews on one core
+//   BM_RecommendedRetention   the time to work out the retention to recommend
 
 #include "core/fsrsfitter.h"
 #include "farstudent.h"
@@ -118,6 +119,16 @@ void BM_Fit10000Reviews(benchmark::State& state) {
     state.counters["reviews"] = FsrsFitter::CountReviews(histories);
 }
 BENCHMARK(BM_Fit10000Reviews)->Unit(benchmark::kMillisecond);
+
+// Worked out when the program starts and after each fitting, on the main thread.
+void BM_RecommendedRetention(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RecommendedRetentionPercent(kFarWeights));
+    state.counters["percent_far"] = RecommendedRetentionPercent(kFarWeights);
+    state.counters["percent_defaults"] =
+        RecommendedRetentionPercent(FsrsScheduler::kDefaultWeights);
+}
+BENCHMARK(BM_RecommendedRetention)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -404,6 +404,7 @@ FitOutcome FsrsFitter::FitAndJudge(const std::vector<FitHistory>& histories, con
 
 int RecommendedRetentionPercent(const Weights& weights, int lowest, int highest, int days) {
     constexpr int kWordsSimulated = 400;
+    const int measuredFrom = days - 30; // known words are counted over the last month
     const FsrsScheduler memory(FsrsScheduler::kDefaultRetention, weights);
     int best = lowest;
     double bestValue = -1;
@@ -411,7 +412,12 @@ int RecommendedRetentionPercent(const Weights& weights, int lowest, int highest,
         const FsrsScheduler plan(percent / 100.0, weights);
         std::mt19937 rng(12345); // the same draws for every retention
         std::uniform_real_distribution<double> u(0, 1);
-        double answers = 0, remembered = 0;
+        double answers = 0, known = 0;
+        // Counts the days of [from, to) in the measured month on which the word is known.
+        const auto countKnown = [&](int from, int to, double stability) {
+            for (int d = std::max(from, measuredFrom); d < std::min(to, days); ++d)
+                known += memory.retrievability(d - from, stability) >= 0.9;
+        };
         for (int word = 0; word < kWordsSimulated; ++word) {
             // Met on a day of the first month, then reviewed whenever due until the end.
             int day = word % 30;
@@ -419,22 +425,21 @@ int RecommendedRetentionPercent(const Weights& weights, int lowest, int highest,
             answers += 1;
             for (;;) {
                 const int next = day + plan.nextIntervalDays(s.stability);
+                countKnown(day, next, s.stability);
                 if (next >= days)
                     break;
-                const bool knows = u(rng) < memory.retrievability(next - day, s.stability);
-                if (knows) {
+                if (u(rng) < memory.retrievability(next - day, s.stability)) {
                     s = memory.next(s, next - day, ReviewGrade::Good);
                     answers += 1;
-                } else {
+                } else { // forgotten: seen again the same day
                     s = memory.next(memory.next(s, next - day, ReviewGrade::Again), 0,
                                     ReviewGrade::Good);
                     answers += 2;
                 }
                 day = next;
             }
-            remembered += memory.retrievability(days - day, s.stability);
         }
-        const double value = remembered / answers;
+        const double value = known / answers;
         if (value > bestValue)
             bestValue = value, best = percent;
     }

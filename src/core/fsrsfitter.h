@@ -77,7 +77,8 @@ public:
 
 // The retention worth aiming at for a student whose memory the weights describe: the one, in
 // whole percent from `lowest` to `highest`, at which simulated study of new words over the
-// next `days` days gives the most words remembered at the end for each answer given (a word
-// forgotten costs a second answer the same day).
+// next `days` days gives the most words known (a chance of recall of at least 90 %, counted
+// day by day over the last month) for each answer given; a word forgotten costs a second
+// answer the same day.
 int RecommendedRetentionPercent(const FsrsScheduler::Weights& weights, int lowest = 70,
                                 int highest = 97, int days = 120);
