@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,7 +192,7 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
         field->setValue(ProgramSettings().number(key, min, max, fallback));
         connect(field, &QSpinBox::valueChanged, field,
                 [key](int v) { ProgramSettings().setValue(key, v); });
-        field->setGeometry(twips(120, top + 240 * lines + 10, 640, 320));
+        field->setGeometry(twips(120, top + 240 * lines + 10, 540, 320));
         field->setAccessibleName(caption);
         field->setToolTip(tip);
         field->setAccessibleDescription(tip);
@@ -210,7 +211,10 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
     // words remembered for each answer.
     m_recommendation = new QLabel(box);
     m_recommendation->setObjectName(QStringLiteral("RicordoConsigliato"));
-    m_recommendation->setGeometry(twips(120 + 640 + 40, 1290 + 240 + 10, 1395 - 840, 320));
+    m_recommendation->setGeometry(twips(120 + 540 + 30, 1290 + 240 + 10, 1395 - 735, 320));
+    QFont small = m_recommendation->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_recommendation->setFont(small);
     connect(m_retention, &QSpinBox::valueChanged, this, [this](int v) {
         emit retentionChanged(v);
         showReviewCounts();
