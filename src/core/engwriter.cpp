@@ -157,12 +157,20 @@ bool isAsciiLetterOrDigit(char c) {
 
 bool isTemporaryName(const char* name, const QByteArray& prefix) {
     const qsizetype size = qsizetype(std::strlen(name));
+    if (prefix.isEmpty()) {
+        // Of any file: ".NAME.quarvelo-" and the letters.
+        const qsizetype mark = size - kRandomLetters - kTemporaryMark.size();
+        return name[0] == '.' && mark > 1 &&
+               std::memcmp(name + mark, kTemporaryMark.data(), kTemporaryMark.size()) == 0 &&
+               std::all_of(name + size - kRandomLetters, name + size, isAsciiLetterOrDigit);
+    }
     if (size != prefix.size() + kRandomLetters || std::memcmp(name, prefix.data(), prefix.size()))
         return false;
     return std::all_of(name + prefix.size(), name + size, isAsciiLetterOrDigit);
 }
 
-// Removes the temporary files that earlier saves of this same file left when they were stopped
+// Removes the temporary files that earlier saves of this same file (of any file, for an empty
+// prefix) left when they were stopped
 // before putting them in place. Only a plain file of this user with such a name is removed,
 // and only when no save is still writing it: a save keeps a lock on its temporary file until
 // the file is in place, and the lock goes with the process that held it.
@@ -352,6 +360,10 @@ QString whatChanged(const SaveFailure& save) {
     return changes.join(QStringLiteral(", "));
 }
 } // namespace
+
+void RemoveStaleTemporaries(const QString& folder, FileSystem& fs) {
+    removeLeftovers(QFile::encodeName(folder), QByteArray(), fs);
+}
 
 QString AppendEngExtension(const QString& path) {
     if (path.right(4).toLower() == QLatin1String(".eng"))
