@@ -211,7 +211,7 @@ int createTemporary(const QByteArray& folder, const QByteArray& prefix, mode_t m
 // Where a save stopped, and the system's error; and, once the new file is in place, what it
 // could not take over from the old one.
 struct SaveFailure {
-    enum Stage { None, Refused, Create, Write, Replace, SyncFolder };
+    enum Stage { None, Refused, Examine, Create, Write, Replace, SyncFolder };
     Stage stage = None;
     int error = 0;
     QString refusal; // Stage::Refused: why the file is not replaced at all
@@ -248,7 +248,14 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
     const QByteArray prefix = temporaryPrefix(target.fileName());
 
     SaveFailure result;
-    result.existed = ::lstat(finalPath.constData(), &result.old) == 0;
+    result.existed = fs.lstat(finalPath.constData(), &result.old) == 0;
+    // Only a file that is surely not there is a new one: one that cannot be examined might be
+    // read-only, or no plain file, and its permissions would be lost.
+    if (!result.existed && errno != ENOENT) {
+        result.stage = SaveFailure::Examine;
+        result.error = errno;
+        return result;
+    }
     if (result.existed) {
         result.refusal = refusal(finalPath, result.old);
         if (!result.refusal.isEmpty()) {
@@ -275,9 +282,14 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
         // Whatever the system refuses shows below, as a difference between the two files.
         if (fs.fchown(fd, result.old.st_uid, result.old.st_gid) != 0)
             fs.fchown(fd, uid_t(-1), result.old.st_gid);
-        fs.fchmod(fd, result.old.st_mode & 0777);
+        // Set-user-ID, set-group-ID and sticky only where the owner and group are the old
+        // ones: on a file of another owner they would mean something else.
+        struct stat owned {};
+        const bool sameOwner = fs.fstat(fd, &owned) == 0 && owned.st_uid == result.old.st_uid &&
+                               owned.st_gid == result.old.st_gid;
+        fs.fchmod(fd, result.old.st_mode & (sameOwner ? 07777 : 0777));
     }
-    ::fstat(fd, &result.now);
+    fs.fstat(fd, &result.now);
 
     const auto abandon = [&](SaveFailure::Stage stage, int error, bool stillOpen) {
         if (stillOpen)
@@ -339,7 +351,7 @@ QString groupName(gid_t gid) {
 }
 
 QString modeText(mode_t mode) {
-    return QStringLiteral("%1").arg(mode & 0777, 4, 8, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
 // What the new file in place of an old one did not take over from it, as the end of a
@@ -354,7 +366,7 @@ QString whatChanged(const SaveFailure& save) {
     if (save.now.st_gid != save.old.st_gid)
         changes << QStringLiteral("ha il gruppo %1 e non più %2")
                        .arg(groupName(save.now.st_gid), groupName(save.old.st_gid));
-    if ((save.now.st_mode & 0777) != (save.old.st_mode & 0777))
+    if ((save.now.st_mode & 07777) != (save.old.st_mode & 07777))
         changes << QStringLiteral("ha i permessi %1 e non più %2")
                        .arg(modeText(save.now.st_mode), modeText(save.old.st_mode));
     return changes.join(QStringLiteral(", "));
@@ -461,6 +473,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reaso
         return true;
     case SaveFailure::Refused:
         reason = failure.refusal;
+        return false;
+    case SaveFailure::Examine:
+        reason = QStringLiteral("non è stato possibile esaminare il file già presente (%1).")
+                     .arg(system);
         return false;
     case SaveFailure::Create:
         if (failure.error == EACCES || !QFileInfo(target.absolutePath()).isWritable())
