@@ -282,14 +282,7 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
         // Whatever the system refuses shows below, as a difference between the two files.
         if (fs.fchown(fd, result.old.st_uid, result.old.st_gid) != 0)
             fs.fchown(fd, uid_t(-1), result.old.st_gid);
-        // Set-user-ID, set-group-ID and sticky only where the owner and group are the old
-        // ones: on a file of another owner they would mean something else.
-        struct stat owned {};
-        const bool sameOwner = fs.fstat(fd, &owned) == 0 && owned.st_uid == result.old.st_uid &&
-                               owned.st_gid == result.old.st_gid;
-        fs.fchmod(fd, result.old.st_mode & (sameOwner ? 07777 : 0777));
     }
-    fs.fstat(fd, &result.now);
 
     const auto abandon = [&](SaveFailure::Stage stage, int error, bool stillOpen) {
         if (stillOpen)
@@ -310,6 +303,16 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
             return abandon(SaveFailure::Write, n < 0 ? errno : EIO, true);
         done += n;
     }
+    if (result.existed) {
+        // After the writing, which takes set-user-ID and set-group-ID away from the file of
+        // anybody but root. Those and sticky only where the owner and group are the old ones:
+        // on a file of another owner they would mean something else.
+        struct stat owned {};
+        const bool sameOwner = fs.fstat(fd, &owned) == 0 && owned.st_uid == result.old.st_uid &&
+                               owned.st_gid == result.old.st_gid;
+        fs.fchmod(fd, result.old.st_mode & (sameOwner ? 07777 : 0777));
+    }
+    fs.fstat(fd, &result.now);
     if (fs.fdatasync(fd) != 0)
         return abandon(SaveFailure::Write, errno, true);
     if (fs.close(fd) != 0)
