@@ -311,6 +311,40 @@ bool forEachLine(const QString& path, FileSystem& fs, Take take, QString& reason
     return true;
 }
 
+// Gives the file to `take` a piece at a time, as forEachLine reads it.
+template <typename Take>
+bool forEachPiece(const QString& path, FileSystem& fs, Take take, QString& reason) {
+    const int fd = fs.open(QFile::encodeName(path).constData(),
+                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    struct stat st;
+    if (fd < 0 || fs.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = QStringLiteral("non è stato possibile aprirlo (%1).").arg(SystemErrorText(errno));
+        if (fd >= 0)
+            fs.close(fd);
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = fs.read(fd, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reason = QStringLiteral("errore di lettura (%1).").arg(SystemErrorText(errno));
+            fs.close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total > WordMemory::kMaxFileBytes)
+            break; // the reading proper says so
+        take(QByteArrayView(buffer.constData(), n));
+    }
+    fs.close(fd);
+    return true;
+}
+
 // "20261229T213300Z", and a number after it when that name is taken.
 const QRegularExpression& setAsideStamp() {
     static const QRegularExpression stamp(QStringLiteral("^\\d{8}T\\d{6}Z(-\\d+)?$"));
@@ -512,6 +546,8 @@ void WordMemory::addUnreadableReviews(const QString& key, QByteArrayView fields)
         kept = fields.toByteArray();
         return;
     }
+    if (kept == fields)
+        return;
     // "\tone\ttwo": each field once.
     const QList<QByteArray> have = kept.split('\t');
     for (const QByteArray& field : fields.toByteArray().split('\t'))
@@ -642,9 +678,10 @@ struct WordMemory::Reading {
     qsizetype unnamed = 0; // problems past those named
     bool headerSeen = false;
     bool textSeen = false; // anything but blank lines
-    void problem(const QString& text) {
+    // Written out only for the problems named: a damaged file may have millions.
+    template <typename Text> void problem(Text text) {
         if (problems.size() < kProblemsNamed)
-            problems << text;
+            problems << text();
         else
             ++unnamed;
     }
@@ -673,18 +710,24 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     }
     const auto unreadable = [&] {
         if (overlong || line.size() > kLongestKeptLine) {
-            reading.problem(QStringLiteral("Riga %1 del file di ripasso non leggibile e lunga più "
-                                           "di %2 MB: non sarà conservata.")
-                                .arg(number)
-                                .arg(kLongestKeptLine >> 20));
+            reading.problem([&] {
+                return QStringLiteral("Riga %1 del file di ripasso non leggibile e lunga più di "
+                                      "%2 MB: non sarà conservata.")
+                    .arg(number)
+                    .arg(kLongestKeptLine >> 20);
+            });
             return;
         }
-        reading.problem(
-            QStringLiteral("Riga %1 del file di ripasso non leggibile: saltata.").arg(number));
+        reading.problem([&] {
+            return QStringLiteral("Riga %1 del file di ripasso non leggibile: saltata.")
+                .arg(number);
+        });
         m_unreadableLines += line;
         m_unreadableLines += '\n';
     };
-    if (overlong)
+    // A word's line has its two texts, three fields for the eye and a review at least.
+    const qsizetype tabs = overlong ? 0 : line.count('\t');
+    if (overlong || tabs < 5)
         return unreadable();
     // Fields one after the other, without a list of them.
     WordRecord record;
@@ -692,7 +735,7 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     qsizetype from = 0;
     int field = 0;
     bool ok = true;
-    record.reviews.reserve(std::max<qsizetype>(0, line.count('\t') - 4));
+    record.reviews.reserve(tabs - 4);
     while (ok && from <= line.size()) {
         qsizetype stop = line.indexOf('\t', from);
         if (stop < 0)
@@ -718,10 +761,12 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     if (!ok || field < 5 || record.reviews.isEmpty())
         return unreadable();
     if (!bad.isEmpty()) {
-        reading.problem(QStringLiteral("Riga %1 del file di ripasso: %2 ripassi non leggibili, "
-                                       "conservati come sono.")
-                            .arg(number)
-                            .arg(bad.count('\t')));
+        reading.problem([&] {
+            return QStringLiteral("Riga %1 del file di ripasso: %2 ripassi non leggibili, "
+                                  "conservati come sono.")
+                .arg(number)
+                .arg(bad.count('\t'));
+        });
         addUnreadableReviews(Key(record.english, record.myLanguage), bad);
     }
     // A word on several lines gets its reviews together; each word is worked out once, at
@@ -790,15 +835,15 @@ bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& prob
     clear();
     // Counted first, so that the words are held in room of their own size.
     qsizetype lines = 0, bytes = 0;
-    if (!forEachLine(
+    if (!forEachPiece(
             path, fs,
-            [&](QByteArrayView line, bool) {
-                ++lines;
-                bytes += line.size() + 1;
-                return true;
+            [&](QByteArrayView piece) {
+                lines += piece.count('\n');
+                bytes += piece.size();
             },
             reason))
         return false;
+    ++lines;
     const qsizetype words = std::min(lines, bytes / 38 + 1);
     m_words.reserve(words);
     reserveIndex(words);
