@@ -237,7 +237,8 @@ void BM_MemoryWordsOfFiveReviews(benchmark::State& state) {
                      QByteArray line = distinctWordLine(i);
                      line.chop(1);
                      for (int r = 0; r < 4; ++r)
-                         line += '\t' + kReview;
+                         line += "\t2026-12-2" + QByteArray::number(3 + r) +
+                                 "T10:00:00Z I 4/10s 0e - bene";
                      return line + '\n';
                  }),
         "reviewed.ripasso", readMemory);
