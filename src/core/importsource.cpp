@@ -63,7 +63,10 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
     while (i < n && (limit == 0 || taken < limit)) {
         const int firstLine = line;
         fields.clear();
-        unquoted.resize(0);
+        // Emptied only when used: even an empty string's resize costs a call into its storage,
+        // once per record.
+        if (!unquoted.isEmpty())
+            unquoted.resize(0);
         bool quotedAny = false;
         bool endOfRecord = false;
         bool tooWide = false;
