@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ private slots:
     void clockSetBackKeepsTheNewCopy_data();
     void clockSetBackKeepsTheNewCopy();
     void whatAStoppedCopyLeftIsTidied();
+    void aFailedCopyLeavesNoHalf();
 };
 
 void TstCoreBackupStore::eleventhSaveDropsTheOldest() {
@@ -241,6 +243,36 @@ void TstCoreBackupStore::whatAStoppedCopyLeftIsTidied() {
     QVERIFY(QFile::exists(writing));
     QVERIFY(!QFile::exists(orphan));
     QCOMPARE(readFile(WordMemory::PathFor(first)), QByteArray("Quarvelo ripasso 1\n"));
+}
+
+namespace {
+// The real file system, except that syncing a folder fails: the file written is then in place,
+// but its write says it failed.
+class NoFolderSync : public FileSystem {
+public:
+    int fsync(int) override {
+        errno = EIO;
+        return -1;
+    }
+};
+} // namespace
+
+void TstCoreBackupStore::aFailedCopyLeavesNoHalf() {
+    QTemporaryDir dir;
+    BackupStore store(dir.filePath(QStringLiteral("copie")));
+    const QString path = dir.filePath(QStringLiteral("verbi.eng"));
+    QVERIFY(writeFile(path, "v0"));
+    QVERIFY(writeFile(WordMemory::PathFor(path), "Quarvelo ripasso 1\n"));
+    QString error;
+    QVERIFY(!store.keepPrevious(path, error).isEmpty()); // makes the folder and its origin
+    QVERIFY(writeFile(path, "v1"));
+    NoFolderSync fs;
+    FileSystem::replaceSystem(&fs);
+    const QString copy = store.keepPrevious(path, error);
+    FileSystem::replaceSystem(nullptr);
+    QVERIFY(copy.isEmpty());
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(store.folderFor(path)).entryList({"*.eng", "*.ripasso"}, QDir::Files).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstCoreBackupStore)

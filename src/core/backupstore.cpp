@@ -165,9 +165,11 @@ QString BackupStore::keepPrevious(const QString& vocabularyPath, QString& error,
         folder + QLatin1Char('/') + stamp +
         QStringLiteral("Z_%1.").arg(number + 1, kNumberWidth, 10, QLatin1Char('0')) + extension;
     // The memory first: a copy of the vocabulary, once there, always has its memory beside it.
-    if (!copyMemory(copy))
-        return fail(reason);
-    if (!WriteWholeFile(copy, bytes, reason, FileSystem::system(), nullptr, mode)) {
+    // A write that fails may still have put its file in place (only the folder's sync
+    // failed): neither half stays.
+    if (!copyMemory(copy) ||
+        !WriteWholeFile(copy, bytes, reason, FileSystem::system(), nullptr, mode)) {
+        QFile::remove(copy);
         QFile::remove(WordMemory::PathFor(copy));
         return fail(reason);
     }
