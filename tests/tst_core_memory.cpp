@@ -614,7 +614,8 @@ void TestMemory::keepsWhatItCannotRead() {
                              bad +
                              "\t2026-12-24T10:00:00Z I 4/10s 0e -\n"
                              "not a word at all\n"
-                             "c\\q\td\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n";
+                             "c\\q\td\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n"
+                             "carriage returns\r\r\n";
     QVERIFY(writeFile(WordMemory::PathFor(vocabulary), bytes));
     WordMemory memory;
     QStringList problems;
@@ -626,13 +627,14 @@ void TestMemory::keepsWhatItCannotRead() {
              QStringList({"Riga 2 del file di ripasso: 1 ripassi non leggibili, conservati come "
                           "sono.",
                           "Riga 3 del file di ripasso non leggibile: saltata.",
-                          "Riga 4 del file di ripasso non leggibile: saltata."}));
+                          "Riga 4 del file di ripasso non leggibile: saltata.",
+                          "Riga 5 del file di ripasso non leggibile: saltata."}));
     memory.record(word("e", "f"), review(at(3)));
     QVERIFY(memory.save(vocabulary, error));
     const QByteArray saved = readFile(WordMemory::PathFor(vocabulary));
     QVERIFY(saved.contains("\t2026-12-24T10:00:00Z I 4/10s 0e - bene\t" + bad + "\n"));
-    QVERIFY(
-        saved.endsWith("\nnot a word at all\nc\\q\td\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n"));
+    QVERIFY(saved.endsWith("\nnot a word at all\nc\\q\td\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n"
+                           "carriage returns\r\r\n"));
     // Saved again, nothing doubles.
     QVERIFY(memory.load(vocabulary, problems, error));
     memory.record(word("e", "f"), review(at(4)));
@@ -640,6 +642,7 @@ void TestMemory::keepsWhatItCannotRead() {
     const QByteArray again = readFile(WordMemory::PathFor(vocabulary));
     QCOMPARE(again.count(bad), 1);
     QCOMPARE(again.count("not a word at all"), 1);
+    QCOMPARE(again.count("carriage returns\r\r\n"), 1); // as it was, its own line end apart
 
     // The word deleted takes its unreadable review with it.
     memory.take(word("a", "b"));

@@ -691,6 +691,7 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     const qsizetype number = ++reading.number;
     if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
         line = line.sliced(3); // a byte-order mark, as some editors put
+    const QByteArrayView asRead = line; // kept so when it cannot be read
     if (line.endsWith('\r'))
         line.chop(1);
     if (!overlong && line.trimmed().isEmpty())
@@ -709,7 +710,7 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
         return;
     }
     const auto unreadable = [&] {
-        if (overlong || line.size() > kLongestKeptLine) {
+        if (overlong || asRead.size() > kLongestKeptLine) {
             reading.problem([&] {
                 return QStringLiteral("Riga %1 del file di ripasso non leggibile e lunga più di "
                                       "%2 MB: non sarà conservata.")
@@ -722,7 +723,7 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
             return QStringLiteral("Riga %1 del file di ripasso non leggibile: saltata.")
                 .arg(number);
         });
-        m_unreadableLines += line;
+        m_unreadableLines += asRead;
         m_unreadableLines += '\n';
     };
     // A word's line has its two texts, three fields for the eye and a review at least.
