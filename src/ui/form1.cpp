@@ -104,10 +104,9 @@ QTableView* makeTable(QWidget* parent, const QString& name, const QString& spoke
 } // namespace
 
 Form1::Form1(Services services, QWidget* parent)
-    : QMainWindow(parent), m_services(services), m_list(this),
-      m_memory(std::make_unique<WordMemory>()),
+    : QMainWindow(parent), m_services(services), m_list(this), m_files(services.dialogs),
       m_engine(std::make_unique<TestEngine>(m_list, services.dialogs)),
-      m_transfer(std::make_unique<VocabularyTransfer>(*this)), m_fileGuard(services.dialogs) {
+      m_transfer(std::make_unique<VocabularyTransfer>(*this, *this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(Pictures::icon(QStringLiteral("quarvelo")));
@@ -401,7 +400,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // ---- vocabulary ----
 
 void Form1::OpenCommand() {
-    if (m_busy || !menu(QStringLiteral("menuApri"))->isEnabled())
+    if (m_files.isBusy() || !menu(QStringLiteral("menuApri"))->isEnabled())
         return;
     panelState = Opening;
     hideRulesAndCountry();
@@ -426,56 +425,21 @@ bool Form1::OpenVocabularyCopy(const QString& copyPath, const QString& originalP
 
 // Reads path into the list; heldPath is the file the vocabulary then stands for.
 bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
-    if (m_busy)
+    if (m_files.isBusy())
         return false;
     panelState = Opening;
     hideRulesAndCountry();
-
-    std::optional<VocabularyFileGuard::Claim> claim;
-    if (!heldPath.isEmpty()) {
-        claim = m_fileGuard.claim(heldPath);
-        if (!claim) {
-            panelState = NoPanel;
-            return false;
-        }
-    }
-    EngReadResult read;
-    QString error;
-    m_busy = true;
-    const bool ok = ReadEngFile(path, read, error, [this] { processPendingEvents(); });
-    m_busy = false;
-    if (!ok || read.tooManyEntries) {
-        m_services.dialogs.Message(ok ? TooManyEntriesMessage(path) : error, QString(),
-                                   Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    std::optional<EngReadResult> read =
+        m_files.open(path, heldPath, [this] { processPendingEvents(); });
+    if (!read) {
         panelState = NoPanel;
         return false;
     }
-    // Kept whole: the current folder moves to the file's folder, and a name given relative to
-    // the old one (from the command line) would then point elsewhere.
-    const QFileInfo file(path);
-    vocabularyPath = file.absoluteFilePath();
-    m_testLog.setVocabularyPath(vocabularyPath);
-    if (claim)
-        m_fileGuard.adopt(std::move(*claim));
-    else
-        m_fileGuard.forget();
-    lastFolder = file.absolutePath();
-    QDir::setCurrent(lastFolder);
-
-    // The first refused lines are reported one by one, in file order, the others together;
-    // the rest is kept.
-    for (qsizetype i = 0; i < read.problems.size() && i < kLineMessages; ++i)
-        m_services.dialogs.Message(read.problems.at(i).messageText(),
-                                   EngLineProblem::messageTitle(), Dialogs::Icon::Error,
-                                   Dialogs::Buttons::Ok);
-    if (read.problemCount > kLineMessages)
-        m_services.dialogs.Message(SkippedLinesMessage(read.problemCount - kLineMessages, path),
-                                   SkippedLinesTitle(), Dialogs::Icon::Error, Dialogs::Buttons::Ok);
-    m_list.setEntries(std::move(read.entries));
+    setLastFolder(QFileInfo(path).absolutePath());
+    m_list.setEntries(std::move(read->entries));
     m_editor->forgetHistory();
-    if (read.countryCode)
-        countryCode = *read.countryCode;
-    fileEncoding = read.encoding;
+    if (read->countryCode)
+        countryCode = *read->countryCode;
 
     returnFlag = 0;
     startPracticePeriod();
@@ -486,8 +450,22 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     TallyLessons();
     EnableVocabularyCommands();
     ResetCommands();
-    LoadWordMemory();
+    m_files.loadMemory();
     return true;
+}
+
+QString Form1::startFolder() const {
+    return lastFolder.isEmpty() ? QDir::currentPath() : lastFolder;
+}
+
+void Form1::setLastFolder(const QString& folder) {
+    lastFolder = folder;
+    QDir::setCurrent(lastFolder);
+}
+
+// A vocabulary exists once Open, New or an import has run: "Apri" is then off for good.
+bool Form1::isVocabularyOpen() const {
+    return !menu(QStringLiteral("menuApri"))->isEnabled();
 }
 
 void Form1::ApplyCountry() {
@@ -527,7 +505,7 @@ void Form1::TallyLessons() {
 }
 
 Form1::SaveOutcome Form1::SaveCommand() {
-    if (!isSaveEnabled() || m_busy)
+    if (!isSaveEnabled() || m_files.isBusy())
         return SaveOutcome::NotNeeded;
     panelState = Saving;
     hideRulesAndCountry();
@@ -542,57 +520,14 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (chosen.trimmed().isEmpty())
         return SaveOutcome::Cancelled;
 
-    QString path = AppendEngExtension(chosen);
-    // What another program wrote to the file since it was read is never replaced unasked. A
-    // cancel here is not a cancelled dialog: the student saw that saving would cost someone's
-    // words, so even the exit keeps the work open rather than ending without it.
-    for (;;) {
-        const VocabularyFileGuard::Answer answer = m_fileGuard.beforeSave(path);
-        if (answer == VocabularyFileGuard::Answer::Write)
-            break;
-        if (answer == VocabularyFileGuard::Answer::Cancel)
-            return SaveOutcome::Withheld;
-        const QString other = chooseFileToSave();
-        if (other.trimmed().isEmpty())
-            return SaveOutcome::Withheld;
-        path = AppendEngExtension(other);
-    }
-    const EngEncoding encoding = ChooseWriteEncoding(m_list.entries(), fileEncoding);
-    QString error;
-    m_busy = true;
-    const QString backup = m_transfer->KeepBackup(path);
-    WriteReport report;
-    const bool written = WriteEngFile(path, m_list.entries(), countryCode, encoding, error,
-                                      FileSystem::system(), &report);
-    m_busy = false;
-    if (!written) {
-        // Once the old file has been replaced (a folder sync that failed), its copy is the only
-        // previous version left and stays.
-        if (report.oldFileKept) {
-            m_transfer->DropBackup(backup);
-        } else {
-            m_transfer->ConfirmBackup(backup);
-            // What the file holds now is this window's own writing, which the next save must
-            // not take for another program's.
-            if (QFileInfo(path).absoluteFilePath() == vocabularyPath)
-                m_fileGuard.saved(vocabularyPath);
-        }
-        // Nothing counts as saved and "Salva" stays on; the message says what became of the file.
-        m_services.dialogs.Message(error, QStringLiteral("Salvataggio non riuscito"),
-                                   Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    const StudyFiles::SaveReport report =
+        m_files.save(chosen, m_list.entries(), countryCode, [this] { return chooseFileToSave(); });
+    // Nothing counts as saved unless it was, and "Salva" then stays on.
+    if (report.outcome == StudyFiles::SaveReport::Outcome::Withheld)
+        return SaveOutcome::Withheld;
+    if (report.outcome == StudyFiles::SaveReport::Outcome::Failed)
         return SaveOutcome::Failed;
-    }
-    m_transfer->ConfirmBackup(backup);
-    if (!report.warning.isEmpty())
-        m_services.dialogs.Message(report.warning, QStringLiteral("Salvataggio"),
-                                   Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
-    vocabularyPath = QFileInfo(path).absoluteFilePath();
-    m_fileGuard.saved(vocabularyPath);
-    // Lines of tests taken before the first save, or that the log refused, go to it now.
-    m_testLog.vocabularySaved(vocabularyPath);
     followLogInHistory();
-    fileEncoding = encoding;
-    SaveWordMemory();
     setSaveEnabled(false);
     panelState = NoPanel;
     return SaveOutcome::Saved;
@@ -606,14 +541,29 @@ QString Form1::chooseFileToSave() {
 }
 
 void Form1::DetachFromFile() {
-    vocabularyPath.clear();
-    m_testLog.setVocabularyPath(vocabularyPath);
-    m_fileGuard.forget();
-    LoadWordMemory(); // a vocabulary with no file starts with no memory
+    m_files.detach(); // a vocabulary with no file starts with no memory
+}
+
+void Form1::StartImportedVocabulary(std::optional<int> code) {
+    // As after "Nuovo": tests go to no log until the first save names the file, and the
+    // editor's steps, which belong to the vocabulary that was open, cannot be taken back here.
+    DetachFromFile();
+    m_editor->forgetHistory();
+    if (code)
+        countryCode = *code;
+    m_files.setEncoding(EngEncoding::Windows1252);
+    returnFlag = 0;
+    startPracticePeriod();
+    openedAt = QTime::currentTime();
+    ApplyCountry();
+    BuildLessonBoxes();
+    TallyLessons();
+    EnableVocabularyCommands();
+    ResetCommands();
 }
 
 void Form1::NewCommand() {
-    if (m_busy)
+    if (m_files.isBusy())
         return;
     panelState = Opening;
     hideRulesAndCountry();
@@ -640,7 +590,7 @@ void Form1::NewCommand() {
 // another log are read afresh where they are seen.
 void Form1::followLogInHistory() {
     const bool seen = button(History)->isChecked() || (m_chart && m_chart->isVisible());
-    if (!m_browse->historyModel()->FollowLog(m_testLog) && seen)
+    if (!m_browse->historyModel()->FollowLog(m_files.log()) && seen)
         m_browse->ReloadHistory();
 }
 
@@ -659,7 +609,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     // While a file is being read or written the program cannot end; the request is dropped.
-    if (m_busy)
+    if (m_files.isBusy())
         return;
     const auto answer =
         m_services.dialogs.Message(QStringLiteral("Finire davvero ?"), windowTitle(),
@@ -670,7 +620,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::ExitCommand() {
-    if (m_busy)
+    if (m_files.isBusy())
         return;
     if (isSaveEnabled()) {
         const auto answer = m_services.dialogs.Message(
@@ -693,39 +643,16 @@ void Form1::ExitCommand() {
         m_services.sound.PlaySoundFile(QStringLiteral("clap.wav"));
     if (isSaveEnabled() && !mayEndAfter(SaveCommand()))
         return;
-    m_testLog.writeKept();
-    m_fileGuard.forget();
+    m_files.close();
     m_ended = true;
     emit programEnded();
 }
 
 // Lines of the history that the log refused would end with the program: the student is told
-// once how many and where they belong, and may try again (a folder made writable meanwhile),
-// leave without them, or, dismissing the question, go back to the program. Lines of a
-// vocabulary that never had a file went with the No to the save question, which names the
-// results of the tests.
+// once how many and where they belong. Lines of a vocabulary that never had a file went with
+// the No to the save question, which names the results of the tests.
 bool Form1::LeaveUnwrittenLog() {
-    while (!m_testLog.path().isEmpty() && !m_testLog.writeKept()) {
-        const qsizetype count = m_testLog.keptLines().size();
-        const QString where = QDir::toNativeSeparators(m_testLog.path());
-        const QString text =
-            count == 1
-                ? QStringLiteral("1 riga della storia delle prove non è stata scritta in %1.\n"
-                                 "Riprovare? (No: uscire senza scriverla)")
-                      .arg(where)
-                : QStringLiteral("%1 righe della storia delle prove non sono state scritte in "
-                                 "%2.\nRiprovare? (No: uscire senza scriverle)")
-                      .arg(count)
-                      .arg(where);
-        const auto answer =
-            m_services.dialogs.Message(text, QStringLiteral("Storia delle prove"),
-                                       Dialogs::Icon::Warning, Dialogs::Buttons::YesNo);
-        if (answer == Dialogs::Button::No)
-            return true;
-        if (answer != Dialogs::Button::Yes)
-            return false;
-    }
-    return true;
+    return m_files.leaveUnwrittenLog();
 }
 
 // ---- panels ----
@@ -847,7 +774,7 @@ void Form1::ResetResultsCommand() {
 }
 
 void Form1::StartTest(int kind) {
-    if (m_busy)
+    if (m_files.isBusy())
         return;
     closeOpenPanel(NoPanel);
     ResetCommands();
@@ -887,10 +814,10 @@ void Form1::CloseTestWindow() {
     // Once a word has been completed in the run, every closing adds the running totals.
     if (m_engine->state().wordsDone != 0) {
         const QString line = CurrentLogRecord().toLine();
-        m_testLog.AppendTestLog(line);
+        m_files.log().AppendTestLog(line);
         // The history's rows take the one line, and an open chart with them; rows of another
         // log are read afresh only where the chart shows them.
-        if (!m_browse->historyModel()->AppendLine(m_testLog, line) && m_chart &&
+        if (!m_browse->historyModel()->AppendLine(m_files.log(), line) && m_chart &&
             m_chart->isVisible())
             m_browse->ReloadHistory();
     }
