@@ -68,10 +68,10 @@ QString StudyFiles::lockPathFor(const QString& vocabularyPath) {
 // ---- opening ----
 
 bool StudyFiles::lockOrAsk(const QString& path, VocabularyLock& lock) {
-    if (lock.hold(path) != VocabularyLock::Outcome::HeldElsewhere)
-        return true;
     // A folder where no lock can be made (read-only, full) still lets the file be read: the
     // check before each save guards it all the same.
+    if (lock.hold(path) != VocabularyLock::Outcome::HeldElsewhere)
+        return true;
     const auto answer = m_dialogs.Message(
         QStringLiteral("Il file\r\n%1\r\nè già aperto in un altro programma%2.\r\n"
                        "Aprirlo lo stesso? Se l'altro programma lo modifica, prima di "
