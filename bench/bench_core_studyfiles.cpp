@@ -5,6 +5,7 @@
 //                          the bytes written, the memory merged and written
 //   BM_StampBySecondRead   what a stamp costs when it reads the file again, as opening and
 //                          saving each did before
+//   BM_StampOfBytes        what it costs now, taken of the bytes already read or written
 #include "core/studyfiles.h"
 #include "silentdialogs.h"
 
@@ -74,6 +75,13 @@ void BM_StampBySecondRead(benchmark::State& state) {
         benchmark::DoNotOptimize(FileStamp::of(path).hash());
 }
 BENCHMARK(BM_StampBySecondRead)->Unit(benchmark::kMillisecond);
+
+void BM_StampOfBytes(benchmark::State& state) {
+    const QByteArray bytes = FormatEngFile(fullVocabulary(), 1, EngEncoding::Windows1252);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FileStamp::ofBytes(QStringLiteral("pieno.eng"), bytes).hash());
+}
+BENCHMARK(BM_StampOfBytes)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
