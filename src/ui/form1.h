@@ -200,8 +200,8 @@ private:
     void refreshUndoCommands();
     void followLogInHistory();
     void focusUnderTheFrames();
-    // The memory of the words (form1memory.cpp): wired once, read after a vocabulary was
-    // opened or started, written after it was saved. Problems are told, never fatal.
+    // The memory of the words (form1memory.cpp), wired once to the engine and the options
+    // panel; StudyFiles reads and writes it with the vocabulary.
     void setUpWordMemory();
     // The charts of the reviews, under those of the tests in the chart window.
     void attachReviewCharts(QWidget* chartWindow);
