@@ -117,6 +117,37 @@ void appendTwo(QByteArray& out, int value) {
     out += char('0' + value % 10);
 }
 
+// "2026-12-24" for a day counted from 1970.
+void appendDate(QByteArray& out, qint64 day) {
+    const QDate date = QDate::fromJulianDay(day + kUnixEpochJulianDay);
+    if (date.year() < 0 || date.year() > 9999) {
+        out += date.toString(Qt::ISODate).toLatin1();
+        return;
+    }
+    appendTwo(out, date.year() / 100);
+    appendTwo(out, date.year() % 100);
+    out += '-';
+    appendTwo(out, date.month());
+    out += '-';
+    appendTwo(out, date.day());
+}
+
+// "2.31": two decimals, for the reader's eye.
+void appendHundredths(QByteArray& out, double value) {
+    if (!std::isfinite(value) || std::abs(value) > 1e15) {
+        out += QByteArray::number(value, 'f', 2);
+        return;
+    }
+    qint64 hundredths = std::llround(value * 100);
+    if (hundredths < 0) {
+        out += '-';
+        hundredths = -hundredths;
+    }
+    out += QByteArray::number(hundredths / 100);
+    out += '.';
+    appendTwo(out, int(hundredths % 100));
+}
+
 void appendTime(QByteArray& out, qint64 secs) {
     const qint64 days = secs >= 0 ? secs / kDaySeconds : -((-secs + kDaySeconds - 1) / kDaySeconds);
     const qint64 rest = secs - days * kDaySeconds;
@@ -194,7 +225,11 @@ void appendReview(QByteArray& out, const Review& r) {
     out += "s ";
     out += QByteArray::number(r.wrongKeys);
     out += r.helpUsed ? "e aiuto " : "e - ";
-    out += GradeName(r.grade()).toUtf8();
+    // Four names, spelt once rather than for each of a great many reviews.
+    static const QByteArray names[] = {
+        GradeName(ReviewGrade::Again).toUtf8(), GradeName(ReviewGrade::Hard).toUtf8(),
+        GradeName(ReviewGrade::Good).toUtf8(), GradeName(ReviewGrade::Easy).toUtf8()};
+    out += names[std::clamp(int(r.grade()) - 1, 0, 3)];
 }
 
 bool reviewBefore(const Review& a, const Review& b) {
@@ -654,11 +689,11 @@ QByteArray WordMemory::format() const {
         text += '\t';
         appendEscaped(text, w->myLanguage);
         text += '\t';
-        text += dateOfDay(w->dueDay).toString(Qt::ISODate).toLatin1();
+        appendDate(text, w->dueDay);
         text += '\t';
-        text += QByteArray::number(w->state.stability, 'f', 2);
+        appendHundredths(text, w->state.stability);
         text += '\t';
-        text += QByteArray::number(w->state.difficulty, 'f', 2);
+        appendHundredths(text, w->state.difficulty);
         for (const Review& r : w->reviews) {
             text += '\t';
             appendReview(text, r);
@@ -678,6 +713,7 @@ struct WordMemory::Reading {
     qsizetype unnamed = 0; // problems past those named
     bool headerSeen = false;
     bool textSeen = false; // anything but blank lines
+    bool merging = false;  // into words held, which stay; words deleted here are not taken
     // Written out only for the problems named: a damaged file may have millions.
     template <typename Text> void problem(Text text) {
         if (problems.size() < kProblemsNamed)
@@ -690,7 +726,7 @@ struct WordMemory::Reading {
 void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) {
     const qsizetype number = ++reading.number;
     if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
-        line = line.sliced(3); // a byte-order mark, as some editors put
+        line = line.sliced(3);          // a byte-order mark, as some editors put
     const QByteArrayView asRead = line; // kept so when it cannot be read
     if (line.endsWith('\r'))
         line.chop(1);
@@ -761,6 +797,9 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     }
     if (!ok || field < 5 || record.reviews.isEmpty())
         return unreadable();
+    if (reading.merging && !m_dropped.isEmpty() &&
+        m_dropped.contains(Key(record.english, record.myLanguage)))
+        return;
     if (!bad.isEmpty()) {
         reading.problem([&] {
             return QStringLiteral("Riga %1 del file di ripasso: %2 ripassi non leggibili, "
@@ -791,7 +830,9 @@ void WordMemory::finishReading(Reading& reading) {
     if (m_refusal != Refusal::None) {
         const Refusal refusal = m_refusal;
         QStringList& problems = reading.problems;
-        clear();
+        // Merging, nothing was taken yet: the first line that is no comment says it.
+        if (!reading.merging)
+            clear();
         m_refusal = refusal;
         problems << (refusal == Refusal::NoHeader
                          ? QStringLiteral("Il file di ripasso non comincia con la riga «%1%2»: "
@@ -865,8 +906,41 @@ bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& prob
     return true;
 }
 
+bool WordMemory::mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal) {
+    const Refusal own = m_refusal;
+    m_refusal = Refusal::None;
+    QByteArray heldLines = std::move(m_unreadableLines);
+    m_unreadableLines.clear(); // those of the file, as it is now, are written back
+    QStringList ignored;
+    Reading reading(ignored);
+    reading.merging = true;
+    const bool read = forEachLine(
+        path, fs,
+        [&](QByteArrayView line, bool overlong) {
+            readLine(reading, line, overlong);
+            return m_refusal == Refusal::None;
+        },
+        reason);
+    if (read)
+        finishReading(reading);
+    refusal = m_refusal;
+    m_refusal = own;
+    if (!read || refusal != Refusal::None) {
+        m_unreadableLines = std::move(heldLines);
+        // Reviews taken before the reading failed are the file's: they stay, worked out.
+        for (WordRecord& w : m_words) {
+            sortAndDeduplicate(w.reviews);
+            update(w);
+        }
+        return read;
+    }
+    m_changed = true;
+    return true;
+}
+
 void WordMemory::readSetAside(const QString& memoryPath, QStringList& problems,
                               QVector<SetAside>* seen) {
+    const bool skipDropped = seen != nullptr; // for a save: words deleted here stay deleted
     for (const QString& path : SetAsidePaths(memoryPath)) {
         struct stat st;
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -884,6 +958,8 @@ void WordMemory::readSetAside(const QString& memoryPath, QStringList& problems,
         }
         for (WordRecord& w : aside.m_words) {
             const QString key = Key(w.english, w.myLanguage);
+            if (skipDropped && m_dropped.contains(key))
+                continue;
             addUnreadableReviews(key, aside.m_unreadableReviews.value(key));
             add(std::move(w));
         }
@@ -954,21 +1030,21 @@ bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem&
     const bool exists = QFileInfo::exists(path);
     if (!exists && m_words.isEmpty() && m_unreadableLines.isEmpty())
         return true;
-    WordMemory onDisk;
-    onDisk.m_utcOffset = m_utcOffset;
     QStringList problems;
     QVector<SetAside> seen;
     if (exists) {
+        // Read straight into the words held, so that the file is not held a second time.
         QString why;
         QString reason;
-        if (!onDisk.readFile(path, fs, problems, reason))
+        Refusal refusal = Refusal::None;
+        if (!mergeFile(path, fs, reason, refusal))
             why = QStringLiteral("non si può leggere: %1").arg(reason);
-        else if (onDisk.m_refusal == Refusal::NoHeader)
+        else if (refusal == Refusal::NoHeader)
             why = QStringLiteral("non comincia con la riga «%1%2», che lo dice un file di "
                                  "ripasso:")
                       .arg(kHeader)
                       .arg(kVersion);
-        else if (onDisk.m_refusal == Refusal::UnknownVersion)
+        else if (refusal == Refusal::UnknownVersion)
             why = QStringLiteral("è di una versione più recente o sconosciuta:");
         if (!why.isEmpty()) {
             // What it holds would be lost with it: the file stays, and this memory waits
@@ -985,21 +1061,11 @@ bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem&
                 error += QStringLiteral(" I ripassi di questa sessione sono stati messi da parte "
                                         "in %1 e vi saranno aggiunti alla prossima lettura.")
                              .arg(QDir::toNativeSeparators(aside));
+            m_changed = true;
             return false;
         }
     }
-    onDisk.readSetAside(path, problems, &seen);
-    for (WordRecord& w : onDisk.m_words) {
-        const QString key = Key(w.english, w.myLanguage);
-        if (m_dropped.contains(key))
-            continue;
-        addUnreadableReviews(key, onDisk.m_unreadableReviews.value(key));
-        add(std::move(w));
-    }
-    // The lines of no word are those of the file as it is now.
-    if (exists)
-        m_unreadableLines = onDisk.m_unreadableLines;
-    onDisk.clear();
+    readSetAside(path, problems, &seen);
     QString reason;
     // Made as private as the vocabulary: it tells what was studied and when.
     if (!WriteWholeFile(path, format(), reason, fs, nullptr, ModeForFilesOf(vocabularyPath))) {

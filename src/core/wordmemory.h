@@ -144,6 +144,7 @@ private:
     void readLine(Reading& reading, QByteArrayView line, bool overlong);
     void finishReading(Reading& reading);
     bool readFile(const QString& path, FileSystem& fs, QStringList& problems, QString& reason);
+    bool mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal);
     void readSetAside(const QString& memoryPath, QStringList& problems, QVector<SetAside>* seen);
     QString setAside(const QString& memoryPath, const QString& vocabularyPath, FileSystem& fs,
                      QString& reason);
