@@ -174,3 +174,11 @@ void StudentWeights::finished(const FitOutcome& outcome, int total, const QDate&
     s.setValue(kFittedFromKey, outcome.reviews);
     emit weightsChanged(Stored()); // as the next run will read them
 }
+
+void StudyForWeights(QObject* window, const QString& path) {
+    auto* weights = window ? window->findChild<StudentWeights*>() : nullptr;
+    if (!weights || path.isEmpty())
+        return;
+    weights->noteOpened(path);
+    weights->checkSoon();
+}

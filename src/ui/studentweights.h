@@ -46,3 +46,7 @@ private:
     QThreadPool m_pool;
     bool m_busy = false;
 };
+
+// The window whose StudentWeights these are opened or saved the vocabulary at `path`: it takes
+// part from now on, and a fitting starts if one is due.
+void StudyForWeights(QObject* window, const QString& path);
