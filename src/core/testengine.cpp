@@ -377,12 +377,14 @@ WordShown TestEngine::ShowWord(Direction direction) {
     if (expectsEnglish(direction)) {
         st.engText = ExpectedAnswer(e.english);
         st.engMatched = st.engText;
+        st.ownAnswer = st.engText;
         st.mineText = trimTrailing(e.myLanguage);
         if (direction == Direction::ToEnglish)
             shown.shownText = st.mineText;
     } else {
         st.mineText = ExpectedAnswer(e.myLanguage);
         st.mineMatched = st.mineText;
+        st.ownAnswer = st.mineText;
         st.engText = trimTrailing(e.english);
         shown.shownText = st.engText;
     }
@@ -416,15 +418,23 @@ AnswerChecked TestEngine::CheckAnswer(const QString& typed) {
     st.typedLength = int(typed.size());
     st.answerWrong = 0;
 
-    // Follow the first accepted answer the typed text starts; failing all, the last one it did.
+    // Follow the first accepted answer the typed text starts; failing all, the word's own
+    // answer if it starts it, else the last one it did. The word's own answer may sit in slot
+    // 0, which is not checked, while a synonym beginning alike was followed at the first
+    // letters: without this the student's right answer would turn red.
     if (st.acceptedCount >= 1) {
         expected = matched;
-        for (int k = 1; k <= st.acceptedCount; ++k)
+        bool found = false;
+        for (int k = 1; k <= st.acceptedCount && !found; ++k)
             if (st.acceptedAnswers[k].startsWith(typed)) {
                 matched = st.acceptedAnswers[k];
                 expected = matched;
-                break;
+                found = true;
             }
+        if (!found && st.ownAnswer.startsWith(typed)) {
+            matched = st.ownAnswer;
+            expected = matched;
+        }
     }
 
     if (!expected.startsWith(typed)) {

@@ -50,7 +50,8 @@ struct TestState {
     Direction direction = Direction::ToMine;
     QString engText, mineText;       // the expected one is the answer being followed
     QString engMatched, mineMatched; // the accepted answer the typed text last matched
-    QString engKey, mineKey;         // the shown word whose synonyms were looked up
+    QString ownAnswer; // the word's own answer, cut as expected: accepted whatever the slots hold
+    QString engKey, mineKey; // the shown word whose synonyms were looked up
     std::array<QString, kLastSlot + 1> acceptedAnswers; // slots 1..acceptedCount are checked
     int acceptedCount = 0;
     std::array<QString, kLastSlot + 1> pieces; // the last split, slots 1..pieceCount
