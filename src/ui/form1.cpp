@@ -26,6 +26,7 @@
 #include "ui/testwindow.h"
 #include "ui/units.h"
 #include "ui/vocabularytransfer.h"
+#include "ui/windowkeys.h"
 
 #include <algorithm>
 
@@ -92,7 +93,7 @@ QTableView* makeTable(QWidget* parent, const QString& name, const QString& spoke
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
     // Tab goes on to the next control, as everywhere else; the arrows move between rows.
-    view->setTabKeyNavigation(false);
+    WindowKeys::LeaveByTab(view);
     view->verticalHeader()->hide();
     // Rows of one height keep a list of thousands of entries fast to scroll.
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -169,6 +169,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the list or the history shown, as its command does (form1keys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The menu bar and the toolbar, built in form1menus.cpp.

@@ -1,6 +1,7 @@
 #include "ui/importdialog.h"
 
 #include "core/importpreview.h"
+#include "ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,7 +129,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     m_rows->setHorizontalHeaderLabels({QStringLiteral("L"), QStringLiteral("C"),
                                        QStringLiteral("INGLESE"), QStringLiteral("MIA LINGUA")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_rows->setTabKeyNavigation(false); // Tab leads on to the next control
+    WindowKeys::LeaveByTab(m_rows); // Tab leads on to the next control
     m_rows->verticalHeader()->hide();
     m_rows->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_rows->horizontalHeader()->setStretchLastSection(true);
@@ -144,8 +145,10 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     layout->addWidget(m_refused, 1);
 
     m_duplicates = named(new QListWidget(this), "lstDoppioni");
-    for (QListWidget* list : {m_refused, m_duplicates})
+    for (QListWidget* list : {m_refused, m_duplicates}) {
         list->setMaximumHeight(5 * line + 2 * list->frameWidth());
+        WindowKeys::LeaveByTab(list);
+    }
     layout->addWidget(labelFor(QStringLiteral("Già nel vocabolario"), m_duplicates, this));
     layout->addWidget(m_duplicates, 1);
     m_includeDuplicates = named(

@@ -5,6 +5,7 @@
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
 #include "platform/dialogs.h"
+#include "ui/windowkeys.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -89,6 +90,7 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
+    WindowKeys::LeaveByTab(m_table);
 
     auto* label = new QLabel(QStringLiteral("Lezione:"), this);
     m_lesson = new QComboBox(this);
@@ -109,6 +111,10 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_table);
+    // From the keyboard: the lesson, the export, the table, and Escape closes it.
+    setTabOrder(m_lesson, m_export);
+    setTabOrder(m_export, m_table);
+    WindowKeys::CloseOnEscape(this);
     refresh();
 }
 
