@@ -488,6 +488,7 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     EnableVocabularyCommands();
     ResetCommands();
     LoadWordMemory();
+    ShowTodaysWork();
     return true;
 }
 
@@ -611,6 +612,7 @@ void Form1::DetachFromFile() {
     m_testLog.setVocabularyPath(vocabularyPath);
     m_fileGuard.forget();
     LoadWordMemory(); // a vocabulary with no file starts with no memory
+    ShowTodaysWork();
 }
 
 void Form1::NewCommand() {
@@ -848,7 +850,7 @@ void Form1::ResetResultsCommand() {
 }
 
 void Form1::StartTest(int kind) {
-    if (m_busy)
+    if (m_busy || tellNothingToReviewToday())
         return;
     closeOpenPanel(NoPanel);
     ResetCommands();
@@ -898,6 +900,7 @@ void Form1::CloseTestWindow() {
     show();
     m_editor->clearFields();
     panelState = NoPanel;
+    ShowTodaysWork();
 }
 
 void Form1::ReturnFromTest() {
@@ -989,6 +992,7 @@ int Form1::testOrder() const {
 
 void Form1::PrepareSelection() {
     m_engine->PrepareSelection(m_options->choice());
+    ShowTodaysWork();
 }
 
 int Form1::candidateCount() const {

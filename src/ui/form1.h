@@ -121,6 +121,10 @@ public:
     TestEngine& engine();
     // What the program remembers of each word, beside the vocabulary file (form1memory.cpp).
     WordMemory& wordMemory() override { return *m_memory; }
+    // What the review order asks today, on the status line, when the vocabulary has a memory
+    // (form1today.cpp); hidden for one without.
+    void ShowTodaysWork();
+    QLabel* todaysWork() const { return m_todaysWork; }
     // Import, export and the copies of earlier versions.
     VocabularyTransfer& transfer() { return *m_transfer; }
     // Inner size in pixels, the toolbar included.
@@ -199,6 +203,8 @@ private:
     void tellMemoryProblems(QStringList problems);
     // The charts of the reviews, under those of the tests in the chart window.
     void attachReviewCharts(QWidget* chartWindow);
+    // The review order has nothing to ask today: says so, and when the next reviews fall.
+    bool tellNothingToReviewToday();
 
     Services m_services;
     VocabularyList m_list;
@@ -225,6 +231,7 @@ private:
     QPointer<TestWindow> m_testWindow;
     HistoryChart* m_chart = nullptr;
     WordStatisticsWindow* m_statistics = nullptr;
+    QLabel* m_todaysWork = nullptr;
     TestLog m_testLog;
     VocabularyFileGuard m_fileGuard;
     bool m_busy = false;  // a file is being read or written
