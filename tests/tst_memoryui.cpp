@@ -49,6 +49,7 @@ private slots:
     void statisticsShowTheHardestFirst();
     void statisticsFitTheScreen();
     void statisticsExportReplacesNothingUnasked();
+    void statisticsExportForAnItalianSpreadsheet();
     void chartWindowShowsTheReviews();
     void testWindowCountsTheWords_data();
     void testWindowCountsTheWords();
@@ -347,6 +348,40 @@ void TstMemoryUi::statisticsExportReplacesNothingUnasked() {
     QCOMPARE(readFile(csv), QByteArray("mine"));
     QCOMPARE(dialogs->messages.size(), 1);
     QVERIFY(dialogs->messages[0].text.endsWith("esiste già. Sostituirlo?"));
+}
+
+// The statistics are written in the two kinds of the vocabulary's export; the student is told
+// where, and the statistics stay in front.
+void TstMemoryUi::statisticsExportForAnItalianSpreadsheet() {
+    QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa", "01|dog|cane"})));
+    completeOneWord();
+    w->WordStatisticsCommand();
+    WordStatisticsWindow* stats = w->wordStatistics();
+    QVERIFY(QTest::qWaitForWindowActive(stats));
+    const QString csv = dir->filePath("statistiche.csv");
+    dialogs->paths.enqueue(csv);
+    dialogs->chosenFilters.enqueue(
+        QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)"));
+    // The dialogs may leave another window in front.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    stats->ExportCommand();
+    QCOMPARE(dialogs->fileRequests.last().filters,
+             QStringList({"File CSV (*.csv)",
+                          "CSV con punto e virgola, per foglio di calcolo italiano (*.csv)"}));
+    const QByteArray bytes = readFile(csv);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFLezione;Inglese;Mia lingua;Ripassi;Errori;"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    QCOMPARE(lines.size(), 4);
+    // The answered word: its seconds and stability with a decimal comma.
+    const QStringList answered = lines[1].split(';');
+    QCOMPARE(answered.size(), 10);
+    QCOMPARE(answered[3], QStringLiteral("1"));
+    QVERIFY2(answered[5].contains(',') && answered[8].contains(','), qPrintable(lines[1]));
+    QCOMPARE(dialogs->messages.last().text,
+             QStringLiteral("Parole esportate: 2\r\n") + QDir::toNativeSeparators(csv));
+    QCOMPARE(dialogs->messages.last().title, QStringLiteral("Statistiche delle parole"));
+    QTRY_VERIFY(stats->isActiveWindow());
 }
 
 void TstMemoryUi::chartWindowShowsTheReviews() {

@@ -13,9 +13,12 @@
 namespace {
 // Calls take(line, cells) for each record of text, at most `limit` records (0: no limit).
 // The cells are views into the text, or into a buffer of the record's own for a quoted field
-// with a doubled quote: no record costs an allocation of its own.
+// with a doubled quote: no record costs an allocation of its own. Records of blank fields are
+// skipped; those of more than one (";;", as a spreadsheet saves its empty rows) are counted
+// in `blankRows` when given.
 template <typename Take>
-void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take) {
+void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take,
+                   int* blankRows = nullptr) {
     const QChar* data = text.data();
     const qsizetype n = text.size();
     const char16_t sep = separator.unicode();
@@ -110,8 +113,11 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
             for (qsizetype k = 0; blank && k < cells.back().size(); ++k)
                 blank = cells.back()[k].isSpace();
         }
-        if (!quotedAny && blank)
+        if (!quotedAny && blank) {
+            if (blankRows && fields.size() > 1)
+                ++*blankRows;
             continue;
+        }
         ++taken;
         take(firstLine, cells);
     }
@@ -278,13 +284,15 @@ ImportSource ReadDelimited(QString text, QChar separator, bool headerRow, bool h
     source.m_separator = separator;
     // One pass for the count and the widest record; the first records are kept whole, one
     // more than the sample in case the first is the header row.
-    forEachRecord(source.m_text, separator, 0,
-                  [&](int line, const std::vector<QStringView>& cells) {
-                      ++source.m_records;
-                      source.m_widest = std::max(source.m_widest, int(cells.size()));
-                      if (source.rows.size() <= kSampleRows)
-                          source.rows.append({line, sampleCells(cells), {}, {}});
-                  });
+    forEachRecord(
+        source.m_text, separator, 0,
+        [&](int line, const std::vector<QStringView>& cells) {
+            ++source.m_records;
+            source.m_widest = std::max(source.m_widest, int(cells.size()));
+            if (source.rows.size() <= kSampleRows)
+                source.rows.append({line, sampleCells(cells), {}, {}});
+        },
+        &source.m_blankRows);
     if ((headerRow || headerAlways) && TakeHeaderRow(source, headerAlways)) {
         source.m_headerTaken = true;
         --source.m_records;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <limits>
 
-ReviewForecast ForecastReviews(const QVector<const VocabularyEntry*>& words,
-                               const WordMemory& memory, qint64 now, int newWordsPerDay) {
+NextReviews ForecastNextReviews(const QVector<const VocabularyEntry*>& words,
+                                const WordMemory& memory, qint64 now, int newWordsPerDay) {
     const qint64 today = memory.dayOf(now);
     qint64 first = std::numeric_limits<qint64>::max();
     int dueThen = 0, fresh = 0;
@@ -27,7 +27,7 @@ ReviewForecast ForecastReviews(const QVector<const VocabularyEntry*>& words,
             ++dueThen;
     }
     const int newTomorrow = std::clamp(newWordsPerDay, 0, fresh);
-    ReviewForecast forecast;
+    NextReviews forecast;
     if (newTomorrow > 0 && first > today + 1)
         first = today + 1, dueThen = 0;
     if (first == std::numeric_limits<qint64>::max())
@@ -37,7 +37,7 @@ ReviewForecast ForecastReviews(const QVector<const VocabularyEntry*>& words,
     return forecast;
 }
 
-QString NextReviewText(const ReviewForecast& forecast, const WordMemory& memory, qint64 now) {
+QString NextReviewText(const NextReviews& forecast, const WordMemory& memory, qint64 now) {
     if (!forecast.isValid())
         return {};
     const QString when =

@@ -636,7 +636,7 @@ QString TestEngine::nextReviewsOf(const QVector<int>& positions) const {
         if (m_list.isValidPosition(p))
             words << &m_list.at(p);
     const qint64 t = now();
-    return NextReviewText(ForecastReviews(words, *m_memory, t, m_newWordsPerDay), *m_memory, t);
+    return NextReviewText(ForecastNextReviews(words, *m_memory, t, m_newWordsPerDay), *m_memory, t);
 }
 
 // The same count over the candidates just prepared, which are the chosen lessons' entries:

@@ -123,6 +123,12 @@ void setIcon(QMessageBox& box, Dialogs::Icon icon) {
 QtDialogs::QtDialogs(QWidget* owner) : m_owner(owner), m_clock(steadyMilliseconds) {}
 
 QWidget* QtDialogs::owner() const {
+    // A window of the owner's own (the word statistics, the charts) that the student works in
+    // owns the box, so that closing it leaves that window in front.
+    if (QWidget* active = QApplication::activeWindow(); active && m_owner)
+        for (QWidget* w = active; w; w = w->parentWidget())
+            if (w == m_owner)
+                return active;
     if (m_owner && m_owner->isVisible())
         return m_owner;
     // While a test window hides the main window, its boxes belong to the active window.
