@@ -7,6 +7,7 @@
 #include "support/fixtures.h"
 #include "support/mainwindowfixture.h"
 #include "ui/form5.h"
+#include "ui/guidewindow.h"
 #include "ui/historychart.h"
 #include "ui/importdialog.h"
 #include "ui/restoredialog.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -74,7 +76,11 @@ void TstWindowKeys::tabLeavesEveryControl(QWidget* window) {
         return; // Tab comes back to it: there is nowhere else to go
     for (QWidget* c : std::as_const(stops)) {
         QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Tab, Qt::NoModifier}};
-        if (qobject_cast<QAbstractItemView*>(c))
+        // A page's Tab goes from link to link; Ctrl+Tab leaves it.
+        if (qobject_cast<QTextBrowser*>(c))
+            keys = {{Qt::Key_Tab, Qt::ControlModifier},
+                    {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+        else if (qobject_cast<QAbstractItemView*>(c))
             keys << qMakePair(Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier))
                  << qMakePair(Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier))
                  << qMakePair(Qt::Key_Backtab,
@@ -95,7 +101,8 @@ void TstWindowKeys::tabLeavesEveryControl(QWidget* window) {
 
 void TstWindowKeys::windowsOfTheirOwn_data() {
     QTest::addColumn<QString>("window");
-    for (const char* name : {"statistics", "chart", "test", "voice", "about", "import", "restore"})
+    for (const char* name :
+         {"statistics", "chart", "test", "guide", "voice", "about", "import", "restore"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -114,6 +121,13 @@ void TstWindowKeys::windowsOfTheirOwn() {
         shown = w->historyChart();
         // The history under it stays; the chart alone goes.
         closedAsItsButtonWould = [&] { return !shown->isVisible() && w->button(3)->isChecked(); };
+    } else if (window == QLatin1String("guide")) {
+        web->opens = false; // no browser: the guide comes in a window of its own
+        qputenv("QUARVELO_ISTRUZIONI", QUARVELO_SOURCE_DIR "/docs/istruzioni.html");
+        w->InstructionsCommand();
+        qunsetenv("QUARVELO_ISTRUZIONI");
+        shown = w->guideWindow();
+        closedAsItsButtonWould = [&] { return !shown->isVisible(); };
     } else if (window == QLatin1String("test")) {
         w->StartTest(Form1::TestToMine);
         shown = w->testWindow();

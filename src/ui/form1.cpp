@@ -837,7 +837,9 @@ void Form1::RulesCommand() {
 
 void Form1::InstructionsCommand() {
     panelState = Rules;
-    m_services.web.ShellOpen(instructionsAddress());
+    const QString address = instructionsAddress();
+    if (!m_services.web.ShellOpen(address))
+        ShowGuideHere(address);
 }
 
 void Form1::AboutCommand() {

@@ -27,6 +27,7 @@ class VocabularyTransfer;
 class HistoryChart;
 class WordMemory;
 class WordStatisticsWindow;
+class GuideWindow;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
@@ -153,6 +154,9 @@ public slots:
     void SoundsCommand();
     void RulesCommand();
     void InstructionsCommand();
+    // The guide in a window of the program's own, or why it cannot be shown (form1guide.cpp).
+    void ShowGuideHere(const QString& address);
+    GuideWindow* guideWindow() const;
     void AboutCommand();
     void ResetResultsCommand();
     void StartTest(int kind);
@@ -232,6 +236,7 @@ private:
     HistoryChart* m_chart = nullptr;
     WordStatisticsWindow* m_statistics = nullptr;
     QLabel* m_todaysWork = nullptr;
+    QPointer<GuideWindow> m_guide;
     TestLog m_testLog;
     VocabularyFileGuard m_fileGuard;
     bool m_busy = false;  // a file is being read or written

@@ -17,4 +17,8 @@ void CloseOnEscape(QWidget* window, std::function<void()> close = {});
 // after it; the arrows move within it.
 void LeaveByTab(QAbstractItemView* view);
 
+// Ctrl+Tab and Ctrl+Shift+Tab lead out of a widget that keeps Tab for itself (a page whose Tab
+// goes from link to link).
+void LeaveByCtrlTab(QWidget* widget);
+
 } // namespace WindowKeys
