@@ -9,19 +9,29 @@
 #include "ui/optionspanel.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QStatusBar>
 
 void Form1::ShowTodaysWork() {
+    // The status line takes its height from the lists and the work area, or gives it back.
+    const auto showStatusLine = [this](bool shown) {
+        if (statusBar()->isHidden() != shown)
+            return;
+        statusBar()->setVisible(shown);
+        layout()->activate();
+        LayoutMainWindow();
+    };
     // A vocabulary never reviewed shows nothing new: no status line at all.
     if (m_memory->isEmpty() || m_list.count() == 0) {
         if (m_todaysWork)
-            statusBar()->hide();
+            showStatusLine(false);
         return;
     }
     if (!m_todaysWork) {
         m_todaysWork = new QLabel(this);
         m_todaysWork->setObjectName(QStringLiteral("OggiDaRipassare"));
         statusBar()->addWidget(m_todaysWork);
+        statusBar()->hide(); // until it is laid out below
     }
     const LessonChoice choice = m_options->choice();
     const ReviewCounts counts = m_engine->CountReviews(choice);
@@ -32,7 +42,7 @@ void Form1::ShowTodaysWork() {
             text += QStringLiteral(" · ") + next;
     m_todaysWork->setText(text);
     m_todaysWork->setAccessibleName(text);
-    statusBar()->show();
+    showStatusLine(true);
 }
 
 bool Form1::tellNothingToReviewToday() {
