@@ -22,7 +22,7 @@ void Form1::ShowTodaysWork() {
         LayoutMainWindow();
     };
     // A vocabulary never reviewed shows nothing new: no status line at all.
-    if (m_memory->isEmpty() || m_list.count() == 0) {
+    if (wordMemory().isEmpty() || m_list.count() == 0) {
         if (m_todaysWork)
             showStatusLine(false);
         return;
