@@ -36,10 +36,13 @@ GuideWindow::GuideWindow(const QString& path, QWidget* parent) : QWidget(parent,
     layout->addLayout(buttons);
     WindowKeys::CloseOnEscape(this);
 
-    // A page's width of text, and most of the screen's height.
-    QSize size(fontMetrics().averageCharWidth() * 90, 700);
-    if (const QScreen* s = parent ? parent->screen() : screen())
-        size = size.boundedTo(s->availableGeometry().size() - QSize(40, 80));
+    // As wide as the page's widest lines, most of the screen's height, in the middle of it.
+    QSize size(fontMetrics().averageCharWidth() * 115, 700);
+    if (const QScreen* s = parent ? parent->screen() : screen()) {
+        const QRect area = s->availableGeometry();
+        size = size.boundedTo(area.size() - QSize(40, 80));
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     resize(size);
     m_browser->setFocus();
 }
