@@ -241,7 +241,7 @@ const QList<CommandLineMode>& CommandLineModes() {
            QStringLiteral("la prima riga è una voce, anche se sembra dare dei nomi")}},
          {{QStringLiteral("fields"), QStringLiteral("INGLESE,TRADUZIONE")}}},
         {QStringLiteral("export"),
-         {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml")},
+         {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml|.apkg")},
          QStringLiteral("esporta il vocabolario per altri programmi"),
          runExportMode,
          {{QStringLiteral("csv-semicolon"),

@@ -1,6 +1,6 @@
 #include "app/importexportcommands.h"
 
-#include "app/ankiimportcommand.h"
+#include "app/ankicommands.h"
 #include "app/terminal.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
@@ -97,9 +97,12 @@ bool exportHasEntries(const QString& path) {
 } // namespace
 
 int RunExportCommand(const QString& in, const QString& out, bool semicolon) {
+    if (out.endsWith(QLatin1String(".apkg"), Qt::CaseInsensitive) && !semicolon)
+        return RunAnkiExportCommand(in, out);
     auto format = ExportFormatOf(out);
     if (!format) {
-        PrintError(QStringLiteral("Il file %1 deve finire con .csv, .tsv o .kvtml.").arg(out));
+        PrintError(
+            QStringLiteral("Il file %1 deve finire con .csv, .tsv, .kvtml o .apkg.").arg(out));
         return NothingDone;
     }
     if (semicolon) {

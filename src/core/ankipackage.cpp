@@ -426,7 +426,7 @@ bool readNotes(Database& db, AnkiPackage& p, const QHash<qint64, int>& deckIndex
     for (int i = 0; i < p.types.size(); ++i)
         typeIndex.insert(p.types[i].id, i);
     QHash<qint64, int> noteIndex;
-    bool ok = db.each("SELECT id, mid, flds FROM notes ORDER BY id", [&](sqlite3_stmt* s) {
+    bool ok = db.each("SELECT id, mid, flds, tags FROM notes ORDER BY id", [&](sqlite3_stmt* s) {
         AnkiNote n;
         n.id = sqlite3_column_int64(s, 0);
         n.type = typeIndex.value(sqlite3_column_int64(s, 1), -1);
@@ -452,6 +452,9 @@ bool readNotes(Database& db, AnkiPackage& p, const QHash<qint64, int>& deckIndex
             return false;
         }
         n.fields = QByteArray(data, size);
+        const QString tags = Database::text(s, 3);
+        if (tags.size() <= 10000)
+            n.tags = tags.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         noteIndex.insert(n.id, int(p.notes.size()));
         p.notes.append(std::move(n));
         return true;

@@ -25,6 +25,7 @@ struct AnkiNote {
     int type = -1;     // index into AnkiPackage::types
     int deck = -1;     // index into AnkiPackage::decks of its first card; -1 without cards
     QByteArray fields; // the fields' HTML, UTF-8, separated by 0x1f, as the database keeps them
+    QStringList tags;
 };
 
 struct AnkiReview {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -543,6 +544,23 @@ void ImportPreview::setAnkiFields(const QVector<AnkiFieldChoice>& fields) {
         m_ankiDecks << p.decks[order[i]];
         lessonOfDeck[order[i]] = i + 1;
     }
+    // Decks that are numbered lessons already ("…::Lezione 03", as the export names them) keep
+    // their numbers.
+    static const QRegularExpression numbered(
+        QStringLiteral("(?:^|::)\\s*(?:lezione|lesson)\\s*(\\d{1,2})\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QVector<int> numbers;
+    for (const int d : order) {
+        const QRegularExpressionMatch m = numbered.match(p.decks[d]);
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (n < 1 || n > 20 || numbers.contains(n)) {
+            numbers.clear();
+            break;
+        }
+        numbers << n;
+    }
+    for (int i = 0; i < numbers.size(); ++i)
+        lessonOfDeck[order[i]] = numbers[i];
     const bool lessons = ankiDecksAsLessons();
 
     QVector<ImportSourceRow> rows;
@@ -558,11 +576,15 @@ void ImportPreview::setAnkiFields(const QVector<AnkiFieldChoice>& fields) {
         } else {
             const QStringList f = p.fieldsOf(note);
             const AnkiFieldChoice c = m_ankiFields[note.type];
-            row.cells = QStringList{AnkiFieldText(f.value(c.english)),
-                                    AnkiFieldText(f.value(c.translation)),
-                                    lessons && note.deck >= 0 && lessonOfDeck[note.deck] > 0
-                                        ? QString::number(lessonOfDeck[note.deck])
-                                        : QString()};
+            row.cells = QStringList{
+                AnkiFieldText(f.value(c.english)), AnkiFieldText(f.value(c.translation)),
+                lessons && note.deck >= 0 && lessonOfDeck[note.deck] > 0
+                    ? QString::number(lessonOfDeck[note.deck])
+                    : QString(),
+                // The critical mark travels as a tag.
+                note.tags.contains(QLatin1String("critica"), Qt::CaseInsensitive)
+                    ? QStringLiteral("c")
+                    : QString()};
             if (p.types[note.type].cloze) {
                 row.refusal = QStringLiteral("è una nota con lacune (cloze), non una coppia di "
                                              "parole");
@@ -577,11 +599,11 @@ void ImportPreview::setAnkiFields(const QVector<AnkiFieldChoice>& fields) {
     }
     m_source.rows = std::move(rows);
     m_source.header = QStringList{QStringLiteral("inglese"), QStringLiteral("traduzione"),
-                                  QStringLiteral("mazzo")};
+                                  QStringLiteral("mazzo"), QStringLiteral("critica")};
     m_options.englishColumn = 0;
     m_options.translationColumn = 1;
     m_options.lessonColumn = lessons ? 2 : -1;
-    m_options.criticalColumn = -1;
+    m_options.criticalColumn = 3;
     compute();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ankiexport.h"
 #include "core/ankiimport.h"
 
 // The part of "--import" that only a package of Anki has: the fields chosen with --fields, the
@@ -9,3 +10,7 @@
 bool PrepareAnkiImport(ImportPreview& preview, const QString& fields, AnkiImportExtras& extras);
 bool FinishAnkiImport(const ImportPreview& preview, const AnkiImportExtras& extras,
                       const QString& out);
+
+// "--export IN.eng OUT.apkg": the vocabulary, its memory and its recordings as a package for
+// Anki. Exit status as every export.
+int RunAnkiExportCommand(const QString& in, const QString& out);
