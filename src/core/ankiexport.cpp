@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -254,7 +255,7 @@ bool FormatAnkiPackage(const AnkiExportInput& in, QByteArray& package, QString& 
     sqlite3_stmt* revlog = db.prepare("INSERT INTO revlog VALUES (?,?,0,?,?,?,2500,?,?)");
     QStringList media;
     QVector<QByteArray> mediaBytes;
-    qint64 nextRevlog = 0;
+    QSet<qint64> usedIds;
     for (int i = 0; ok && i < in.entries.size(); ++i) {
         const VocabularyEntry& e = in.entries[i];
         const qint64 nid = nowMs + i;
@@ -300,8 +301,10 @@ bool FormatAnkiPackage(const AnkiExportInput& in, QByteArray& package, QString& 
                     ++lapses;
                 // Ids are times in milliseconds and must differ: answers of one second follow
                 // each other a millisecond apart.
-                const qint64 id = std::max(r.when * 1000, nextRevlog);
-                nextRevlog = id + 1;
+                qint64 id = r.when * 1000;
+                while (usedIds.contains(id))
+                    ++id;
+                usedIds.insert(id);
                 ok = run(revlog,
                          {id, cid, ease, 1, lastIvl, qint64(r.seconds) * 1000, k == 0 ? 0 : 1});
                 lastDay = day;

@@ -461,7 +461,7 @@ void ImportPreview::guessAnkiFields() {
         int english = -1, translation = -1;
         for (int f = 0; f < n; ++f) {
             if (english < 0 && nameSays(names[f], {"english", "inglese", "en", "eng", "word",
-                                                   "parola", "vocabulary", "term"}))
+                                                   "vocabulary", "term"}))
                 english = f;
             else if (translation < 0 &&
                      nameSays(names[f], {"italiano", "italian", "it", "ita", "traduzione",
