@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "ui/optionspanel.h"
 #include "ui/reviewcharts.h"
+#include "ui/vocabularytransfer.h"
 #include "ui/wordstatisticswindow.h"
 
 #include <QLayout>
@@ -38,6 +39,7 @@ void Form1::LoadWordMemory() {
     // The retention is already the panel's (set up once, then followed), so each word is
     // worked out once, as it is read.
     m_memory->clear();
+    m_transfer->ForgetPendingRecordings(); // they were another vocabulary's
     if (!m_memory->load(vocabularyPath, problems, error))
         problems.prepend(error);
     tellMemoryProblems(problems);
@@ -71,6 +73,7 @@ void Form1::SaveWordMemory() {
     QString error;
     if (!m_memory->save(vocabularyPath, error))
         m_services.dialogs.Message(error, kMemoryTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    m_transfer->SavePendingRecordings(vocabularyPath);
 }
 
 void Form1::WordStatisticsCommand() {

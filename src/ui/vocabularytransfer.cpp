@@ -37,7 +37,8 @@ void closePanels(Form1& w) {
 
 // An import that ends without a word looks as if nothing happened: say what came in and what
 // stayed out.
-void tellImported(Dialogs& dialogs, const ImportPreview& preview) {
+void tellImported(Dialogs& dialogs, const ImportPreview& preview,
+                  const AnkiImportExtras& anki = {}) {
     const int leftOut = preview.options().includeDuplicates ? 0 : preview.duplicateCount();
     QString text = QStringLiteral("Voci aggiunte: %1\r\nGià nel vocabolario, lasciate fuori: "
                                   "%2\r\nRighe rifiutate: %3")
@@ -46,6 +47,16 @@ void tellImported(Dialogs& dialogs, const ImportPreview& preview) {
                        .arg(preview.refusalCount());
     if (preview.blankCount() > 0)
         text += QStringLiteral("\r\nRighe vuote, saltate: %1").arg(preview.blankCount());
+    if (preview.ankiPackage()) {
+        text += QStringLiteral("\r\nRipassi: %1\r\nRegistrazioni: %2")
+                    .arg(anki.reviewCount)
+                    .arg(anki.recordingCount);
+        if (anki.recordingCount > 0)
+            text += QStringLiteral(" (salvate accanto al vocabolario al prossimo salvataggio)");
+        if (!preview.ankiDeckNote().isEmpty())
+            text += QStringLiteral("\r\n") + preview.ankiDeckNote().left(1).toUpper() +
+                    preview.ankiDeckNote().mid(1) + QLatin1Char('.');
+    }
     dialogs.Message(text, QStringLiteral("Importa vocaboli"), Dialogs::Icon::Information,
                     Dialogs::Buttons::Ok);
 }
@@ -62,13 +73,34 @@ bool VocabularyTransfer::replacingIsAccepted(const QString& what) {
     return answer == Dialogs::Button::Yes;
 }
 
+// The reviews join the memory, saved with the vocabulary; the recordings wait for its save.
+void VocabularyTransfer::keepAnkiExtras(Form1& w, AnkiImportExtras& anki) {
+    RecordAnkiReviews(anki, w.wordMemory());
+    for (AnkiImportExtras::Word& word : anki.words)
+        word.reviews.clear();
+    if (anki.recordingCount > 0)
+        m_pendingRecordings = anki;
+}
+
+void VocabularyTransfer::SavePendingRecordings(const QString& vocabularyPath) {
+    if (m_pendingRecordings.words.isEmpty() || vocabularyPath.isEmpty())
+        return;
+    QString error;
+    if (!SaveAnkiRecordings(m_pendingRecordings, vocabularyPath, error))
+        m_window.services().dialogs.Message(
+            QStringLiteral("Le registrazioni importate non sono state salvate: %1").arg(error),
+            QStringLiteral("Salvataggio"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+    m_pendingRecordings = {};
+}
+
 void VocabularyTransfer::ImportCommand() {
     Form1& w = m_window;
     Dialogs& dialogs = w.services().dialogs;
     closePanels(w);
     const QString path = dialogs.OpenFile(
         QStringLiteral("Scegli il file da importare"), startFolder(w),
-        QStringLiteral("Elenchi di vocaboli (*.csv *.tsv *.txt *.kvtml);;Tutti i file (*)"));
+        QStringLiteral("Elenchi di vocaboli (*.csv *.tsv *.txt *.kvtml *.apkg *.colpkg);;Tutti i "
+                       "file (*)"));
     if (path.trimmed().isEmpty())
         return;
     ImportPreview preview;
@@ -90,6 +122,15 @@ void VocabularyTransfer::ImportCommand() {
             replacingIsAccepted(QStringLiteral("Il nuovo vocabolario")))
             break;
     }
+    // A package's reviews and sounds are read whole before anything changes.
+    AnkiImportExtras anki;
+    if (!CollectAnkiExtras(preview, anki, error)) {
+        dialogs.Message(QStringLiteral("Impossibile importare il file\r\n%1\r\n%2")
+                            .arg(QDir::toNativeSeparators(path), error),
+                        QStringLiteral("Importazione non riuscita"), Dialogs::Icon::Error,
+                        Dialogs::Buttons::Ok);
+        return;
+    }
 
     VocabularyList& list = w.vocabulary();
     if (dialog.addToOpenVocabulary()) {
@@ -98,7 +139,8 @@ void VocabularyTransfer::ImportCommand() {
         list.setEntries(std::move(entries));
         w.TallyLessons();
         w.setSaveEnabled(true);
-        tellImported(dialogs, preview);
+        keepAnkiExtras(w, anki);
+        tellImported(dialogs, preview, anki);
         return;
     }
     // A new vocabulary, as Open would leave it: no file yet, so the first save asks for a name.
@@ -118,7 +160,8 @@ void VocabularyTransfer::ImportCommand() {
     w.TallyLessons();
     w.EnableVocabularyCommands();
     w.ResetCommands();
-    tellImported(dialogs, preview);
+    keepAnkiExtras(w, anki);
+    tellImported(dialogs, preview, anki);
 }
 
 void VocabularyTransfer::ExportCommand() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ankiimport.h"
 #include "core/backupstore.h"
 
 #include <QString>
@@ -29,14 +30,22 @@ public:
 
     BackupStore& backups() { return m_backups; }
 
+    // The recordings of words imported from an Anki package go beside the vocabulary when it
+    // is saved (until then it may have no name); another vocabulary opened forgets them.
+    void SavePendingRecordings(const QString& vocabularyPath);
+    void ForgetPendingRecordings() { m_pendingRecordings = {}; }
+    bool hasPendingRecordings() const { return !m_pendingRecordings.words.isEmpty(); }
+
     // Runs a dialog and returns its result; tests answer the dialogs through it.
     static std::function<int(QDialog&)>& dialogRunner();
 
 private:
+    void keepAnkiExtras(Form1& w, AnkiImportExtras& anki);
     // Asks before the open vocabulary is replaced; true to go on.
     bool replacingIsAccepted(const QString& what);
 
     Form1& m_window;
     BackupStore m_backups;
     bool m_backupProblemTold = false;
+    AnkiImportExtras m_pendingRecordings;
 };
