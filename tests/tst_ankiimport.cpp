@@ -1,6 +1,7 @@
 // The window's import of an Anki package: the choice of fields per note type in the preview,
 // the reviews joining the memory and the recordings kept beside the vocabulary on its save.
 
+#include "core/ankipackage.h"
 #include "core/recordings.h"
 #include "core/wordmemory.h"
 #include "support/ankifixture.h"
@@ -108,6 +109,19 @@ private slots:
         QString error;
         QVERIFY(memory.load(vocabulary, problems, error));
         QCOMPARE(memory.size(), 1);
+
+        // And out again, as a package with the review and the recording.
+        const QString out = tmp->filePath("fuori.apkg");
+        dialogs->paths.enqueue(out);
+        w->transfer().ExportCommand();
+        QVERIFY2(dialogs->texts().last().startsWith(
+                     "Voci esportate: 2\r\nRipassi: 1\r\nRegistrazioni: 1\r\n"),
+                 qPrintable(dialogs->texts().last()));
+        AnkiPackage back;
+        QVERIFY2(AnkiPackage::Read(out, back, error), qPrintable(error));
+        QCOMPARE(back.notes.size(), 2);
+        QCOMPARE(back.reviewCount, 1);
+        QCOMPARE(back.mediaNames, QStringList{"dog.ogg"});
     }
 };
 

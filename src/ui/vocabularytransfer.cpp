@@ -1,5 +1,8 @@
 #include "ui/vocabularytransfer.h"
 
+#include "core/ankiexport.h"
+#include "core/engwriter.h"
+#include "core/filesystem.h"
 #include "core/importpreview.h"
 #include "core/testengine.h"
 #include "core/vocabularyexport.h"
@@ -10,6 +13,7 @@
 #include "ui/restoredialog.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -91,6 +95,41 @@ void VocabularyTransfer::SavePendingRecordings(const QString& vocabularyPath) {
             QStringLiteral("Le registrazioni importate non sono state salvate: %1").arg(error),
             QStringLiteral("Salvataggio"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
     m_pendingRecordings = {};
+}
+
+// The vocabulary with its memory and recordings, for Anki.
+void VocabularyTransfer::exportAnkiPackage(const QString& path) {
+    Form1& w = m_window;
+    Dialogs& dialogs = w.services().dialogs;
+    const QString title = QStringLiteral("Esportazione non riuscita");
+    if (!ReplacingFileIsAccepted(dialogs, path, QStringLiteral("Esporta")))
+        return;
+    AnkiExportInput input;
+    input.entries = w.vocabulary().entries();
+    input.memory = &w.wordMemory();
+    input.vocabularyPath = w.vocabularyPath;
+    input.deckName = w.vocabularyPath.isEmpty() ? QStringLiteral("vocaboli")
+                                                : QFileInfo(w.vocabularyPath).completeBaseName();
+    input.now = QDateTime::currentSecsSinceEpoch();
+    QByteArray package;
+    QString error;
+    AnkiExportReport report;
+    WriteReport written;
+    if (!FormatAnkiPackage(input, package, error, &report) ||
+        !WriteWholeFile(path, package, error, FileSystem::system(), &written)) {
+        dialogs.Message(error, title, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return;
+    }
+    QString done = QStringLiteral("Voci esportate: %1\r\nRipassi: %2\r\nRegistrazioni: %3\r\n%4")
+                       .arg(report.notes)
+                       .arg(report.reviews)
+                       .arg(report.recordings)
+                       .arg(QDir::toNativeSeparators(path));
+    if (!written.warning.isEmpty())
+        done += QStringLiteral("\r\n\r\n") + written.warning;
+    dialogs.Message(done, QStringLiteral("Esporta"),
+                    written.warning.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning,
+                    Dialogs::Buttons::Ok);
 }
 
 void VocabularyTransfer::ImportCommand() {
@@ -177,16 +216,21 @@ void VocabularyTransfer::ExportCommand() {
     const QString spreadsheet =
         QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
     QString filter;
-    QString path = dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"), startFolder(w),
-                                    base + QStringLiteral(".csv"),
-                                    {QStringLiteral("File CSV (*.csv)"), spreadsheet,
-                                     QStringLiteral("File TSV (*.tsv)"),
-                                     QStringLiteral("File KVTML (*.kvtml)")},
-                                    &filter);
+    QString path = dialogs.SaveFile(
+        QStringLiteral("Scegli il file da esportare"), startFolder(w),
+        base + QStringLiteral(".csv"),
+        {QStringLiteral("File CSV (*.csv)"), spreadsheet, QStringLiteral("File TSV (*.tsv)"),
+         QStringLiteral("File KVTML (*.kvtml)"), QStringLiteral("Pacchetto Anki (*.apkg)")},
+        &filter);
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+        path += filter.contains(QLatin1String("*.apkg")) ? QStringLiteral(".apkg")
+                                                         : QStringLiteral(".csv");
+    if (path.endsWith(QLatin1String(".apkg"), Qt::CaseInsensitive)) {
+        exportAnkiPackage(path);
+        return;
+    }
     auto format = ExportFormatOf(path);
     // The name decides the format; of a .csv name the filter decides the dialect.
     if (format == ExportFormat::Csv && filter == spreadsheet)

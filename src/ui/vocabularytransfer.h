@@ -41,6 +41,7 @@ public:
 
 private:
     void keepAnkiExtras(Form1& w, AnkiImportExtras& anki);
+    void exportAnkiPackage(const QString& path);
     // Asks before the open vocabulary is replaced; true to go on.
     bool replacingIsAccepted(const QString& what);
 
