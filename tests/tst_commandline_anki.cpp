@@ -132,14 +132,23 @@ private slots:
         if (mnemosyne.isEmpty())
             QSKIP("Mnemosyne is not installed");
         const QString script = QStringLiteral(QUARVELO_SOURCE_DIR "/tests/mnemosyne-import.py");
+        // Debian's own Python, the one Mnemosyne is installed for, without a window.
         QProcess p;
-        p.start("python3", {script, at("a.apkg"), at("mnemosyne")});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        const QStringList cards =
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", at("mnemosyne-home"));
+        p.setProcessEnvironment(env);
+        p.start("/usr/bin/python3", {script, at("a.apkg"), at("mnemosyne")});
+        QVERIFY(p.waitForFinished(90000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        const QStringList lines =
             QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        QVERIFY2(cards.contains("dog\tcane") && cards.contains("apple\tmela"),
-                 qPrintable(cards.join(" | ")));
+        // The recording is played from the English side, as Mnemosyne writes it.
+        QVERIFY2(lines.contains("dog<audio src=\"dog.wav\">\tcane") &&
+                     lines.contains("apple\tmela") && lines.contains("cat\tgatto"),
+                 qPrintable(lines.join(" | ")));
+        QVERIFY2(lines.contains("reviews\t3"), qPrintable(lines.join(" | ")));
     }
 };
 
