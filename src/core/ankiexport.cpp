@@ -1,5 +1,6 @@
 #include "core/ankiexport.h"
 
+#include "core/ankitext.h"
 #include "core/filesystem.h"
 #include "core/recordings.h"
 
@@ -44,9 +45,6 @@ CREATE INDEX ix_revlog_cid ON revlog (cid);
 CREATE INDEX ix_notes_csum ON notes (csum);
 )";
 
-QString htmlEscaped(const QString& text) {
-    return text.toHtmlEscaped();
-}
 
 // Anki's own checksum of a note's first field: the first 8 hex digits of its SHA-1.
 qint64 checksum(const QString& text) {
@@ -259,7 +257,7 @@ bool FormatAnkiPackage(const AnkiExportInput& in, QByteArray& package, QString& 
     for (int i = 0; ok && i < in.entries.size(); ++i) {
         const VocabularyEntry& e = in.entries[i];
         const qint64 nid = nowMs + i;
-        QString english = htmlEscaped(e.english);
+        QString english = AnkiFieldHtml(e.english);
         const QString recording = Recordings::Find(in.vocabularyPath, e.english);
         if (!recording.isEmpty()) {
             QByteArray bytes;
@@ -278,7 +276,7 @@ bool FormatAnkiPackage(const AnkiExportInput& in, QByteArray& package, QString& 
         }
         ok = run(note, {nid, guidOf(e), kNoteType, now,
                         e.isCritical() ? QStringLiteral(" critica ") : QString(),
-                        english + QChar(0x1f) + htmlEscaped(e.myLanguage), e.english,
+                        english + QChar(0x1f) + AnkiFieldHtml(e.myLanguage), e.english,
                         checksum(e.english)});
         // The memory's reviews, each on the card of its direction.
         const int w = in.memory ? in.memory->indexOf(e) : -1;

@@ -162,6 +162,10 @@ QString AnkiFieldText(QStringView html) {
     return out;
 }
 
+QString AnkiFieldHtml(const QString& text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('['), QLatin1String("&#91;"));
+}
+
 QStringList AnkiSoundNames(QStringView html) {
     QStringList names;
     qsizetype i = 0;

@@ -10,6 +10,10 @@
 // and <script> and HTML comments.
 QString AnkiFieldText(QStringView html);
 
+// A text as a field's HTML that AnkiFieldText reads back as the same text: "<", "&" and the
+// like as entities, and "[" too, so that no text can pass for a sound.
+QString AnkiFieldHtml(const QString& text);
+
 // The names of the sounds a field plays, in their order ("[sound:dog.mp3]" -> "dog.mp3").
 QStringList AnkiSoundNames(QStringView html);
 
