@@ -340,6 +340,12 @@ void AnkiTest::refusesBadPackages_data() {
     longField.notes[0].fields[1] = noise;
     QTest::addRow("a field too long") << legacyPackage(longField, "collection.anki2")
                                       << "un campo del pacchetto è più lungo di 4 MB";
+    // Past what SQLite is let to hand over at all: refused for the same reason.
+    noise = noise.repeated(9);
+    Collection hugeField = c;
+    hugeField.notes[0].fields[1] = noise;
+    QTest::addRow("a field of 36 MB") << legacyPackage(hugeField, "collection.anki2")
+                                      << "un campo del pacchetto è più lungo di 4 MB";
     QTest::addRow("unknown version")
         << zipOf({{"collection.anki21b", zstd(database(c, 18))}, {"meta", pbVarint(1, 7)}})
         << "il pacchetto è di una versione";

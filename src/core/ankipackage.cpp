@@ -320,6 +320,9 @@ public:
                  : QByteArray();
     }
 
+    // A value past the length limit: a field no word list has.
+    bool tooBig() const { return sqlite3_errcode(m_db) == SQLITE_TOOBIG; }
+
 private:
     sqlite3* m_db = nullptr;
 };
@@ -461,7 +464,8 @@ bool readNotes(Database& db, AnkiPackage& p, const QHash<qint64, int>& deckIndex
     });
     if (!ok) {
         if (error.isEmpty())
-            error = QStringLiteral("non è una raccolta Anki leggibile (note).");
+            error = db.tooBig() ? fieldTooLong()
+                                : QStringLiteral("non è una raccolta Anki leggibile (note).");
         return false;
     }
     // Each note's deck is the deck of its first card; each card leads its reviews to a note.
