@@ -70,6 +70,8 @@ private slots:
                  << d.findChild<QComboBox*>("cmbCampoInglese1")->currentText()
                  << table->item(1, 2)->text() << english->accessibleName()
                  << d.findChild<QLabel*>("lblMazzi")->text();
+            if (qEnvironmentVariableIsSet("QUARVELO_SHOTS")) // to look at it as a student would
+                d.grab().save(qEnvironmentVariable("QUARVELO_SHOTS") + "/anki-import.png");
             // The student takes Basic the other way round.
             english->setCurrentIndex(1);
             d.findChild<QComboBox*>("cmbCampoTraduzione0")->setCurrentIndex(0);

@@ -213,9 +213,10 @@ void ImportDialog::addAnkiFieldChoices(QVBoxLayout* layout) {
         const AnkiNoteType& type = p.types[t];
         if (notes[t] == 0)
             continue;
-        const QString heading = QStringLiteral("Tipo «%1», %2 note%3")
+        const QString heading = QStringLiteral("Tipo «%1», %2%3")
                                     .arg(type.name)
-                                    .arg(notes[t])
+                                    .arg(notes[t] == 1 ? QStringLiteral("1 nota")
+                                                       : QStringLiteral("%1 note").arg(notes[t]))
                                     .arg(type.cloze ? QStringLiteral(": con lacune (cloze), non "
                                                                      "importate")
                                                     : QString());
