@@ -98,9 +98,9 @@ bool exportHasEntries(const QString& path) {
 
 int RunExportCommand(const QString& in, const QString& out, bool semicolon) {
     if (out.endsWith(QLatin1String(".apkg"), Qt::CaseInsensitive) && !semicolon)
-        return RunAnkiExportCommand(in, out);
+        return RunAnkiExportCommand(in, out); // a package, with the memory and recordings
     auto format = ExportFormatOf(out);
-    if (!format) {
+    if (!format && !semicolon) {
         PrintError(
             QStringLiteral("Il file %1 deve finire con .csv, .tsv, .kvtml o .apkg.").arg(out));
         return NothingDone;

@@ -23,6 +23,8 @@ struct Type {
     bool cloze = false;
 };
 struct Note {
+    Note(qint64 id, qint64 type, QStringList fields, qint64 deck = 1, QString tags = {})
+        : id(id), type(type), fields(std::move(fields)), deck(deck), tags(std::move(tags)) {}
     qint64 id = 0;
     qint64 type = 0;
     QStringList fields;
