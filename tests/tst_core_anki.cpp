@@ -222,7 +222,7 @@ void AnkiTest::previewGuessesFieldsAndTakesDecksAsLessons() {
 }
 
 void AnkiTest::fieldsChosenByNameOrNumber_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("names");
     QTest::addColumn<QString>("firstEnglish"); // of the first note, or the error's start
     QTest::addRow("by name") << "back,front"
                              << "cane";
@@ -237,13 +237,13 @@ void AnkiTest::fieldsChosenByNameOrNumber_data() {
 }
 
 void AnkiTest::fieldsChosenByNameOrNumber() {
-    QFETCH(QString, spec);
+    QFETCH(QString, names);
     QFETCH(QString, firstEnglish);
     ImportPreview preview;
     QString error;
     QVERIFY(
         preview.loadBytes(legacyPackage(sample(), "collection.anki2"), ImportFormat::Anki, error));
-    if (ChooseAnkiFields(preview, spec, error)) {
+    if (ChooseAnkiFields(preview, names, error)) {
         QCOMPARE(preview.rows().at(0).entry.english, firstEnglish);
     } else {
         QVERIFY2(error.startsWith(firstEnglish), qPrintable(error));

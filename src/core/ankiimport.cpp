@@ -85,13 +85,13 @@ bool SaveAnkiRecordings(const AnkiImportExtras& extras, const QString& vocabular
     return true;
 }
 
-bool ChooseAnkiFields(ImportPreview& preview, const QString& spec, QString& error) {
+bool ChooseAnkiFields(ImportPreview& preview, const QString& names, QString& error) {
     const AnkiPackage* p = preview.ankiPackage();
     if (!p) {
         error = QStringLiteral("--fields vale solo per un pacchetto Anki (.apkg o .colpkg).");
         return false;
     }
-    const QStringList parts = spec.split(QLatin1Char(','));
+    const QStringList parts = names.split(QLatin1Char(','));
     if (parts.size() != 2 || parts[0].trimmed().isEmpty() || parts[1].trimmed().isEmpty()) {
         error = QStringLiteral("--fields vuole due campi, l'inglese e la traduzione: "
                                "--fields Front,Back o --fields 1,2.");
@@ -128,7 +128,7 @@ bool ChooseAnkiFields(ImportPreview& preview, const QString& spec, QString& erro
             known << QStringLiteral("%1: %2").arg(t.name, t.fields.join(QStringLiteral(", ")));
         error = QStringLiteral("--fields %1: nessun tipo di nota del pacchetto ha questi campi "
                                "(%2).")
-                    .arg(spec, known.join(QStringLiteral("; ")));
+                    .arg(names, known.join(QStringLiteral("; ")));
         return false;
     }
     preview.setAnkiFields(choices);

@@ -37,4 +37,4 @@ bool SaveAnkiRecordings(const AnkiImportExtras& extras, const QString& vocabular
 // "--fields ENGLISH,TRANSLATION": each a field's name (any letter case) or its number from 1,
 // for every note type that has it. False with an Italian reason when the text does not read
 // so or no note type has such a field.
-bool ChooseAnkiFields(ImportPreview& preview, const QString& spec, QString& error);
+bool ChooseAnkiFields(ImportPreview& preview, const QString& names, QString& error);
