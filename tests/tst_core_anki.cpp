@@ -79,6 +79,8 @@ private slots:
     void readsEveryVersion();
     void prefersTheNewestCollection();
     void previewGuessesFieldsAndTakesDecksAsLessons();
+    void guessesTheFields_data();
+    void guessesTheFields();
     void fieldsChosenByNameOrNumber_data();
     void fieldsChosenByNameOrNumber();
     void manyDecksGoIntoOneLesson();
@@ -219,6 +221,39 @@ void AnkiTest::previewGuessesFieldsAndTakesDecksAsLessons() {
     preview.setExisting({{"01", " ", "dog", "cane"}});
     QCOMPARE(preview.duplicateCount(), 1);
     QCOMPARE(preview.rows().size(), 2);
+}
+
+void AnkiTest::guessesTheFields_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("english");
+    QTest::addColumn<int>("translation");
+    QTest::addRow("by name") << QStringList{"Italiano", "English"} << QStringList{"cane", "dog"}
+                             << 1 << 0;
+    QTest::addRow("by its letters")
+        << QStringList{"Kanji", "Meaning"} << QStringList{"犬", "dog"} << 1 << 0;
+    QTest::addRow("Cyrillic first")
+        << QStringList{"A", "B"} << QStringList{"собака", "<b>dog</b>"} << 1 << 0;
+    QTest::addRow("plain letters both: the front")
+        << QStringList{"Front", "Back"} << QStringList{"dog", "cane"} << 0 << 1;
+    QTest::addRow("named English, translation the first with text")
+        << QStringList{"Notes", "Russian", "Word"} << QStringList{"", "собака", "dog"} << 2 << 1;
+    QTest::addRow("accents mark the other language")
+        << QStringList{"X", "Y"} << QStringList{"perché città", "why town"} << 1 << 0;
+}
+
+void AnkiTest::guessesTheFields() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, texts);
+    QFETCH(int, english);
+    QFETCH(int, translation);
+    Collection c;
+    c.types = {{1, "T", names}};
+    c.notes = {{1, 1, texts}};
+    ImportPreview preview;
+    QString error;
+    QVERIFY(preview.loadBytes(legacyPackage(c, "collection.anki2"), ImportFormat::Anki, error));
+    QCOMPARE(preview.ankiFields().at(0), (AnkiFieldChoice{english, translation}));
 }
 
 void AnkiTest::fieldsChosenByNameOrNumber_data() {

@@ -458,6 +458,27 @@ void ImportPreview::guessAnkiFields() {
     for (int t = 0; t < p.types.size(); ++t) {
         const QStringList& names = p.types[t].fields;
         const int n = int(names.size());
+        // What the first notes of the type hold: how much of each field is in plain Latin
+        // letters, and which fields have text at all.
+        QVector<double> latin(n, 0);
+        QVector<int> filled(n, 0);
+        int seen = 0;
+        for (const AnkiNote& note : p.notes) {
+            if (note.type != t)
+                continue;
+            const QStringList fields = p.fieldsOf(note);
+            for (int f = 0; f < n && f < fields.size(); ++f) {
+                const double share = englishLetters(AnkiFieldText(fields[f]));
+                if (share >= 0) {
+                    latin[f] += share;
+                    ++filled[f];
+                }
+            }
+            if (++seen == kSampleRows)
+                break;
+        }
+        const auto score = [&](int f) { return f >= 0 && filled[f] ? latin[f] / filled[f] : -1; };
+
         int english = -1, translation = -1;
         for (int f = 0; f < n; ++f) {
             if (english < 0 && nameSays(names[f], {"english", "inglese", "en", "eng", "word",
@@ -468,45 +489,35 @@ void ImportPreview::guessAnkiFields() {
                                          "translation", "meaning", "significato", "definition"}))
                 translation = f;
         }
-        if (english < 0 || translation < 0) {
-            // The texts of the first notes of the type: the field of Latin letters is the
-            // English one, the first other field that has text the translation.
-            QVector<double> latin(n, 0);
-            QVector<int> filled(n, 0);
-            int seen = 0;
-            for (const AnkiNote& note : p.notes) {
-                if (note.type != t)
-                    continue;
-                const QStringList fields = p.fieldsOf(note);
-                for (int f = 0; f < n && f < fields.size(); ++f) {
-                    const double share = englishLetters(AnkiFieldText(fields[f]));
-                    if (share >= 0) {
-                        latin[f] += share;
-                        ++filled[f];
-                    }
-                }
-                if (++seen == kSampleRows)
-                    break;
-            }
-            if (english < 0) {
-                double best = -1;
-                for (int f = 0; f < n; ++f) {
-                    const double score = filled[f] ? latin[f] / filled[f] : -1;
-                    // The first of equals: the front of the card is where the word usually is.
-                    if (f != translation && score > best + 0.05) {
-                        best = score;
-                        english = f;
-                    }
+        // Without a name that says so, the field of Latin letters is the English one; the first
+        // of equals, since the front of the card is where the word usually is.
+        if (english < 0) {
+            double best = -1;
+            for (int f = 0; f < n; ++f) {
+                if (f != translation && score(f) > best + 0.05) {
+                    best = score(f);
+                    english = f;
                 }
             }
-            for (int f = 0; translation < 0 && f < n; ++f)
-                if (f != english && filled[f] > 0)
-                    translation = f;
-            if (english < 0)
-                english = translation == 0 ? 1 : 0;
-            if (translation < 0)
-                translation = english == 0 ? 1 : 0;
         }
+        // Letters that clearly are not English's outweigh a name ("Meaning" beside "Kanji").
+        if (score(english) < 0.5) {
+            for (int f = 0; f < n; ++f) {
+                if (f != english && score(f) >= 0.9) {
+                    if (translation == f || translation < 0)
+                        translation = english;
+                    english = f;
+                    break;
+                }
+            }
+        }
+        for (int f = 0; translation < 0 && f < n; ++f)
+            if (f != english && filled[f] > 0)
+                translation = f;
+        if (english < 0)
+            english = translation == 0 ? 1 : 0;
+        if (translation < 0 || translation == english)
+            translation = english == 0 ? 1 : 0;
         m_ankiFields.append({english, translation});
     }
 }
