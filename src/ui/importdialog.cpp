@@ -122,8 +122,15 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     m_header->setEnabled(!kvtml && !anki);
     // A package's columns are made from the fields chosen for each type of note.
     if (anki) {
-        for (QComboBox* box : {m_english, m_translation, m_lesson, m_critical})
-            box->setEnabled(false);
+        // Only the lesson of the notes without a deck is left to choose here.
+        const QList<QWidget*> fixed{m_separator,   m_encoding, m_header,  m_english,
+                                    m_translation, m_lesson,   m_critical};
+        for (QWidget* control : fixed)
+            control->hide();
+        for (QLabel* label : reading->findChildren<QLabel*>())
+            if (fixed.contains(label->buddy()))
+                label->hide();
+        reading->setTitle(QStringLiteral("Lezioni"));
         addAnkiFieldChoices(layout);
     }
 
