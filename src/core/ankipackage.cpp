@@ -161,6 +161,11 @@ struct AnkiPackage::Archive {
         // A window of more than 128 MB would be memory the reader never needs.
         ZSTD_DCtx_setParameter(stream, ZSTD_d_windowLogMax, 27);
         out.clear();
+        // The size the frame declares, when it fits: one allocation instead of a growing copy.
+        const unsigned long long declared = ZSTD_getFrameContentSize(in.constData(), in.size());
+        if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != ZSTD_CONTENTSIZE_ERROR &&
+            declared <= quint64(budget))
+            out.reserve(qsizetype(declared));
         ZSTD_inBuffer input{in.constData(), size_t(in.size()), 0};
         QByteArray chunk(qsizetype(ZSTD_DStreamOutSize()), Qt::Uninitialized);
         size_t last = 1;
