@@ -10,6 +10,7 @@ packages=(
     libbenchmark-dev fonts-dejavu-core
     libzip-dev libzstd-dev libsqlite3-dev libsndfile1-dev
     desktop-file-utils appstream shared-mime-info dpkg-dev
+    strace
 )
 if [ "${1:-}" = --sanitize ]; then
     # The runtimes are only recommended by clang, and recommendations are not installed.

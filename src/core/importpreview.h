@@ -52,7 +52,17 @@ struct ImportRow {
 };
 
 struct ImportRefusal {
-    enum class Kind { TooLong, Empty, Brackets, Lesson, LineBreak, TooManyLessons, Full, NotAWord };
+    enum class Kind {
+        TooLong,
+        Empty,
+        Brackets,
+        Lesson,
+        LineBreak,
+        TooManyLessons,
+        TooWide,
+        Full,
+        NotAWord
+    };
     static constexpr int kKinds = int(Kind::NotAWord) + 1;
     Kind kind = Kind::Empty;
     int line = 0;

@@ -29,6 +29,7 @@ struct ImportRowView {
     qsizetype cellCount = 0;
     QStringView refusal;
     const QString* name = nullptr; // as ImportSourceRow::name; none for delimited text
+    bool tooWide = false;          // a record of more columns than are read, cut; refusal says so
     bool notAWord = false;
 
     QStringView cell(int column) const {
