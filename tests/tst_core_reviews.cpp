@@ -84,6 +84,7 @@ private slots:
     void forgottenWordComesBackAfterTheOthers();
     void worksWithoutMemory();
     void countsTodaysReviews();
+    void tellsWhenTheNextReviewsFall();
     void progressWithinTheSelection_data();
     void progressWithinTheSelection();
 };
@@ -191,7 +192,8 @@ void TestReviews::newWordsStopAtTheDailyLimit() {
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     QVERIFY(t.engine.state().wordsExhausted);
     QCOMPARE(t.dialogs.texts(), QStringList({"Parole di oggi finite: continuo con le più a rischio",
-                                             "Terminate le parole da ripassare oggi ..."}));
+                                             "Terminate le parole da ripassare oggi ...\r\n"
+                                             "prossimo ripasso: mercoledì 30 dicembre, 4 parole"}));
     QCOMPARE(t.dialogs.messages[0].title, QStringLiteral("Ripasso"));
     // The limit counts by day, whichever test or window asked them: tomorrow, two more.
     Test later({"01|a|a", "01|b|b", "01|c|c", "01|d|d"});
@@ -220,7 +222,8 @@ void TestReviews::goesOnWithTheWordsMostAtRisk() {
         asked << t.answer(Direction::ToMine, 2, "");
     QCOMPARE(asked, QStringList({"y", "x", "z", ""}));
     QCOMPARE(t.dialogs.texts(), QStringList({"Parole di oggi finite: continuo con le più a rischio",
-                                             "Terminate le parole da ripassare oggi ..."}));
+                                             "Terminate le parole da ripassare oggi ...\r\n"
+                                             "prossimo ripasso: martedì 29 dicembre, 1 parola"}));
 }
 
 void TestReviews::forgottenWordComesBackAfterTheOthers() {
@@ -230,8 +233,12 @@ void TestReviews::forgottenWordComesBackAfterTheOthers() {
     t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);
     QCOMPARE(t.answer(Direction::ToMine, 11, "x#"), QStringLiteral("a")); // help: again
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 1 di 2"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2 · 1 da ripetere"));
+    // Asked again, the word is not counted again.
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c")); // beyond today's
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     // A single due word is asked again rather than nothing.
@@ -267,6 +274,31 @@ void TestReviews::countsTodaysReviews() {
     QCOMPARE(t.engine.CountReviews(lesson1).newWords, 1);
     LessonChoice all;
     QCOMPARE(t.engine.CountReviews(all).due, 2);
+}
+
+void TestReviews::tellsWhenTheNextReviewsFall() {
+    Test t({"01|a|a", "01|b|b", "02|c|c"});
+    t.reviewed("a", "a", 0);
+    t.reviewed("b", "b", 0);
+    t.engine.setNewWordsPerDay(0);
+    LessonChoice all;
+    // Both answered well today (Tuesday 22 December): due again in two days.
+    QCOMPARE(t.engine.NextReviewsText(all),
+             QStringLiteral("prossimo ripasso: giovedì 24 dicembre, 2 parole"));
+    // A new word can be asked tomorrow: that is the next review.
+    t.engine.setNewWordsPerDay(5);
+    QCOMPARE(t.engine.NextReviewsText(all), QStringLiteral("prossimo ripasso: domani, 1 parola"));
+    LessonChoice lesson2;
+    lesson2.all = false;
+    lesson2.lesson[2] = true;
+    QCOMPARE(t.engine.NextReviewsText(lesson2),
+             QStringLiteral("prossimo ripasso: domani, 1 parola"));
+    // Nothing to come: no new word allowed, none reviewed.
+    t.engine.setNewWordsPerDay(0);
+    QCOMPARE(t.engine.NextReviewsText(lesson2), QString());
+    // Without a memory there is no forecast.
+    Test bare({"01|a|a"}, false);
+    QCOMPARE(bare.engine.NextReviewsText(all), QString());
 }
 
 void TestReviews::progressWithinTheSelection_data() {

@@ -11,6 +11,7 @@
 #include "ui/historychart.h"
 #include "ui/historymodel.h"
 #include "ui/studentweights.h"
+#include "ui/vocabularytransfer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -73,7 +74,9 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     EnableVocabularyCommands();
     ResetCommands();
     m_files.loadMemory();
-    StudyForWeights(this, heldPath); // its reviews teach the student's own weights
+    StudyForWeights(this, heldPath);       // its reviews teach the student's own weights
+    m_transfer->ForgetPendingRecordings(); // they were another vocabulary's
+    ShowTodaysWork();
     return true;
 }
 
@@ -116,6 +119,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
         return SaveOutcome::Failed;
     followLogInHistory();
     StudyForWeights(this, chosen); // the reviews just written count towards the next fitting
+    m_transfer->SavePendingRecordings(m_files.path()); // an imported package's, if any
     setSaveEnabled(false);
     panelState = NoPanel;
     return SaveOutcome::Saved;
@@ -130,6 +134,8 @@ QString Form1::chooseFileToSave() {
 
 void Form1::DetachFromFile() {
     m_files.detach(); // a vocabulary with no file starts with no memory
+    m_transfer->ForgetPendingRecordings();
+    ShowTodaysWork();
 }
 
 void Form1::StartImportedVocabulary(std::optional<int> code) {

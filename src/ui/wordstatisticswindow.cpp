@@ -6,6 +6,7 @@
 #include "core/wordstatistics.h"
 #include "platform/dialogs.h"
 #include "ui/studentweights.h"
+#include "ui/windowkeys.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -90,6 +92,7 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
+    WindowKeys::LeaveByTab(m_table);
 
     auto* label = new QLabel(QStringLiteral("Lezione:"), this);
     m_lesson = new QComboBox(this);
@@ -116,6 +119,11 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     m_weights->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_weights->setFocusPolicy(Qt::TabFocus); // read by a screen reader in the tab order
     layout->addWidget(m_weights);
+    // From the keyboard: the lesson, the export, the table, and Escape closes it.
+    setTabOrder(m_lesson, m_export);
+    setTabOrder(m_export, m_table);
+    setTabOrder(m_table, m_weights);
+    WindowKeys::CloseOnEscape(this);
     refresh();
 }
 
@@ -200,11 +208,20 @@ void WordStatisticsWindow::filterLesson(int index) {
 }
 
 void WordStatisticsWindow::ExportCommand() {
+    // Whatever the dialogs did with the windows, the statistics are in front when it is over.
+    const auto inFront = qScopeGuard([this] {
+        raise();
+        activateWindow();
+    });
     if (m_lastFolder.isEmpty())
         m_lastFolder = QDir::currentPath();
-    QString path =
-        m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
-                           QStringLiteral("statistiche.csv"), {QStringLiteral("File CSV (*.csv)")});
+    // The two kinds of the vocabulary's export: plain CSV, and one for an Italian spreadsheet.
+    const QString spreadsheet =
+        QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
+    QString filter;
+    QString path = m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
+                                      QStringLiteral("statistiche.csv"),
+                                      {QStringLiteral("File CSV (*.csv)"), spreadsheet}, &filter);
     if (path.trimmed().isEmpty())
         return;
     // Only to a CSV name, and never over a file unasked: a slip in the name must not turn the
@@ -226,11 +243,15 @@ void WordStatisticsWindow::ExportCommand() {
     for (int r = 0; r < m_proxy->rowCount(); ++r)
         shown.append(all.at(m_proxy->mapToSource(m_proxy->index(r, 0)).row()));
     QString reason;
-    if (!WriteWholeFile(path, FormatWordStatisticsCsv(shown), reason)) {
+    if (!WriteWholeFile(path, FormatWordStatisticsCsv(shown, filter == spreadsheet), reason)) {
         m_dialogs.Message(QStringLiteral("Il file %1 non è stato scritto: %2")
                               .arg(QDir::toNativeSeparators(path), reason),
                           kTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return;
     }
     m_lastFolder = QFileInfo(path).absolutePath();
+    m_dialogs.Message(QStringLiteral("Parole esportate: %1\r\n%2")
+                          .arg(shown.size())
+                          .arg(QDir::toNativeSeparators(path)),
+                      kTitle, Dialogs::Icon::Information, Dialogs::Buttons::Ok);
 }
