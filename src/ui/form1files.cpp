@@ -113,8 +113,11 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (report.outcome == StudyFiles::SaveReport::Outcome::Failed)
         return SaveOutcome::Failed;
     followLogInHistory();
-    setSaveEnabled(false);
     panelState = NoPanel;
+    // Reviews that reached no file keep "Salva" on, so that the end asks about them too.
+    if (report.reviewsUnsaved)
+        return SaveOutcome::Incomplete;
+    setSaveEnabled(false);
     return SaveOutcome::Saved;
 }
 
@@ -181,7 +184,8 @@ void Form1::followLogInHistory() {
 
 namespace {
 bool mayEndAfter(Form1::SaveOutcome outcome) {
-    return outcome != Form1::SaveOutcome::Failed && outcome != Form1::SaveOutcome::Withheld;
+    return outcome != Form1::SaveOutcome::Failed && outcome != Form1::SaveOutcome::Withheld &&
+           outcome != Form1::SaveOutcome::Incomplete;
 }
 } // namespace
 
