@@ -363,8 +363,9 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
         report.logError = carryLog(oldLog, m_path);
     m_log.vocabularySaved(m_path);
     m_encoding = encoding;
-    // Reviews the old name's memory file has are not lost when the new one cannot be written;
-    // those recorded since are, unless the save is tried again.
+    // When the memory file cannot be written, the reviews recorded since it was read (under a
+    // new name, all of them) are in no file of this vocabulary until a save is tried again. A
+    // memory with nothing new loses nothing: its file still holds it.
     const bool reviewsToWrite = m_memory.isChanged() || (renamed && !m_memory.isEmpty());
     report.memoryWritten = m_memory.save(m_path, report.memoryError);
     report.reviewsUnsaved = !report.memoryWritten && reviewsToWrite;
