@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray readFile(const QString& path) {
@@ -423,6 +424,23 @@ private slots:
         while (it.hasNext())
             logCopies << readFile(it.next());
         QCOMPARE(logCopies, copied ? QStringList{QString::fromLatin1(there)} : QStringList());
+    }
+
+    // A history that cannot go along (here a pipe, which must not hold the save up) is told,
+    // and the vocabulary is saved all the same.
+    void aLogThatCannotGoAlongIsTold() {
+        const QString log = StudyFiles::logPathFor(vocabulary);
+        QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+        FakeDialogs dialogs;
+        StudyFiles files(dialogs, copies());
+        QVERIFY(files.open(vocabulary, vocabulary));
+        const QString renamed = tmp->filePath(QStringLiteral("nuovo.eng"));
+        const auto report = files.save(renamed, entries(3), 1, noOtherName);
+        QVERIFY(report.saved());
+        QCOMPARE(titles(dialogs), QStringList{QStringLiteral("Storia delle prove")});
+        QCOMPARE(dialogs.messages.first().text, report.logError);
+        QVERIFY(report.logError.contains(QStringLiteral("non è stata copiata in")));
+        QVERIFY(!QFileInfo::exists(StudyFiles::logPathFor(renamed)));
     }
 
     // A copy opened in its original's place stands for the original: the next save goes
