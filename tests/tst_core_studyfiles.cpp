@@ -269,17 +269,21 @@ private slots:
 
     // A memory file that cannot be written: the vocabulary is saved, and the report says
     // whether reviews of this run are in no file, so that the window keeps them to save.
+    // Reviews set aside beside a file that another program damaged since are not lost.
     void aMemoryThatCannotBeWritten_data() {
         QTest::addColumn<bool>("reviewed");
         QTest::addColumn<bool>("otherName");
+        QTest::addColumn<bool>("damaged");
         QTest::addColumn<bool>("unsaved");
-        QTest::addRow("a review recorded") << true << false << true;
-        QTest::addRow("nothing new since it was read") << false << false << false;
-        QTest::addRow("under a new name") << false << true << true;
+        QTest::addRow("a review recorded") << true << false << false << true;
+        QTest::addRow("nothing new since it was read") << false << false << false << false;
+        QTest::addRow("under a new name") << false << true << false << true;
+        QTest::addRow("set aside beside a damaged file") << true << false << true << false;
     }
     void aMemoryThatCannotBeWritten() {
         QFETCH(bool, reviewed);
         QFETCH(bool, otherName);
+        QFETCH(bool, damaged);
         QFETCH(bool, unsaved);
         writeFile(StudyFiles::memoryPathFor(vocabulary),
                   "Quarvelo ripasso 1\nword 2\tparola 2\t\t\t\t2027-01-15T10:00:00Z I 3/10s 0e "
@@ -295,7 +299,10 @@ private slots:
         const QString memory = StudyFiles::memoryPathFor(target);
         if (otherName)
             writeFile(memory, "Quarvelo ripasso 1\n");
-        QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        if (damaged)
+            writeFile(memory, "not a memory file\n");
+        else
+            QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         const QByteArray before = readFile(memory);
 
         const auto report = files.save(target, entries(3), 1, noOtherName);
@@ -305,6 +312,10 @@ private slots:
         QCOMPARE(titles(dialogs), QStringList{QStringLiteral("File di ripasso")});
         QCOMPARE(dialogs.messages.first().text, report.memoryError);
         QCOMPARE(readFile(memory), before);
+        if (damaged) {
+            QCOMPARE(WordMemory::SetAsidePaths(memory).size(), 1);
+            return;
+        }
 
         // Once the file takes them, nothing is left to save.
         QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -424,6 +435,23 @@ private slots:
         while (it.hasNext())
             logCopies << readFile(it.next());
         QCOMPARE(logCopies, copied ? QStringList{QString::fromLatin1(there)} : QStringList());
+    }
+
+    // Lines the old log refused go after those it held, in the new name's log.
+    void keptLinesFollowTheCopiedLog() {
+        const QByteArray history = "29/12/2026;10:00:00;10:05:00;3;0; TUTTE;3;1004;0\r\n";
+        const QString log = StudyFiles::logPathFor(vocabulary);
+        writeFile(log, history);
+        FakeDialogs dialogs;
+        StudyFiles files(dialogs, copies());
+        QVERIFY(files.open(vocabulary, vocabulary));
+        QVERIFY(QFile::setPermissions(log, QFileDevice::ReadOwner));
+        QVERIFY(!files.log().AppendTestLog(QStringLiteral("kept")));
+        const QString renamed = tmp->filePath(QStringLiteral("nuovo.eng"));
+        QVERIFY(files.save(renamed, entries(3), 1, noOtherName).saved());
+        QVERIFY(files.log().keptLines().isEmpty());
+        QCOMPARE(readFile(StudyFiles::logPathFor(renamed)), history + "kept\r\n");
+        QCOMPARE(readFile(log), history);
     }
 
     // A history that cannot go along (here a pipe, which must not hold the save up) is told,

@@ -365,10 +365,11 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     m_encoding = encoding;
     // When the memory file cannot be written, the reviews recorded since it was read (under a
     // new name, all of them) are in no file of this vocabulary until a save is tried again. A
-    // memory with nothing new loses nothing: its file still holds it.
+    // memory with nothing new loses nothing: its file still holds it; nor does one set aside
+    // beside a file that could not be read, for the next reading to add.
     const bool reviewsToWrite = m_memory.isChanged() || (renamed && !m_memory.isEmpty());
     report.memoryWritten = m_memory.save(m_path, report.memoryError);
-    report.reviewsUnsaved = !report.memoryWritten && reviewsToWrite;
+    report.reviewsUnsaved = !report.memoryWritten && reviewsToWrite && !m_memory.isSetAside();
     if (!report.memoryWritten)
         m_dialogs.Message(report.memoryError, kMemoryTitle, Dialogs::Icon::Error,
                           Dialogs::Buttons::Ok);
