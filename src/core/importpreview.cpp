@@ -275,7 +275,7 @@ void ImportPreview::compute() {
     m_kindCounts.fill(0);
     m_duplicates.clear();
     m_duplicateCount = 0;
-    m_blankCount = 0;
+    m_blankCount = m_source.blankRowCount();
     const int room = std::max(0, kMaxEntries - m_existingCount);
     m_rows.reserve(std::min(m_source.rowCount(), room));
     const ImportOptions& o = m_options;

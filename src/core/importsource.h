@@ -53,6 +53,8 @@ struct ImportSource {
 
     int columnCount() const;
     int rowCount() const;
+    // Rows of delimited text with only blank fields (";;"): no rows of their own, only counted.
+    int blankRowCount() const { return m_blankRows; }
     // Calls take for every data row, in file order.
     void forEachRow(const std::function<void(const ImportRowView&)>& take) const;
 
@@ -65,6 +67,7 @@ private:
     bool m_headerTaken = false; // the first record is the header row
     int m_records = 0;          // data rows of delimited text, the header row not among them
     int m_widest = 0;
+    int m_blankRows = 0;
 };
 
 // ---- CSV and TSV ----

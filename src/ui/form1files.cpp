@@ -72,6 +72,7 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     EnableVocabularyCommands();
     ResetCommands();
     m_files.loadMemory();
+    ShowTodaysWork();
     return true;
 }
 
@@ -130,6 +131,7 @@ QString Form1::chooseFileToSave() {
 
 void Form1::DetachFromFile() {
     m_files.detach(); // a vocabulary with no file starts with no memory
+    ShowTodaysWork();
 }
 
 void Form1::StartImportedVocabulary(std::optional<int> code) {

@@ -2,6 +2,7 @@
 
 #include "ui/historymodel.h"
 #include "ui/units.h"
+#include "ui/windowkeys.h"
 
 #include <QAbstractItemModel>
 #include <QChart>
@@ -82,6 +83,7 @@ HistoryChart::HistoryChart(HistoryModel* history, QWidget* parent)
     setObjectName(QStringLiteral("GraficoProve"));
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
+    WindowKeys::CloseOnEscape(this);
 
     m_points = new QLineSeries;
     m_points->setName(QStringLiteral("Risult.Prova"));

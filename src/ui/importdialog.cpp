@@ -1,6 +1,7 @@
 #include "ui/importdialog.h"
 
 #include "core/importpreview.h"
+#include "ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,13 +31,14 @@ QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent) {
     return label;
 }
 
-// As large as the body and the buttons ask, but no larger than the screen allows: what does
-// not fit scrolls.
-QSize fittingSize(const QWidget* body, const QWidget* buttons, const QLayout* outer,
-                  const QScreen* screen) {
+// As large as the body and what stays under it ask, but no larger than the screen allows:
+// what does not fit scrolls.
+QSize fittingSize(const QWidget* body, std::initializer_list<const QWidget*> below,
+                  const QLayout* outer, const QScreen* screen) {
     const QMargins margins = outer->contentsMargins();
-    QSize wanted(std::max(720, body->sizeHint().width()),
-                 body->sizeHint().height() + outer->spacing() + buttons->sizeHint().height());
+    QSize wanted(std::max(720, body->sizeHint().width()), body->sizeHint().height());
+    for (const QWidget* w : below)
+        wanted.rheight() += outer->spacing() + w->sizeHint().height();
     wanted += QSize(margins.left() + margins.right() +
                         body->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                     margins.top() + margins.bottom());
@@ -59,8 +61,8 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     const QString title = QStringLiteral("Importa vocaboli");
     setWindowTitle(title);
     setAccessibleName(title);
-    // Everything but the buttons scrolls, so that the dialog fits a small screen and
-    // "Importa" and "Annulla" are always in view.
+    // Everything but the choice of where the words go and the buttons scrolls, so that the
+    // dialog fits a small screen and those are always in view.
     auto* outer = new QVBoxLayout(this);
     auto* scroll = named(new QScrollArea(this), "scrCorpo");
     scroll->setWidgetResizable(true);
@@ -128,7 +130,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     m_rows->setHorizontalHeaderLabels({QStringLiteral("L"), QStringLiteral("C"),
                                        QStringLiteral("INGLESE"), QStringLiteral("MIA LINGUA")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_rows->setTabKeyNavigation(false); // Tab leads on to the next control
+    WindowKeys::LeaveByTab(m_rows); // Tab leads on to the next control
     m_rows->verticalHeader()->hide();
     m_rows->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_rows->horizontalHeader()->setStretchLastSection(true);
@@ -144,8 +146,10 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     layout->addWidget(m_refused, 1);
 
     m_duplicates = named(new QListWidget(this), "lstDoppioni");
-    for (QListWidget* list : {m_refused, m_duplicates})
+    for (QListWidget* list : {m_refused, m_duplicates}) {
         list->setMaximumHeight(5 * line + 2 * list->frameWidth());
+        WindowKeys::LeaveByTab(list);
+    }
     layout->addWidget(labelFor(QStringLiteral("Già nel vocabolario"), m_duplicates, this));
     layout->addWidget(m_duplicates, 1);
     m_includeDuplicates = named(
@@ -165,7 +169,6 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     }
     m_addToOpen->setEnabled(vocabularyOpen);
     (vocabularyOpen ? m_addToOpen : m_startNew)->setChecked(true);
-    layout->addWidget(target);
 
     auto* buttons = new QDialogButtonBox(this);
     m_import = named(buttons->addButton(QStringLiteral("Importa"), QDialogButtonBox::AcceptRole),
@@ -177,6 +180,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     scroll->setWidget(body);
+    outer->addWidget(target);
     outer->addWidget(buttons);
 
     fillColumnChoices();
@@ -187,7 +191,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     for (QCheckBox* box : {m_header, m_includeDuplicates})
         connect(box, &QCheckBox::toggled, this, &ImportDialog::optionsChanged);
     connect(m_defaultLesson, &QSpinBox::valueChanged, this, &ImportDialog::optionsChanged);
-    resize(fittingSize(body, buttons, outer, parent ? parent->screen() : screen()));
+    resize(fittingSize(body, {target, buttons}, outer, parent ? parent->screen() : screen()));
 }
 
 bool ImportDialog::addToOpenVocabulary() const {
