@@ -227,7 +227,8 @@ void ImportSource::forEachRow(const std::function<void(const ImportRowView&)>& t
     std::vector<QStringView> cells;
     for (const ImportSourceRow& row : rows) {
         cells.assign(row.cells.cbegin(), row.cells.cend());
-        take({row.line, cells.data(), qsizetype(cells.size()), row.refusal, &row.name});
+        take({row.line, cells.data(), qsizetype(cells.size()), row.refusal, &row.name, false,
+              row.notAWord});
     }
 }
 

@@ -19,6 +19,7 @@ struct ImportSourceRow {
     // How the file itself lets the student find the row, when a line number would not: a KVTML
     // entry is "voce «its English text»" (or its id), never the line of the XML it starts on.
     QString name;
+    bool notAWord = false; // refused as a note no word pair can come from (an Anki cloze)
 };
 
 // One row as a pass over the source hands it over; the views last for that call only.
@@ -29,6 +30,7 @@ struct ImportRowView {
     QStringView refusal;
     const QString* name = nullptr; // as ImportSourceRow::name; none for delimited text
     bool tooWide = false;          // a record of more columns than are read, cut; refusal says so
+    bool notAWord = false;
 
     QStringView cell(int column) const {
         return column >= 0 && column < cellCount ? cells[column] : QStringView();

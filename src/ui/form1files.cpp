@@ -10,6 +10,7 @@
 #include "ui/editorpanel.h"
 #include "ui/historychart.h"
 #include "ui/historymodel.h"
+#include "ui/vocabularytransfer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,6 +73,7 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     EnableVocabularyCommands();
     ResetCommands();
     m_files.loadMemory();
+    m_transfer->ForgetPendingRecordings(); // they were another vocabulary's
     ShowTodaysWork();
     return true;
 }
@@ -114,6 +116,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (report.outcome == StudyFiles::SaveReport::Outcome::Failed)
         return SaveOutcome::Failed;
     followLogInHistory();
+    m_transfer->SavePendingRecordings(m_files.path()); // an imported package's, if any
     panelState = NoPanel;
     // Reviews that reached no file keep "Salva" on, so that the end asks about them too.
     if (report.reviewsUnsaved)
@@ -131,6 +134,7 @@ QString Form1::chooseFileToSave() {
 
 void Form1::DetachFromFile() {
     m_files.detach(); // a vocabulary with no file starts with no memory
+    m_transfer->ForgetPendingRecordings();
     ShowTodaysWork();
 }
 

@@ -73,9 +73,11 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     outer->addWidget(scroll, 1);
 
     const bool kvtml = preview.format() == ImportFormat::Kvtml;
+    const bool anki = preview.format() == ImportFormat::Anki;
     auto* file = named(new QLabel(QStringLiteral("File: %1 (%2)")
-                                      .arg(fileName, kvtml ? QStringLiteral("KVTML")
-                                                           : QStringLiteral("testo a colonne")),
+                                      .arg(fileName, anki    ? QStringLiteral("pacchetto Anki")
+                                                     : kvtml ? QStringLiteral("KVTML")
+                                                             : QStringLiteral("testo a colonne")),
                                   this),
                        "lblFile");
     layout->addWidget(file);
@@ -117,9 +119,22 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     grid->addWidget(m_defaultLesson, 4, 3);
     layout->addWidget(reading);
     // A KVTML document says itself how it is written and how its entries are divided.
-    m_separator->setEnabled(!kvtml);
-    m_encoding->setEnabled(!kvtml);
-    m_header->setEnabled(!kvtml);
+    m_separator->setEnabled(!kvtml && !anki);
+    m_encoding->setEnabled(!kvtml && !anki);
+    m_header->setEnabled(!kvtml && !anki);
+    // A package's columns are made from the fields chosen for each type of note.
+    if (anki) {
+        // Only the lesson of the notes without a deck is left to choose here.
+        const QList<QWidget*> fixed{m_separator,   m_encoding, m_header,  m_english,
+                                    m_translation, m_lesson,   m_critical};
+        for (QWidget* control : fixed)
+            control->hide();
+        for (QLabel* label : reading->findChildren<QLabel*>())
+            if (fixed.contains(label->buddy()))
+                label->hide();
+        reading->setTitle(QStringLiteral("Lezioni"));
+        addAnkiFieldChoices(layout);
+    }
 
     m_summary = named(new QLabel(this), "lblRiepilogo");
     m_summary->setWordWrap(true);
@@ -192,6 +207,70 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
         connect(box, &QCheckBox::toggled, this, &ImportDialog::optionsChanged);
     connect(m_defaultLesson, &QSpinBox::valueChanged, this, &ImportDialog::optionsChanged);
     resize(fittingSize(body, {target, buttons}, outer, parent ? parent->screen() : screen()));
+}
+
+void ImportDialog::addAnkiFieldChoices(QVBoxLayout* layout) {
+    const AnkiPackage& p = *m_preview.ankiPackage();
+    QVector<int> notes(p.types.size(), 0);
+    for (const AnkiNote& n : p.notes)
+        if (n.type >= 0)
+            ++notes[n.type];
+    auto* group = named(new QGroupBox(QStringLiteral("Campi delle note"), this), "grpCampi");
+    auto* grid = new QGridLayout(group);
+    m_ankiEnglish.fill(nullptr, p.types.size());
+    m_ankiTranslation.fill(nullptr, p.types.size());
+    int row = 0;
+    for (int t = 0; t < p.types.size(); ++t) {
+        const AnkiNoteType& type = p.types[t];
+        if (notes[t] == 0)
+            continue;
+        const QString heading = QStringLiteral("Tipo «%1», %2%3")
+                                    .arg(type.name)
+                                    .arg(notes[t] == 1 ? QStringLiteral("1 nota")
+                                                       : QStringLiteral("%1 note").arg(notes[t]))
+                                    .arg(type.cloze ? QStringLiteral(": con lacune (cloze), non "
+                                                                     "importate")
+                                                    : QString());
+        grid->addWidget(new QLabel(heading, group), row++, 0, 1, 4);
+        if (type.cloze)
+            continue;
+        QStringList names;
+        for (int f = 0; f < type.fields.size(); ++f)
+            names << QStringLiteral("%1: %2").arg(f + 1).arg(type.fields[f]);
+        auto* english = new QComboBox(group);
+        auto* translation = new QComboBox(group);
+        english->setObjectName(QStringLiteral("cmbCampoInglese%1").arg(t));
+        translation->setObjectName(QStringLiteral("cmbCampoTraduzione%1").arg(t));
+        for (QComboBox* box : {english, translation})
+            box->addItems(names);
+        const AnkiFieldChoice choice = m_preview.ankiFields().value(t);
+        english->setCurrentIndex(choice.english);
+        translation->setCurrentIndex(choice.translation);
+        grid->addWidget(labelFor(QStringLiteral("Inglese di «%1»:").arg(type.name), english, group),
+                        row, 0);
+        grid->addWidget(english, row, 1);
+        grid->addWidget(
+            labelFor(QStringLiteral("Traduzione di «%1»:").arg(type.name), translation, group), row,
+            2);
+        grid->addWidget(translation, row++, 3);
+        m_ankiEnglish[t] = english;
+        m_ankiTranslation[t] = translation;
+        for (QComboBox* box : {english, translation})
+            connect(box, &QComboBox::currentIndexChanged, this, &ImportDialog::ankiFieldsChanged);
+    }
+    m_decks = named(new QLabel(group), "lblMazzi");
+    m_decks->setWordWrap(true);
+    grid->addWidget(m_decks, row, 0, 1, 4);
+    layout->insertWidget(layout->count() - 1, group);
+}
+
+void ImportDialog::ankiFieldsChanged() {
+    QVector<AnkiFieldChoice> choices = m_preview.ankiFields();
+    for (int t = 0; t < choices.size(); ++t)
+        if (m_ankiEnglish.value(t))
+            choices[t] = {m_ankiEnglish[t]->currentIndex(), m_ankiTranslation[t]->currentIndex()};
+    m_preview.setAnkiFields(choices);
+    refresh();
 }
 
 bool ImportDialog::addToOpenVocabulary() const {
@@ -281,6 +360,22 @@ void ImportDialog::refresh() {
         summary += QStringLiteral(" Righe vuote, saltate: %1.").arg(m_preview.blankCount());
     m_summary->setText(summary);
     m_summary->setAccessibleName(summary);
+    if (m_decks) {
+        const QStringList& decks = m_preview.ankiDecks();
+        QString text = m_preview.ankiDeckNote();
+        if (text.isEmpty() && !decks.isEmpty()) {
+            QStringList lessons;
+            for (const QString& d : decks)
+                lessons << QStringLiteral("«%1»").arg(d);
+            text = QStringLiteral("Mazzi, una lezione ciascuno: %1").arg(lessons.join(u", "));
+        }
+        if (!text.isEmpty()) {
+            text[0] = text[0].toUpper();
+            text += QLatin1Char('.');
+        }
+        m_decks->setText(text);
+        m_decks->setAccessibleName(m_decks->text());
+    }
 
     const int shown = int(std::min<qsizetype>(rows.size(), kShownRows));
     m_rows->setRowCount(shown);
