@@ -1,0 +1,158 @@
+#include "ui/printlayout.h"
+
+#include "ui/printcards.h"
+#include "ui/printlist.h"
+#include "ui/printprogress.h"
+#include "ui/printtest.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+
+namespace {
+// One family on every page, the one the program's install brings: a PDF then looks the same
+// wherever it is made, and its subset is embedded.
+const QString kFamily = QStringLiteral("DejaVu Sans");
+constexpr double kHeadingPoints = 8;
+} // namespace
+
+void PrintLayout::paginate(const QPaintDevice& device) {
+    m_device = &device;
+    m_dpi = device.logicalDpiY();
+    m_page = QRectF(0, 0, device.width(), device.height());
+    const QFont small = font(kHeadingPoints);
+    const double line = lineHeight(small);
+    m_body = m_page.adjusted(0, line + mm(4), 0, -(line + mm(3)));
+    m_pageCount = std::max(1, layOut());
+}
+
+QString PrintLayout::heading() const {
+    const QDate date = m_job.date.isValid() ? m_job.date : QDate::currentDate();
+    return QStringLiteral("%1 · %2 · %3")
+        .arg(PrintKindCaption(m_job.kind), m_job.title,
+             QLocale(QLocale::Italian).toString(date, QLocale::LongFormat));
+}
+
+void PrintLayout::drawPage(QPainter& painter, int page) const {
+    const QFont small = font(kHeadingPoints);
+    const double line = lineHeight(small);
+    painter.setPen(QColor(0x55, 0x55, 0x55));
+    drawLines(painter, {heading()}, small,
+              QRectF(m_page.left(), m_page.top(), m_page.width(), line));
+    painter.drawLine(QLineF(m_page.left(), m_page.top() + line + mm(1.5), m_page.right(),
+                            m_page.top() + line + mm(1.5)));
+    drawLines(painter, {QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(m_pageCount)}, small,
+              QRectF(m_page.left(), m_page.bottom() - line, m_page.width(), line),
+              Qt::AlignHCenter);
+    painter.setPen(Qt::black);
+    drawBody(painter, page);
+}
+
+QFont PrintLayout::font(double points, bool bold) const {
+    QFont f(kFamily);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    // No ligatures: "fi" drawn as one glyph would be found, copied and read as another letter.
+    // Qt 6.4 turns them off only for spaced text, so the spacing is a hair off none.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
+    return f;
+}
+
+double PrintLayout::lineHeight(const QFont& font) const {
+    return QFontMetricsF(font, m_device).lineSpacing();
+}
+
+QStringList PrintLayout::wrap(const QString& text, const QFont& font, double width) const {
+    const QFontMetricsF metrics(font, m_device);
+    if (metrics.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))
+        return {text};
+    QTextLayout layout(text, font, m_device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+void PrintLayout::drawLines(QPainter& painter, const QStringList& lines, const QFont& font,
+                            const QRectF& box, Qt::Alignment align) const {
+    const QFontMetricsF metrics(font, m_device);
+    painter.setFont(font);
+    double baseline = box.top() + metrics.ascent();
+    for (const QString& line : lines) {
+        if (!line.isEmpty()) {
+            double x = box.left();
+            if (align & Qt::AlignHCenter)
+                x += (box.width() - metrics.horizontalAdvance(line)) / 2;
+            else if (align & Qt::AlignRight)
+                x = box.right() - metrics.horizontalAdvance(line);
+            painter.drawText(QPointF(x, baseline), line);
+        }
+        baseline += metrics.lineSpacing();
+    }
+}
+
+std::unique_ptr<PrintLayout> MakePrintLayout(const PrintJob& job) {
+    switch (job.kind) {
+    case PrintKind::List:
+        return std::make_unique<PrintList>(job);
+    case PrintKind::Test:
+        return std::make_unique<PrintTest>(job);
+    case PrintKind::Cards:
+        return std::make_unique<PrintCards>(job);
+    case PrintKind::Progress:
+        return std::make_unique<PrintProgressSheet>(job);
+    }
+    return nullptr;
+}
+
+bool DrawAllPages(PrintLayout& layout, QPagedPaintDevice& device, int* pageCount,
+                  const std::atomic_bool* cancel) {
+    layout.paginate(device);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        if (cancel && cancel->load())
+            return false;
+        if (page > 0)
+            device.newPage();
+        layout.drawPage(painter, page);
+    }
+    painter.end();
+    if (pageCount)
+        *pageCount = layout.pageCount();
+    return true;
+}
+
+QByteArray RenderPdf(const PrintJob& job, int* pageCount, const std::atomic_bool* cancel) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("%1 · %2").arg(PrintKindCaption(job.kind), job.title));
+        writer.setCreator(QStringLiteral("Quarvelo"));
+        const std::unique_ptr<PrintLayout> layout = MakePrintLayout(job);
+        if (!DrawAllPages(*layout, writer, pageCount, cancel))
+            return {};
+    }
+    buffer.close();
+    return bytes;
+}
