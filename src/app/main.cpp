@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     if (line.action == CommandLine::Action::Mode && line.mode->drawsText) {
         // Fonts need a platform; the offscreen one needs no display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The platform's notes (no runtime folder, no session) are not the student's concern:
+        // the terminal hears only what the command says.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Quarvelo"));
         return RunCommandLine(line);
