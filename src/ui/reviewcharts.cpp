@@ -3,6 +3,7 @@
 #include "core/vocabularylist.h"
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
+#include "ui/accessiblechart.h"
 
 #include <QChart>
 #include <QChartView>
@@ -20,7 +21,7 @@ QChartView* makeView(QChart* chart, const QString& title, QWidget* parent) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setAccessibleName(title);
+    AccessibleChart::Name(view, title);
     view->setMinimumSize(360, 260);
     return view;
 }
@@ -151,4 +152,6 @@ void ReviewCharts::Rebuild() {
     if (doneTotal > 0)
         text += QStringLiteral(", ricordate il %1 %").arg(100 * rememberedTotal / doneTotal);
     m_summary->setText(text + QLatin1Char('.'));
+    for (QChartView* view : findChildren<QChartView*>())
+        AccessibleChart::Describe(view, m_summary->text());
 }

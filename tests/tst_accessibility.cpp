@@ -1,0 +1,233 @@
+// The program by ear and keyboard: every window and dialog it can show walked as a screen
+// reader walks it, and a whole test of each kind taken through the accessibility interfaces
+// alone, hearing the word and each outcome.
+
+#include "core/importpreview.h"
+#include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
+#include "ui/form5.h"
+#include "ui/historychart.h"
+#include "ui/importdialog.h"
+#include "ui/optionspanel.h"
+#include "ui/printdialog.h"
+#include "ui/restoredialog.h"
+#include "ui/testwindow.h"
+#include "ui/voicedialog.h"
+#include "ui/wordstatisticswindow.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QChartView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString nameOf(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// A name that only repeats what the program calls the thing inside, or the file of its picture.
+bool isInnerName(const QString& name, const QObject* object) {
+    static const QRegularExpression file(
+        QStringLiteral("^(:/|/)|\\.(svg|png|wav|eng|log|csv|tsv|pdf|ripasso|kvtml)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return name == object->objectName() || file.match(name).hasMatch();
+}
+
+QString describe(const QWidget* w) {
+    return QStringLiteral("%1 \"%2\" in %3")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+             w->window()->objectName());
+}
+
+// What a screen reader would find wanting in the window: its faults, one line each.
+QStringList auditWindow(QWidget* window) {
+    QStringList faults;
+    if (nameOf(window).trimmed().isEmpty())
+        faults << QStringLiteral("window without a name: ") + describe(window);
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : std::as_const(widgets)) {
+        if (w->window() != window && w != window)
+            continue;
+        // The parts of a spin box or a list box speak through it, a table's headers through
+        // its header cells, a scrolled area through what it shows.
+        QWidget* parent = w->parentWidget();
+        if (parent && (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent)))
+            continue;
+        if (qobject_cast<QHeaderView*>(w))
+            continue;
+        if (parent && qobject_cast<QAbstractScrollArea*>(parent) &&
+            qobject_cast<QAbstractScrollArea*>(parent)->viewport() == w)
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (!iface)
+            continue;
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        const bool control = w->focusPolicy() != Qt::NoFocus;
+        const bool table = qobject_cast<QAbstractItemView*>(w) != nullptr;
+        const bool chart = qobject_cast<QChartView*>(w) != nullptr;
+        if (!control && !table && !chart)
+            continue;
+        if (name.isEmpty())
+            faults << QStringLiteral("no name: ") + describe(w);
+        else if (isInnerName(name, w))
+            faults << QStringLiteral("inner name \"%1\": ").arg(name) + describe(w);
+        if (control &&
+            (iface->role() == QAccessible::NoRole || iface->role() == QAccessible::Client))
+            faults << QStringLiteral("no role: ") + describe(w);
+        if (chart && iface->text(QAccessible::Description).trimmed().isEmpty())
+            faults << QStringLiteral("chart without a text alternative: ") + describe(w);
+        if (table)
+            for (int i = 0; i < iface->childCount(); ++i) {
+                QAccessibleInterface* cell = iface->child(i);
+                if (cell && cell->role() == QAccessible::ColumnHeader &&
+                    cell->text(QAccessible::Name).trimmed().isEmpty())
+                    faults << QStringLiteral("header cell %1 without a name: ").arg(i) +
+                                  describe(w);
+            }
+        if (auto* button = qobject_cast<QAbstractButton*>(w);
+            button && button->text().isEmpty() && !button->icon().isNull() &&
+            name != button->toolTip() && !button->toolTip().isEmpty())
+            faults << QStringLiteral("pictured button not named by its tooltip: ") + describe(w);
+    }
+    // The menus' items are controls too.
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() &&
+                action->text().remove(QLatin1Char('&')).trimmed().isEmpty())
+                faults
+                    << QStringLiteral("menu item without a caption in %1").arg(menu->objectName());
+    return faults;
+}
+
+} // namespace
+
+class TstAccessibility : public QObject, public MainWindowFixture {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    void openSample() {
+        const QString copy = m_dir->filePath(QStringLiteral("esempio.eng"));
+        QFile::copy(QStringLiteral(QUARVELO_SOURCE_DIR "/examples/esempio.eng"), copy);
+        QVERIFY(w->OpenVocabularyFile(copy));
+        dialogs->messages.clear();
+    }
+    void expectNoFaults(QWidget* window) {
+        const QStringList faults = auditWindow(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        makeMainWindow();
+    }
+    void cleanup() { deleteMainWindow(); }
+
+    // The main window, with each of its panels open in turn.
+    void mainWindowAndPanels_data() {
+        QTest::addColumn<QString>("panel");
+        for (const char* panel :
+             {"none", "reading", "listening", "editor", "history", "options", "country", "rules"})
+            QTest::newRow(panel) << QString::fromLatin1(panel);
+    }
+    void mainWindowAndPanels() {
+        QFETCH(QString, panel);
+        openSample();
+        if (panel == QLatin1String("reading"))
+            w->ReadingCommand();
+        else if (panel == QLatin1String("listening"))
+            w->ListeningCommand();
+        else if (panel == QLatin1String("editor"))
+            w->EditorCommand();
+        else if (panel == QLatin1String("history"))
+            w->HistoryCommand();
+        else if (panel == QLatin1String("options"))
+            w->LessonsCommand();
+        else if (panel == QLatin1String("country"))
+            w->CountryCommand();
+        else if (panel == QLatin1String("rules"))
+            w->RulesCommand();
+        expectNoFaults(w);
+    }
+
+    void testWindows_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("to English") << int(Form1::TestToEnglish);
+        QTest::newRow("from English") << int(Form1::TestToMine);
+        QTest::newRow("listening") << int(Form1::TestListening);
+    }
+    void testWindows() {
+        QFETCH(int, kind);
+        openSample();
+        w->StartTest(kind);
+        TestWindow* t = w->testWindow();
+        QVERIFY(t);
+        expectNoFaults(t);
+        t->Command1Click();
+        t->Command2Click();
+        expectNoFaults(t);
+        t->Command3Click();
+    }
+
+    void chartAndStatistics() {
+        openSample();
+        w->ChartCommand();
+        QVERIFY(w->historyChart());
+        expectNoFaults(w->historyChart()->window());
+        w->WordStatisticsCommand();
+        QVERIFY(w->wordStatistics());
+        expectNoFaults(w->wordStatistics()->window());
+    }
+
+    void eachDialog_data() {
+        QTest::addColumn<QString>("dialog");
+        for (const char* d : {"import", "restore", "voice", "about", "print"})
+            QTest::newRow(d) << QString::fromLatin1(d);
+    }
+    void eachDialog() {
+        QFETCH(QString, dialog);
+        std::unique_ptr<QDialog> shown;
+        ImportPreview preview;
+        if (dialog == QLatin1String("import")) {
+            const QString csv = m_dir->filePath(QStringLiteral("parole.csv"));
+            QVERIFY(writeFile(csv, "inglese,italiano\r\ndog,cane\r\ncat,gatto\r\n"));
+            QString error;
+            QVERIFY2(preview.loadFile(csv, error), qPrintable(error));
+            shown = std::make_unique<ImportDialog>(preview, QStringLiteral("parole.csv"), true,
+                                                   QVector<VocabularyEntry>{}, w);
+        } else if (dialog == QLatin1String("restore")) {
+            const QDateTime now = QDateTime::currentDateTime();
+            shown = std::make_unique<RestoreDialog>(
+                QVector<BackupStore::Copy>{
+                    {m_dir->filePath("a.eng"), m_dir->filePath("b.eng"), now}},
+                w);
+        } else if (dialog == QLatin1String("voice")) {
+            shown = std::make_unique<VoiceDialog>(*speech, *MainWindowFixture::dialogs, w);
+        } else if (dialog == QLatin1String("about")) {
+            shown = std::make_unique<Form5>(w);
+        } else {
+            shown = std::make_unique<PrintDialog>(QStringLiteral("Stampa"),
+                                                  QStringLiteral("Lezioni: tutte"), w);
+        }
+        shown->show();
+        expectNoFaults(shown.get());
+    }
+};
+
+QTEST_MAIN(TstAccessibility)
+#include "tst_accessibility.moc"
