@@ -38,8 +38,12 @@ QString nameOf(QObject* object) {
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-// A name that only repeats what the program calls the thing inside, or the file of its picture.
+// A name that only repeats what the program calls the thing inside, or the file of its picture,
+// or that a screen reader would spell out letter by letter.
 bool isInnerName(const QString& name, const QObject* object) {
+    static const QRegularExpression spelt(QStringLiteral("^(\\S ){3,}"));
+    if (spelt.match(name).hasMatch())
+        return true;
     static const QRegularExpression file(
         QStringLiteral("^(:/|/)|\\.(svg|png|wav|eng|log|csv|tsv|pdf|ripasso|kvtml)$"),
         QRegularExpression::CaseInsensitiveOption);
