@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -117,6 +120,84 @@ QStringList auditWindow(QWidget* window) {
     return faults;
 }
 
+// Qt sends its events only while a screen reader listens; the platform is told one does.
+void screenReaderRuns(bool on) {
+    if (QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(on);
+}
+
+// Every event a screen reader would be sent, with what it would read on the object then.
+struct Heard {
+    QAccessible::Event type;
+    QString name;
+    QString description;
+};
+QVector<Heard>* g_heard = nullptr;
+void hear(QAccessibleEvent* event) {
+    if (!g_heard)
+        return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    g_heard->append({event->type(), iface ? iface->text(QAccessible::Name) : QString(),
+                     iface ? iface->text(QAccessible::Description) : QString()});
+}
+
+// The first control below root, in the order a screen reader walks them, with that name.
+QAccessibleInterface* findNamed(QAccessibleInterface* root, const QString& name) {
+    if (!root)
+        return nullptr;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (!child)
+            continue;
+        if (child->text(QAccessible::Name) == name && child->actionInterface())
+            return child;
+        if (QAccessibleInterface* found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool press(QWidget* window, const QString& name) {
+    QAccessibleInterface* button = findNamed(QAccessible::queryAccessibleInterface(window), name);
+    if (!button || button->state().invisible || button->state().disabled)
+        return false;
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+// The control that has the focus, as a screen reader finds it from the window.
+QAccessibleInterface* focused(QWidget* window) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    for (QAccessibleInterface* child = iface ? iface->focusChild() : nullptr;
+         child && child != iface; child = iface->focusChild())
+        iface = child;
+    return iface;
+}
+
+// Keys typed as a screen reader's keyboard echo sees them: one character at a time.
+void type(QWidget* window, const QString& text) {
+    for (const QChar c : text) {
+        QAccessibleInterface* box = focused(window);
+        QAccessibleEditableTextInterface* edit = box ? box->editableTextInterface() : nullptr;
+        QVERIFY(edit);
+        edit->insertText(box->textInterface()->characterCount(), QString(c));
+    }
+}
+
+void eraseLast(QWidget* window) {
+    QAccessibleInterface* box = focused(window);
+    QVERIFY(box && box->editableTextInterface());
+    const int n = box->textInterface()->characterCount();
+    box->editableTextInterface()->deleteText(n - 1, n);
+}
+
+bool alerted(const QVector<Heard>& heard, const QString& start) {
+    return std::any_of(heard.begin(), heard.end(), [&](const Heard& h) {
+        return h.type == QAccessible::Alert && h.name.startsWith(start);
+    });
+}
+
 } // namespace
 
 class TstAccessibility : public QObject, public MainWindowFixture {
@@ -140,7 +221,12 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         makeMainWindow();
     }
-    void cleanup() { deleteMainWindow(); }
+    void cleanup() {
+        screenReaderRuns(false);
+        QAccessible::installUpdateHandler(nullptr);
+        g_heard = nullptr;
+        deleteMainWindow();
+    }
 
     // The main window, with each of its panels open in turn.
     void mainWindowAndPanels_data() {
@@ -230,6 +316,99 @@ private slots:
         }
         shown->show();
         expectNoFaults(shown.get());
+    }
+
+    // A whole test of each kind by ear: started from the toolbar, each word heard, answered
+    // key by key (a wrong key first, help bought for the second word), each outcome heard,
+    // to the end of the words and back.
+    void wholeTestByEar_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("from English") << int(Form1::TestToMine) << "Dall' Inglese";
+        QTest::newRow("to English") << int(Form1::TestToEnglish) << "All' Inglese";
+        QTest::newRow("listening") << int(Form1::TestListening) << "Cosa dice?";
+    }
+    void wholeTestByEar() {
+        QFETCH(int, kind);
+        QFETCH(QString, button);
+        const QString path = m_dir->filePath(QStringLiteral("tre.eng"));
+        QByteArray bytes = "@@ 1 1=ita\r\n";
+        for (const QString& line :
+             {dataLine("01  ", "dog", "cane"), dataLine("01  ", "cat", "gatto"),
+              dataLine("01  ", "house", "casa")})
+            bytes += line.toLatin1() + "\r\n";
+        QVERIFY(writeFile(path, bytes));
+        QVERIFY(w->OpenVocabularyFile(path));
+        QVector<Heard> heard;
+        g_heard = &heard;
+        // As when a screen reader runs: the events are sent, here to the test.
+        QAccessible::installUpdateHandler(hear);
+        screenReaderRuns(true);
+
+        QVERIFY(press(w, button));
+        TestWindow* t = w->testWindow();
+        QVERIFY(t);
+        QVERIFY(press(t, QStringLiteral("Vai!")));
+        const QList<QPair<QString, QString>> words = {
+            {"dog", "cane"}, {"cat", "gatto"}, {"house", "casa"}};
+        for (int i = 0; i < words.size(); ++i) {
+            const auto& [english, mine] = words.at(i);
+            const bool typesEnglish = kind != Form1::TestToMine;
+            const QString answer = typesEnglish ? english : mine;
+            // The word, heard in the answer box: shown, or spoken and waited for.
+            QAccessibleInterface* box = focused(t);
+            QVERIFY(box && box->editableTextInterface());
+            const QString prompt = box->text(QAccessible::Description);
+            QVERIFY2(prompt.startsWith(QStringLiteral("Parola %1 di 3. ").arg(i + 1)),
+                     qPrintable(prompt));
+            if (kind == Form1::TestListening) {
+                QCOMPARE(speech->spoken.constLast(), english);
+                QVERIFY(prompt.endsWith(QStringLiteral("In attesa della risposta.")));
+            } else {
+                QVERIFY2(prompt.contains(
+                             QStringLiteral(": %1. Scrivi ").arg(typesEnglish ? mine : english)),
+                         qPrintable(prompt));
+            }
+            QVERIFY(alerted(heard, prompt));
+
+            heard.clear();
+            type(t, QStringLiteral("x"));
+            QVERIFY(focused(t)->text(QAccessible::Description).startsWith("Tasto sbagliato. "));
+            QVERIFY(alerted(heard, QStringLiteral("Tasto sbagliato. ")));
+            if (i == 1) {
+                // Slow and wrong: help is offered, bought and heard, all in the answer box.
+                for (int tick = 0; tick < 30 && !press(t, QStringLiteral("Soccorso")); ++tick)
+                    t->Timer1Tick();
+                QVERIFY(alerted(heard, QStringLiteral("Soccorso disponibile.")));
+                QVERIFY(alerted(heard, QStringLiteral("Soccorso: ")));
+                QVERIFY(focused(t)->editableTextInterface());
+            }
+            eraseLast(t);
+            heard.clear();
+            type(t, answer);
+            QVERIFY(alerted(heard, QStringLiteral("Giusto finora. ")));
+            // The outcome, heard on the button the focus moves to.
+            QAccessibleInterface* next = focused(t);
+            QCOMPARE(next->text(QAccessible::Name), QStringLiteral("Un altro?"));
+            const QString outcome = next->text(QAccessible::Description);
+            QVERIFY2(outcome.startsWith(QStringLiteral("Giusto: %1.").arg(answer)),
+                     qPrintable(outcome));
+            QVERIFY(outcome.contains(QStringLiteral("Punti: ")));
+            QVERIFY(outcome.contains(QStringLiteral("Fatti =%1").arg(i + 1)));
+            if (i == 1)
+                QVERIFY2(outcome.contains(QStringLiteral("con soccorso, ora è critica")),
+                         qPrintable(outcome));
+            if (kind == Form1::TestListening)
+                QVERIFY(outcome.contains(QStringLiteral("Significa: %1.").arg(mine)));
+            QVERIFY(alerted(heard, outcome));
+            if (i + 1 == words.size()) // no new round when the words run out
+                dialogs->answers.enqueue(Dialogs::Button::Cancel);
+            QVERIFY(press(t, QStringLiteral("Un altro?")));
+        }
+        QVERIFY(alerted(heard, QStringLiteral("Vocaboli completati.")));
+        QVERIFY(dialogs->texts().constLast().startsWith(QStringLiteral("Vocaboli completati")));
+        QVERIFY(press(t, QStringLiteral("Ritorno")));
+        QTRY_VERIFY(!w->testWindow());
     }
 };
 
