@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -20,6 +21,8 @@
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QThread>
+#include <thread>
+#include <utility>
 
 namespace {
 const QString kExportTitle = QStringLiteral("Esporta PDF");
@@ -31,6 +34,19 @@ QString orderCaption(int order) {
     return captions.value(order - 1, QStringLiteral("Avanti"));
 }
 } // namespace
+
+void PrintCommands::DrawWithoutStopping(const PrintJob& job, QPrinter& printer) {
+    // The pages are laid out and drawn on a thread of their own; meanwhile the window goes on
+    // drawing itself, holding back only the student's input until they are done.
+    QEventLoop waiting;
+    std::thread drawing([&job, &printer, &waiting] {
+        const std::unique_ptr<PrintLayout> layout = MakePrintLayout(job);
+        DrawAllPages(*layout, printer);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    drawing.join();
+}
 
 struct PrintCommands::Result {
     bool written = false;
@@ -106,14 +122,18 @@ void PrintCommands::Preview(const PrintJob& job) {
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(
         QStringLiteral("Anteprima di stampa: %1").arg(PrintKindCaption(job.kind)));
-    // Drawn again for every change of paper or printer the dialog makes.
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&job](QPrinter* target) {
-        const std::unique_ptr<PrintLayout> layout = MakePrintLayout(job);
-        DrawAllPages(*layout, *target);
-    });
+    // Drawn again for every change of paper or printer the dialog makes; told once the first
+    // pages are there.
+    bool told = false;
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, &job, &dialog, &told](QPrinter* target) {
+                DrawWithoutStopping(job, *target);
+                if (!std::exchange(told, true))
+                    QMetaObject::invokeMethod(
+                        &dialog, [this, &dialog] { emit previewShown(&dialog); },
+                        Qt::QueuedConnection);
+            });
     m_preview = &dialog;
-    QMetaObject::invokeMethod(
-        this, [this, &dialog] { emit previewShown(&dialog); }, Qt::QueuedConnection);
     dialog.exec();
     m_preview = nullptr;
 }

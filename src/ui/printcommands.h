@@ -10,6 +10,7 @@
 
 class Form1;
 class QAction;
+class QPrinter;
 class QThread;
 
 // "File > Stampa…" and "File > Esporta PDF…": the print dialog, then the preview (which can
@@ -31,6 +32,9 @@ public:
     // Asks where, then writes the PDF; exportFinished tells when it is done.
     void ExportPdf(const PrintJob& job);
     bool isExporting() const { return m_thread != nullptr; }
+    // The pages of the job on a printer (the preview's or a real one), without stopping the
+    // window while they are made.
+    static void DrawWithoutStopping(const PrintJob& job, QPrinter& printer);
     // The preview while it is shown.
     QPrintPreviewDialog* preview() const { return m_preview; }
 

@@ -23,6 +23,7 @@ constexpr double kHeadingPoints = 8;
 
 void PrintLayout::paginate(const QPaintDevice& device) {
     m_device = &device;
+    m_metrics.clear();
     m_dpi = device.logicalDpiY();
     m_page = QRectF(0, 0, device.width(), device.height());
     const QFont small = font(kHeadingPoints);
@@ -63,13 +64,20 @@ QFont PrintLayout::font(double points, bool bold) const {
     return f;
 }
 
+const QFontMetricsF& PrintLayout::metrics(const QFont& font) const {
+    const std::pair<int, bool> key{qRound(font.pointSizeF() * 100), font.bold()};
+    auto found = m_metrics.find(key);
+    if (found == m_metrics.end())
+        found = m_metrics.emplace(key, QFontMetricsF(font, m_device)).first;
+    return found->second;
+}
+
 double PrintLayout::lineHeight(const QFont& font) const {
-    return QFontMetricsF(font, m_device).lineSpacing();
+    return metrics(font).lineSpacing();
 }
 
 QStringList PrintLayout::wrap(const QString& text, const QFont& font, double width) const {
-    const QFontMetricsF metrics(font, m_device);
-    if (metrics.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))
+    if (metrics(font).horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))
         return {text};
     QTextLayout layout(text, font, m_device);
     QTextOption option;
@@ -89,19 +97,19 @@ QStringList PrintLayout::wrap(const QString& text, const QFont& font, double wid
 
 void PrintLayout::drawLines(QPainter& painter, const QStringList& lines, const QFont& font,
                             const QRectF& box, Qt::Alignment align) const {
-    const QFontMetricsF metrics(font, m_device);
+    const QFontMetricsF& m = metrics(font);
     painter.setFont(font);
-    double baseline = box.top() + metrics.ascent();
+    double baseline = box.top() + m.ascent();
     for (const QString& line : lines) {
         if (!line.isEmpty()) {
             double x = box.left();
             if (align & Qt::AlignHCenter)
-                x += (box.width() - metrics.horizontalAdvance(line)) / 2;
+                x += (box.width() - m.horizontalAdvance(line)) / 2;
             else if (align & Qt::AlignRight)
-                x = box.right() - metrics.horizontalAdvance(line);
+                x = box.right() - m.horizontalAdvance(line);
             painter.drawText(QPointF(x, baseline), line);
         }
-        baseline += metrics.lineSpacing();
+        baseline += m.lineSpacing();
     }
 }
 
@@ -139,7 +147,9 @@ bool DrawAllPages(PrintLayout& layout, QPagedPaintDevice& device, int* pageCount
 }
 
 QByteArray RenderPdf(const PrintJob& job, int* pageCount, const std::atomic_bool* cancel) {
+    // The file grows by small writes; room for all of them at once saves copying it over.
     QByteArray bytes;
+    bytes.reserve(qsizetype(job.entries.size()) * 250 + 100000);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {

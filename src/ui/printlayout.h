@@ -3,9 +3,11 @@
 #include "ui/printjob.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QStringList>
 #include <atomic>
+#include <map>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -47,6 +49,8 @@ protected:
     const QPaintDevice& device() const { return *m_device; }
 
     QFont font(double points, bool bold = false) const;
+    // The metrics of a font on the device, measured once.
+    const QFontMetricsF& metrics(const QFont& font) const;
     double lineHeight(const QFont& font) const;
     // The lines a text takes in a given width: broken between words, within a word only when
     // one word alone is wider. Never empty (an empty text takes one empty line).
@@ -62,6 +66,7 @@ private:
     QRectF m_page;
     QRectF m_body;
     int m_pageCount = 0;
+    mutable std::map<std::pair<int, bool>, QFontMetricsF> m_metrics;
 };
 
 // The layout of the job's kind.

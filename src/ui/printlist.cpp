@@ -93,7 +93,7 @@ void PrintList::drawBody(QPainter& painter, int page) const {
     }
     if (page + 1 >= m_firstItem.size())
         return;
-    const double ascent = QFontMetricsF(text, &device()).ascent();
+    const double ascent = metrics(text).ascent();
     int rowOfPage = 0;
     for (int i = m_firstItem.at(page); i < m_firstItem.at(page + 1); ++i) {
         const Item& item = m_items.at(i);

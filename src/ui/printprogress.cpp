@@ -103,7 +103,7 @@ int PrintProgressSheet::layOut() {
     m_columnWidths = {0, 0};
     double numbers = 0;
     for (int c = 2; c < headers.size(); ++c) {
-        const double w = QFontMetricsF(bold, &device()).horizontalAdvance(headers.at(c)) + mm(4);
+        const double w = metrics(bold).horizontalAdvance(headers.at(c)) + mm(4);
         m_columnWidths << w;
         numbers += w;
     }

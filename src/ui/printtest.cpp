@@ -100,7 +100,7 @@ void PrintTest::drawBody(QPainter& painter, int page) const {
         for (int f = 0; f < fields.size(); ++f) {
             const double w = fieldsWidth * shares[f];
             drawLines(painter, {fields.at(f)}, small, QRectF(x, y, w, smallLine));
-            const double label = QFontMetricsF(small, &device()).horizontalAdvance(fields.at(f));
+            const double label = metrics(small).horizontalAdvance(fields.at(f));
             painter.drawLine(
                 QLineF(x + label + mm(1.5), y + smallLine, x + w - mm(3), y + smallLine));
             x += w;
