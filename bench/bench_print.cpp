@@ -7,8 +7,11 @@
 #include "ui/printcommands.h"
 #include "ui/printlayout.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QThread>
@@ -147,4 +150,29 @@ void BM_ExportFromTheWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportFromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+} // namespace
+
+namespace {
+// The laying out alone, the part of a print that measures every text.
+void BM_LayOutOnly(benchmark::State& state) {
+    const PrintJob job = jobOf(PrintKind(state.range(0)));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    writer.setResolution(600);
+    for (auto _ : state) {
+        const std::unique_ptr<PrintLayout> layout = MakePrintLayout(job);
+        layout->paginate(writer);
+        state.counters["pages"] = layout->pageCount();
+    }
+}
+BENCHMARK(BM_LayOutOnly)
+    ->ArgName("kind")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace

@@ -24,7 +24,7 @@ PrintCards::Side PrintCards::fit(const QString& text, double width, double heigh
     for (double points = kLargestPoints; points >= kSmallestPoints; points -= 1) {
         side.points = points;
         const QFont f = font(points);
-        side.lines = wrap(text, f, width);
+        side.lines = wrap(text, f, width, &side.widths);
         if (side.lines.size() * lineHeight(f) <= height)
             break;
     }

@@ -20,6 +20,7 @@ protected:
 private:
     struct Side {
         QStringList lines;
+        QVector<double> widths;
         double points = 0;
     };
     QRectF grid() const;

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
+#include <vector>
 
 namespace {
 const QString kStudentKey = QStringLiteral("stampa/studente");
@@ -99,20 +100,23 @@ QVector<VocabularyEntry> EntriesToPrint(const QVector<VocabularyEntry>& entries,
                                         const std::array<bool, 21>& lessons, PrintKind kind,
                                         int order, quint32 seed, const WordMemory* memory,
                                         qint64 now) {
-    QVector<VocabularyEntry> chosen;
-    chosen.reserve(entries.size());
-    for (const VocabularyEntry& e : entries) {
-        const int lesson = e.lessonNumber();
+    // By lesson, read once per entry: the window makes this while the student waits.
+    std::vector<std::pair<int, int>> byLesson; // lesson, index
+    byLesson.reserve(size_t(entries.size()));
+    for (int i = 0; i < entries.size(); ++i) {
+        const int lesson = entries.at(i).lessonNumber();
         if (lesson >= 1 && lesson <= 20 && lessons[lesson])
-            chosen.append(e);
+            byLesson.emplace_back(lesson, i);
     }
-    if (kind != PrintKind::Test) {
-        std::stable_sort(chosen.begin(), chosen.end(),
-                         [](const VocabularyEntry& a, const VocabularyEntry& b) {
-                             return a.lessonNumber() < b.lessonNumber();
-                         });
+    if (kind != PrintKind::Test)
+        std::stable_sort(byLesson.begin(), byLesson.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<VocabularyEntry> chosen;
+    chosen.reserve(qsizetype(byLesson.size()));
+    for (const auto& [lesson, index] : byLesson)
+        chosen.append(entries.at(index));
+    if (kind != PrintKind::Test)
         return chosen;
-    }
     switch (order) {
     case 1: {
         QRandomGenerator random(seed);

@@ -76,9 +76,16 @@ double PrintLayout::lineHeight(const QFont& font) const {
     return metrics(font).lineSpacing();
 }
 
-QStringList PrintLayout::wrap(const QString& text, const QFont& font, double width) const {
-    if (metrics(font).horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))
+QStringList PrintLayout::wrap(const QString& text, const QFont& font, double width,
+                              QVector<double>* widths) const {
+    if (widths)
+        widths->clear();
+    if (const double advance = metrics(font).horizontalAdvance(text);
+        advance <= width && !text.contains(QLatin1Char('\n'))) {
+        if (widths)
+            widths->append(advance);
         return {text};
+    }
     QTextLayout layout(text, font, m_device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -88,25 +95,35 @@ QStringList PrintLayout::wrap(const QString& text, const QFont& font, double wid
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        if (widths)
+            widths->append(line.naturalTextWidth());
     }
     layout.endLayout();
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
         lines << QString();
+        if (widths)
+            widths->append(0);
+    }
     return lines;
 }
 
 void PrintLayout::drawLines(QPainter& painter, const QStringList& lines, const QFont& font,
-                            const QRectF& box, Qt::Alignment align) const {
+                            const QRectF& box, Qt::Alignment align,
+                            const QVector<double>* widths) const {
     const QFontMetricsF& m = metrics(font);
     painter.setFont(font);
     double baseline = box.top() + m.ascent();
-    for (const QString& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
         if (!line.isEmpty()) {
+            const auto width = [&] {
+                return widths && i < widths->size() ? widths->at(i) : m.horizontalAdvance(line);
+            };
             double x = box.left();
             if (align & Qt::AlignHCenter)
-                x += (box.width() - m.horizontalAdvance(line)) / 2;
+                x += (box.width() - width()) / 2;
             else if (align & Qt::AlignRight)
-                x = box.right() - m.horizontalAdvance(line);
+                x = box.right() - width();
             painter.drawText(QPointF(x, baseline), line);
         }
         baseline += m.lineSpacing();

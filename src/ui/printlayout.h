@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QRectF>
 #include <QStringList>
+#include <QVector>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -54,10 +55,14 @@ protected:
     double lineHeight(const QFont& font) const;
     // The lines a text takes in a given width: broken between words, within a word only when
     // one word alone is wider. Never empty (an empty text takes one empty line).
-    QStringList wrap(const QString& text, const QFont& font, double width) const;
-    // Draws lines from the top of the rectangle, aligned left or centred, clipped to it.
+    // widths, when given, receives the width of each line, which centring them needs.
+    QStringList wrap(const QString& text, const QFont& font, double width,
+                     QVector<double>* widths = nullptr) const;
+    // Draws lines from the top of the rectangle, aligned left, right or centred (by the
+    // widths wrap gave, when given; else measured again).
     void drawLines(QPainter& painter, const QStringList& lines, const QFont& font,
-                   const QRectF& box, Qt::Alignment align = Qt::AlignLeft) const;
+                   const QRectF& box, Qt::Alignment align = Qt::AlignLeft,
+                   const QVector<double>* widths = nullptr) const;
 
 private:
     const PrintJob& m_job;

@@ -48,7 +48,7 @@ int PrintTest::layOut() {
     m_showsEnglish = job().testShowsEnglish();
     m_numberWidth = mm(12);
     m_promptWidth = (body().width() - m_numberWidth) * 0.45;
-    const double answerWidth = body().width() - m_numberWidth;
+    const double answerWidth = body().width();
     // Room to write by hand, whatever the size of the print.
     const double writing = mm(9);
     m_questions.resize(entries.size());
@@ -59,7 +59,10 @@ int PrintTest::layOut() {
         q.lines = wrap(m_showsEnglish.at(i) ? e.english : e.myLanguage, text, m_promptWidth);
         q.height = std::max(q.lines.size() * line + mm(3), writing);
         Row& a = m_answers[i];
-        a.lines = wrap(m_showsEnglish.at(i) ? e.myLanguage : e.english, text, answerWidth);
+        // The key's number and answer in one text: a key is read down its left edge.
+        a.lines = wrap(QStringLiteral("%1.  %2").arg(i + 1).arg(m_showsEnglish.at(i) ? e.myLanguage
+                                                                                     : e.english),
+                       text, answerWidth);
         a.height = a.lines.size() * line + mm(1.5);
     }
     // Name, class and date on one line, the score box beside them, the instruction below.
