@@ -9,6 +9,7 @@ packages=(
     libgl-dev libespeak-ng-dev espeak-ng-data flite1-dev
     libbenchmark-dev fonts-dejavu-core poppler-utils
     desktop-file-utils appstream shared-mime-info dpkg-dev
+    strace
 )
 if [ "${1:-}" = --sanitize ]; then
     # The runtimes are only recommended by clang, and recommendations are not installed.
