@@ -127,7 +127,11 @@ void PrintCommands::Preview(const PrintJob& job) {
     bool told = false;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this, &job, &dialog, &told](QPrinter* target) {
+                // The preview's own pages are replaced while they are drawn: it must not paint
+                // the old ones meanwhile. The other windows go on.
+                dialog.setUpdatesEnabled(false);
                 DrawWithoutStopping(job, *target);
+                dialog.setUpdatesEnabled(true);
                 if (!std::exchange(told, true))
                     QMetaObject::invokeMethod(
                         &dialog, [this, &dialog] { emit previewShown(&dialog); },
