@@ -22,6 +22,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -226,6 +227,31 @@ private slots:
         QAccessible::installUpdateHandler(nullptr);
         g_heard = nullptr;
         deleteMainWindow();
+    }
+
+    // The audit itself finds what a screen reader would miss.
+    void auditFindsUnnamedControls() {
+        QWidget window;
+        window.setObjectName(QStringLiteral("Prova"));
+        window.setWindowTitle(QStringLiteral("Prova"));
+        auto* picture = new QToolButton(&window);
+        picture->setObjectName(QStringLiteral("soloFigura"));
+        picture->setIcon(QIcon(QStringLiteral(":/pictures/help.svg")));
+        auto* box = new QLineEdit(&window);
+        box->setObjectName(QStringLiteral("Textin"));
+        box->setAccessibleName(QStringLiteral("Textin"));
+        auto* file = new QToolButton(&window);
+        file->setObjectName(QStringLiteral("fileName"));
+        file->setText(QStringLiteral("bandiera.svg"));
+        auto* spelt = new QToolButton(&window);
+        spelt->setObjectName(QStringLiteral("spelt"));
+        spelt->setText(QStringLiteral("A L L ' I N G L E S E"));
+        const QStringList faults = auditWindow(&window);
+        QCOMPARE(faults.size(), 4);
+        QVERIFY(faults.at(0).startsWith(QStringLiteral("no name: QToolButton \"soloFigura\"")));
+        QVERIFY(faults.at(1).startsWith(QStringLiteral("inner name \"Textin\"")));
+        QVERIFY(faults.at(2).startsWith(QStringLiteral("inner name \"bandiera.svg\"")));
+        QVERIFY(faults.at(3).startsWith(QStringLiteral("inner name \"A L L")));
     }
 
     // The main window, with each of its panels open in turn.

@@ -24,7 +24,7 @@ PrintDialog::PrintDialog(const QString& title, const QString& lessonsLine, QWidg
     for (PrintDirection d :
          {PrintDirection::FromEnglish, PrintDirection::ToEnglish, PrintDirection::Mixed})
         m_direction->addItem(PrintDirectionCaption(d), int(d));
-    m_direction->setAccessibleName(QStringLiteral("Verifica"));
+    m_direction->setAccessibleName(QStringLiteral("Verso della verifica"));
     m_direction->setToolTip(QStringLiteral("Quale lato di ogni parola la verifica mostra"));
 
     m_student = new QLineEdit(SavedStudentName(), this);
@@ -38,7 +38,7 @@ PrintDialog::PrintDialog(const QString& title, const QString& lessonsLine, QWidg
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Che cosa:"), m_kind);
-    form->addRow(QStringLiteral("&Verifica:"), m_direction);
+    form->addRow(QStringLiteral("&Verso della verifica:"), m_direction);
     form->addRow(QStringLiteral("&Studente:"), m_student);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
