@@ -222,29 +222,24 @@ private slots:
             QVERIFY(shownEnglish > 0 && shownEnglish < entries.size());
     }
 
-    // The hardest words under the student's name, the one least likely to be remembered first.
+    // The hardest words of the sample under the student's name, the one least likely to be
+    // remembered first, and the history's summary.
     void progressListsTheHardestWords() {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("verbi.eng"));
-        QVERIFY(writeFile(path, QStringLiteral("@@ 1\r\n%1\r\n%2\r\n%3\r\n%4\r\n")
-                                    .arg(dataLine("01  ", "to go", "andare"),
-                                         dataLine("01  ", "to come", "venire"),
-                                         dataLine("02  ", "to run", "correre"),
-                                         dataLine("02  ", "to sleep", "dormire"))
-                                    .toLatin1()));
+        const QString path = folder.filePath(QStringLiteral("esempio.eng"));
+        QVERIFY(QFile::copy(kSample, path));
+        const QVector<VocabularyEntry> lesson1 = sampleEntries({1});
+        QVERIFY(lesson1.size() >= 3);
         WordMemory memory;
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const VocabularyEntry go{"01", " ", "to go", "andare"};
-        const VocabularyEntry come{"01", " ", "to come", "venire"};
-        const VocabularyEntry run{"02", " ", "to run", "correre"};
-        memory.record(come, {now - 3 * 86400, 0, 3, 10, 0, false}); // clean and quick
-        memory.record(go, {now - 3 * 86400, 0, 9, 10, 4, true});    // wrong keys and help
-        memory.record(run, {now - 3 * 86400, 0, 14, 10, 0, false}); // late
+        memory.record(lesson1.at(0), {now - 3 * 86400, 0, 3, 10, 0, false});  // clean and quick
+        memory.record(lesson1.at(1), {now - 3 * 86400, 0, 9, 10, 4, true});   // wrong keys, help
+        memory.record(lesson1.at(2), {now - 3 * 86400, 0, 14, 10, 0, false}); // late
         QString error;
         QVERIFY2(memory.save(path, error), qPrintable(error));
-        QVERIFY(writeFile(folder.filePath(QStringLiteral("verbi.log")),
-                          "29/12/2026;10:00:00;10:05:00;4;0; TUTTE;4;1012;0\r\n"
-                          "29/12/2026;10:00:00;10:09:00;4;1; TUTTE;8;1040;1\r\n"));
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("esempio.log")),
+                          "29/12/2026;10:00:00;10:05:00;371;0; TUTTE;4;1012;0\r\n"
+                          "29/12/2026;10:00:00;10:09:00;371;1; TUTTE;8;1040;1\r\n"));
         QSettings settings(QStringLiteral("Quarvelo"), QStringLiteral("Quarvelo"));
         settings.setValue(QStringLiteral("stampa/studente"), QStringLiteral("Anna Rossi"));
         settings.sync();
@@ -257,8 +252,10 @@ private slots:
         QVERIFY(pages.value(0).contains(QStringLiteral("Studente: Anna Rossi")));
         QVERIFY(pages.value(0).contains(
             QStringLiteral("Prove: 2; ultimo Risult.Prova: 1040; ultimo 'Cs': 1.")));
-        QCOMPARE(entryWordsOf(pages), QStringList({"to", "go", "andare", "to", "run", "correre",
-                                                   "to", "come", "venire"}));
+        QStringList expected;
+        for (int i : {1, 2, 0})
+            expected << wordsOf(lesson1.at(i).english) << wordsOf(lesson1.at(i).myLanguage);
+        QCOMPARE(entryWordsOf(pages), expected);
     }
 
     // A long text takes more lines in its own cell, never the room of the one beside it.
