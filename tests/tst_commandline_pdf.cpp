@@ -232,9 +232,9 @@ private slots:
         QVERIFY(lesson1.size() >= 3);
         WordMemory memory;
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        memory.record(lesson1.at(0), {now - 3 * 86400, 0, 3, 10, 0, false});  // clean and quick
-        memory.record(lesson1.at(1), {now - 3 * 86400, 0, 9, 10, 4, true});   // wrong keys, help
-        memory.record(lesson1.at(2), {now - 3 * 86400, 0, 14, 10, 0, false}); // late
+        memory.record(lesson1.at(0), {now - 3 * 86400, 0, 3, 10, 0, false}); // clean and quick
+        memory.record(lesson1.at(1), {now - 3 * 86400, 0, 9, 10, 4, true});  // wrong keys, help
+        memory.record(lesson1.at(2), {now - 3 * 86400, 0, 5, 10, 2, false}); // wrong keys, in time
         QString error;
         QVERIFY2(memory.save(path, error), qPrintable(error));
         QVERIFY(writeFile(folder.filePath(QStringLiteral("esempio.log")),
