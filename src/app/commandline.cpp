@@ -96,7 +96,7 @@ int runImportMode(const QStringList& values, const QStringList& switches) {
         header = true;
     else if (switches.contains(QLatin1String("no-header")))
         header = false;
-    return RunImportCommand(values.at(0), values.at(1), header);
+    return RunImportCommand(values.at(0), values.at(1), header, values.value(2));
 }
 int runExportMode(const QStringList& values, const QStringList& switches) {
     return RunExportCommand(values.at(0), values.at(1),
@@ -235,14 +235,17 @@ const QList<CommandLineMode>& CommandLineModes() {
          {}},
         {QStringLiteral("import"),
          {QStringLiteral("ELENCO"), QStringLiteral("USCITA.eng")},
-         QStringLiteral("importa un elenco CSV, TSV o KVTML in USCITA (creato, o completato se "
-                        "esiste)"),
+         QStringLiteral(
+             "importa un elenco CSV, TSV o KVTML, o un pacchetto Anki (.apkg, .colpkg),\n"
+             "in USCITA (creato, o completato se esiste); --fields sceglie i campi\n"
+             "del pacchetto per nome o numero da 1"),
          runImportMode,
          {{QStringLiteral("header"), QStringLiteral("la prima riga dà i nomi delle colonne")},
           {QStringLiteral("no-header"),
-           QStringLiteral("la prima riga è una voce, anche se sembra dare dei nomi")}}},
+           QStringLiteral("la prima riga è una voce, anche se sembra dare dei nomi")}},
+         {{QStringLiteral("fields"), QStringLiteral("INGLESE,TRADUZIONE")}}},
         {QStringLiteral("export"),
-         {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml")},
+         {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml|.apkg")},
          QStringLiteral("esporta il vocabolario per altri programmi"),
          runExportMode,
          {{QStringLiteral("csv-semicolon"),

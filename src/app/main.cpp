@@ -1,8 +1,10 @@
 #include "app/commandline.h"
 #include "app/displaycheck.h"
+#include "core/recordings.h"
 #include "platform/desktopwebopener.h"
 #include "platform/qtdialogs.h"
 #include "platform/qtsound.h"
+#include "platform/recordedspeech.h"
 #include "platform/voicespeech.h"
 #include "ui/form0.h"
 #include "ui/form1.h"
@@ -60,10 +62,14 @@ int main(int argc, char** argv) {
     const QString fileToOpen = line.fileToOpen;
 
     QtDialogs dialogs;
-    VoiceSpeech speech;
+    VoiceSpeech voice;
     QtSound sound;
     DesktopWebOpener web;
     std::unique_ptr<Form1> mainWindow;
+    // A word with a recording beside its vocabulary is heard as recorded.
+    RecordedSpeech speech(voice, [&mainWindow](const QString& english) {
+        return mainWindow ? Recordings::Find(mainWindow->vocabularyPath, english) : QString();
+    });
 
     auto* splash = new Form0([&] {
         mainWindow = std::make_unique<Form1>(Services{dialogs, speech, sound, web});

@@ -10,6 +10,7 @@
 #include "ui/editorpanel.h"
 #include "ui/historychart.h"
 #include "ui/historymodel.h"
+#include "ui/vocabularytransfer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,6 +73,8 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     EnableVocabularyCommands();
     ResetCommands();
     m_files.loadMemory();
+    m_transfer->ForgetPendingRecordings(); // they were another vocabulary's
+    ShowTodaysWork();
     return true;
 }
 
@@ -113,6 +116,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (report.outcome == StudyFiles::SaveReport::Outcome::Failed)
         return SaveOutcome::Failed;
     followLogInHistory();
+    m_transfer->SavePendingRecordings(m_files.path()); // an imported package's, if any
     setSaveEnabled(false);
     panelState = NoPanel;
     return SaveOutcome::Saved;
@@ -127,6 +131,8 @@ QString Form1::chooseFileToSave() {
 
 void Form1::DetachFromFile() {
     m_files.detach(); // a vocabulary with no file starts with no memory
+    m_transfer->ForgetPendingRecordings();
+    ShowTodaysWork();
 }
 
 void Form1::StartImportedVocabulary(std::optional<int> code) {

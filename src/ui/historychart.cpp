@@ -3,6 +3,7 @@
 #include "ui/accessiblechart.h"
 #include "ui/historymodel.h"
 #include "ui/units.h"
+#include "ui/windowkeys.h"
 
 #include <QAbstractItemModel>
 #include <QChart>
@@ -83,6 +84,7 @@ HistoryChart::HistoryChart(HistoryModel* history, QWidget* parent)
     setObjectName(QStringLiteral("GraficoProve"));
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
+    WindowKeys::CloseOnEscape(this);
 
     m_points = new QLineSeries;
     m_points->setName(QStringLiteral("Risult.Prova"));

@@ -1,5 +1,6 @@
 #include "ui/reviewcharts.h"
 
+#include "core/italiantext.h"
 #include "core/vocabularylist.h"
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
@@ -150,7 +151,8 @@ void ReviewCharts::Rebuild() {
                        .arg(due.value(0))
                        .arg(doneTotal);
     if (doneTotal > 0)
-        text += QStringLiteral(", ricordate il %1 %").arg(100 * rememberedTotal / doneTotal);
+        text +=
+            QStringLiteral(", ricordate ") + PercentWithArticle(100 * rememberedTotal / doneTotal);
     m_summary->setText(text + QLatin1Char('.'));
     for (QChartView* view : findChildren<QChartView*>())
         AccessibleChart::Describe(view, m_summary->text());

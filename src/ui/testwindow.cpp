@@ -8,6 +8,7 @@
 #include "ui/showntext.h"
 #include "ui/testwindowhost.h"
 #include "ui/units.h"
+#include "ui/windowkeys.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -227,6 +228,8 @@ void TestWindow::build() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_textin, m_textit, m_aiuto, m_command1,
                                                       m_command2, m_command3})
         w->installEventFilter(this);
+    // Escape leaves the test as "Ritorno" does.
+    WindowKeys::CloseOnEscape(this, [this] { Command3Click(); });
     setTabOrder(answerBox(), m_command1);
     setTabOrder(m_command1, m_command2);
     setTabOrder(m_command2, m_command3);
@@ -389,6 +392,10 @@ void TestWindow::Command1Click() {
     showReplay(false);
     m_textin->clear();
     m_textit->clear();
+    // The help was for the word before: its button and its text go with it.
+    m_command2->hide();
+    m_aiuto->clear();
+    m_aiuto->hide();
     if (listening())
         repaint();
     m_timer3->stop();
