@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libespeak-ng-dev espeak-ng-data flite1-dev
-    libbenchmark-dev fonts-dejavu-core
+    libbenchmark-dev fonts-dejavu-core poppler-utils
     libzip-dev libzstd-dev libsqlite3-dev libsndfile1-dev
     desktop-file-utils appstream shared-mime-info dpkg-dev
     strace

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
@@ -41,6 +42,7 @@ private slots:
     void readsTheMemoryAndCountsTodaysReviews();
     void writesTheMemoryWithTheVocabulary();
     void noMemoryFileWithoutReviews();
+    void reviewsThatReachNoFileKeepSalvaOn();
     void manyDamagedLinesInOneBox();
     void settingsReachTheScheduler();
     void settingsAreThereInTheNextWindow();
@@ -134,6 +136,41 @@ void TstMemoryUi::noMemoryFileWithoutReviews() {
     QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
     QVERIFY(!QFile::exists(WordMemory::PathFor(path)));
     QVERIFY(dialogs->messages.isEmpty());
+}
+
+// A memory file that refuses the reviews: "Salva" stays on and the end asks to save them;
+// a save that fails again keeps the program open, and only a No ends it without them.
+void TstMemoryUi::reviewsThatReachNoFileKeepSalvaOn() {
+    const QString path = vocabulary({"01|house|casa", "01|dog|cane"});
+    const QString memory = WordMemory::PathFor(path);
+    writeFile(memory, "Quarvelo ripasso 1\n");
+    QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(w->OpenVocabularyFile(path));
+    completeOneWord();
+    w->CloseTestWindow();
+    dialogs->paths.enqueue(path);
+    w->SaveCommand();
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("File di ripasso"));
+    QVERIFY(w->isSaveEnabled());
+
+    QSignalSpy ended(w, &Form1::programEnded);
+    dialogs->messages.clear();
+    dialogs->answers << Dialogs::Button::Yes;
+    dialogs->paths.enqueue(path);
+    w->ExitCommand();
+    QCOMPARE(dialogs->texts().value(0), QStringLiteral("Salvare il file e l'esito delle prove ?"));
+    QCOMPARE(dialogs->messages.last().title, QStringLiteral("File di ripasso"));
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(w->isSaveEnabled());
+
+    // Once the file takes them, "Salva" goes off as after any save.
+    QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    dialogs->paths.enqueue(path);
+    QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+    QVERIFY(!w->isSaveEnabled());
+    QVERIFY(readFile(memory).contains("\nhouse\tcasa\t") ||
+            readFile(memory).contains("\ndog\tcane\t"));
 }
 
 void TstMemoryUi::manyDamagedLinesInOneBox() {

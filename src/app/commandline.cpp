@@ -2,6 +2,7 @@
 
 #include "app/duecommand.h"
 #include "app/importexportcommands.h"
+#include "app/pdfcommand.h"
 #include "app/speechcommands.h"
 #include "app/terminal.h"
 
@@ -205,6 +206,9 @@ int runVoicesMode(const QStringList& values, const QStringList&) {
 int runSpeakMode(const QStringList& values, const QStringList&) {
     return RunSpeakCommand(values);
 }
+int runPdfMode(const QStringList& values, const QStringList&) {
+    return RunPdfCommand(values);
+}
 
 CommandLine wrong(const QString& reason) {
     CommandLine line;
@@ -264,6 +268,19 @@ const QList<CommandLineMode>& CommandLineModes() {
          {QStringLiteral("FILE.eng")},
          QStringLiteral("le parole da ripassare oggi e le date dei prossimi ripassi"),
          runDueMode},
+        {QStringLiteral("pdf"),
+         {QStringLiteral("elenco|verifica|schede|progressi"), QStringLiteral("FILE.eng"),
+          QStringLiteral("USCITA.pdf")},
+         QStringLiteral("scrive in un PDF (A4) l'elenco delle parole, una verifica scritta con le\n"
+                        "soluzioni, le schede da piegare o i progressi, delle lezioni L (per\n"
+                        "esempio 1,3-5; predefinite tutte); la verifica mostra l'inglese,\n"
+                        "la traduzione o l'uno e l'altra a caso secondo V (predefinito "
+                        "from-english)"),
+         runPdfMode,
+         {},
+         {{QStringLiteral("lessons"), QStringLiteral("L"), false},
+          {QStringLiteral("direction"), QStringLiteral("from-english|to-english|mixed"), false}},
+         true},
     };
     return modes;
 }

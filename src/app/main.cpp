@@ -24,6 +24,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = ParseCommandLine(arguments);
+    if (line.action == CommandLine::Action::Mode && line.mode->drawsText) {
+        // Fonts need a platform; the offscreen one needs no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The platform's notes (no runtime folder, no session) are not the student's concern:
+        // the terminal hears only what the command says.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QGuiApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quarvelo"));
+        return RunCommandLine(line);
+    }
     if (line.action != CommandLine::Action::OpenWindow) {
         QCoreApplication app(argc, argv);
         // The same data folder as the windows use, where the copies of earlier versions are.

@@ -43,7 +43,8 @@ class Form1 : public QMainWindow, public PanelShell, public FileShell, public Te
 public:
     // Withheld: the file was changed by another program since it was read, and the student
     // chose not to replace it; nothing was written, and the work is still unsaved.
-    enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded, Withheld };
+    // Incomplete: the vocabulary was written, the reviews of the run were not.
+    enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded, Withheld, Incomplete };
 
     explicit Form1(Services services, QWidget* parent = nullptr);
     ~Form1() override;

@@ -120,8 +120,11 @@ Form1::SaveOutcome Form1::SaveCommand() {
     followLogInHistory();
     StudyForWeights(this, chosen); // the reviews just written count towards the next fitting
     m_transfer->SavePendingRecordings(m_files.path()); // an imported package's, if any
-    setSaveEnabled(false);
     panelState = NoPanel;
+    // Reviews that reached no file keep "Salva" on, so that the end asks about them too.
+    if (report.reviewsUnsaved)
+        return SaveOutcome::Incomplete;
+    setSaveEnabled(false);
     return SaveOutcome::Saved;
 }
 
@@ -190,7 +193,8 @@ void Form1::followLogInHistory() {
 
 namespace {
 bool mayEndAfter(Form1::SaveOutcome outcome) {
-    return outcome != Form1::SaveOutcome::Failed && outcome != Form1::SaveOutcome::Withheld;
+    return outcome != Form1::SaveOutcome::Failed && outcome != Form1::SaveOutcome::Withheld &&
+           outcome != Form1::SaveOutcome::Incomplete;
 }
 } // namespace
 

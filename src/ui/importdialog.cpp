@@ -67,6 +67,8 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     auto* scroll = named(new QScrollArea(this), "scrCorpo");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the area scrolls to the one that has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);

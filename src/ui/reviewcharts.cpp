@@ -4,6 +4,7 @@
 #include "core/vocabularylist.h"
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
+#include "ui/accessiblechart.h"
 
 #include <QChart>
 #include <QChartView>
@@ -21,7 +22,7 @@ QChartView* makeView(QChart* chart, const QString& title, QWidget* parent) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setAccessibleName(title);
+    AccessibleChart::Name(view, title);
     view->setMinimumSize(360, 260);
     return view;
 }
@@ -153,4 +154,6 @@ void ReviewCharts::Rebuild() {
         text +=
             QStringLiteral(", ricordate ") + PercentWithArticle(100 * rememberedTotal / doneTotal);
     m_summary->setText(text + QLatin1Char('.'));
+    for (QChartView* view : findChildren<QChartView*>())
+        AccessibleChart::Describe(view, m_summary->text());
 }
