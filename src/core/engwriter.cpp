@@ -241,8 +241,8 @@ QString refusal(const QByteArray& finalPath, const struct stat& st) {
 // the old one's place, the temporary file is removed and the old file is as it was. The new
 // file gets the old one's owner, group and permissions where the system allows; a file that
 // did not exist is created with newFileMode (less what the umask takes away).
-SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, FileSystem& fs,
-                            mode_t newFileMode) {
+SaveFailure replaceContents(const QFileInfo& target, const std::function<bool(QByteArray&)>& next,
+                            FileSystem& fs, mode_t newFileMode) {
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
     const QByteArray prefix = temporaryPrefix(target.fileName());
@@ -294,14 +294,16 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
         result.error = error;
         return result;
     };
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = fs.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon(SaveFailure::Write, n < 0 ? errno : EIO, true);
-        done += n;
+    for (QByteArray bytes; next(bytes);) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = fs.write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return abandon(SaveFailure::Write, n < 0 ? errno : EIO, true);
+            done += n;
+        }
     }
     if (result.existed) {
         // After the writing, which takes set-user-ID and set-group-ID away from the file of
@@ -454,6 +456,21 @@ bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, 
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason, FileSystem& fs,
                     WriteReport* report, mode_t newFileMode) {
+    bool given = false;
+    return WriteWholeFile(
+        path,
+        [&](QByteArray& piece) {
+            if (given)
+                return false;
+            piece = bytes;
+            given = true;
+            return true;
+        },
+        reason, fs, report, newFileMode);
+}
+
+bool WriteWholeFile(const QString& path, const std::function<bool(QByteArray& piece)>& next,
+                    QString& reason, FileSystem& fs, WriteReport* report, mode_t newFileMode) {
     const QFileInfo target = replacedFile(path);
     const QString folder = QDir::toNativeSeparators(target.absolutePath());
     WriteReport own;
@@ -463,7 +480,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reaso
         reason = QStringLiteral("la cartella %1 non esiste.").arg(folder);
         return false;
     }
-    const SaveFailure failure = replaceContents(target, bytes, fs, newFileMode);
+    const SaveFailure failure = replaceContents(target, next, fs, newFileMode);
     const QString system = SystemErrorText(failure.error);
     const QString changed = whatChanged(failure);
     if (failure.stage == SaveFailure::None || failure.stage == SaveFailure::SyncFolder) {

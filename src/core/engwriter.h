@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // Writing the vocabulary back to a .eng file: a settings line, the ruler line and one
 // fixed-column line per entry, every line ended by CR LF.
@@ -69,6 +70,11 @@ bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason,
                     FileSystem& fs = FileSystem::system(), WriteReport* report = nullptr,
                     mode_t newFileMode = 0666);
+// The same, with the bytes given a piece at a time by `next` (true with the next piece in its
+// argument, false when there is no more), so that a large file need not be held whole.
+bool WriteWholeFile(const QString& path, const std::function<bool(QByteArray& piece)>& next,
+                    QString& reason, FileSystem& fs = FileSystem::system(),
+                    WriteReport* report = nullptr, mode_t newFileMode = 0666);
 
 // Removes from the folder the temporary files that saves of any file in it left when they were
 // stopped before putting them in place (a process killed, a machine that lost power): those of

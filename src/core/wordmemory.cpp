@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,39 @@ const char kKinds[] = {'I', 'M', 'A'};
 
 // The special characters are all ASCII, so their bytes are escaped as they are in UTF-8.
 void appendEscaped(QByteArray& out, const QString& text) {
+    // Most texts are ASCII: written straight, without a UTF-8 copy of each.
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    if (std::all_of(units, units + size, [](char16_t u) { return u < 0x80; })) {
+        const qsizetype at = out.size();
+        out.resize(at + 2 * size);
+        char* p = out.data() + at;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = char(units[i]);
+            switch (c) {
+            case '\\':
+                *p++ = '\\';
+                *p++ = '\\';
+                break;
+            case '\t':
+                *p++ = '\\';
+                *p++ = 't';
+                break;
+            case '\n':
+                *p++ = '\\';
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = '\\';
+                *p++ = 'r';
+                break;
+            default:
+                *p++ = c;
+            }
+        }
+        out.resize(p - out.constData());
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     for (const char c : bytes) {
         switch (c) {
@@ -117,19 +151,50 @@ void appendTwo(QByteArray& out, int value) {
     out += char('0' + value % 10);
 }
 
+// The numbers of a great many reviews, written without a text made for each, as
+// QByteArray::number writes them.
+char* putNumber(char* p, qint64 value) {
+    char digits[24];
+    int n = 0;
+    quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *p++ = '-';
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
+void appendNumber(QByteArray& out, qint64 value) {
+    char text[24];
+    out.append(text, putNumber(text, value) - text);
+}
+
+char* putTwo(char* p, int value) {
+    *p++ = char('0' + value / 10);
+    *p++ = char('0' + value % 10);
+    return p;
+}
+
 // "2026-12-24" for a day counted from 1970.
 void appendDate(QByteArray& out, qint64 day) {
     const QDate date = QDate::fromJulianDay(day + kUnixEpochJulianDay);
-    if (date.year() < 0 || date.year() > 9999) {
+    int year, month, dayOfMonth;
+    date.getDate(&year, &month, &dayOfMonth);
+    if (year < 0 || year > 9999) {
         out += date.toString(Qt::ISODate).toLatin1();
         return;
     }
-    appendTwo(out, date.year() / 100);
-    appendTwo(out, date.year() % 100);
-    out += '-';
-    appendTwo(out, date.month());
-    out += '-';
-    appendTwo(out, date.day());
+    char text[10];
+    char* p = putTwo(putTwo(text, year / 100), year % 100);
+    *p++ = '-';
+    p = putTwo(p, month);
+    *p++ = '-';
+    p = putTwo(p, dayOfMonth);
+    out.append(text, p - text);
 }
 
 // "2.31": two decimals, for the reader's eye.
@@ -143,7 +208,7 @@ void appendHundredths(QByteArray& out, double value) {
         out += '-';
         hundredths = -hundredths;
     }
-    out += QByteArray::number(hundredths / 100);
+    appendNumber(out, hundredths / 100);
     out += '.';
     appendTwo(out, int(hundredths % 100));
 }
@@ -152,24 +217,26 @@ void appendTime(QByteArray& out, qint64 secs) {
     const qint64 days = secs >= 0 ? secs / kDaySeconds : -((-secs + kDaySeconds - 1) / kDaySeconds);
     const qint64 rest = secs - days * kDaySeconds;
     const QDate date = QDate::fromJulianDay(days + kUnixEpochJulianDay);
-    const int year = date.year();
+    int year, month, day;
+    date.getDate(&year, &month, &day);
     if (year < 0 || year > 9999) {
         out += QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate).toUtf8();
         return;
     }
-    appendTwo(out, year / 100);
-    appendTwo(out, year % 100);
-    out += '-';
-    appendTwo(out, date.month());
-    out += '-';
-    appendTwo(out, date.day());
-    out += 'T';
-    appendTwo(out, int(rest / 3600));
-    out += ':';
-    appendTwo(out, int(rest / 60 % 60));
-    out += ':';
-    appendTwo(out, int(rest % 60));
-    out += 'Z';
+    char text[20];
+    char* p = putTwo(putTwo(text, year / 100), year % 100);
+    *p++ = '-';
+    p = putTwo(p, month);
+    *p++ = '-';
+    p = putTwo(p, day);
+    *p++ = 'T';
+    p = putTwo(p, int(rest / 3600));
+    *p++ = ':';
+    p = putTwo(p, int(rest / 60 % 60));
+    *p++ = ':';
+    p = putTwo(p, int(rest % 60));
+    *p++ = 'Z';
+    out.append(text, p - text);
 }
 
 // "5/10s": seconds taken and the limit; "0e": wrong keys.
@@ -216,14 +283,18 @@ bool parseReview(QByteArrayView text, Review& review) {
 
 void appendReview(QByteArray& out, const Review& r, ReviewGrade grade) {
     appendTime(out, r.when);
-    out += ' ';
-    out += kKinds[std::clamp(r.kind, 0, 2)];
-    out += ' ';
-    out += QByteArray::number(r.seconds);
-    out += '/';
-    out += QByteArray::number(r.timeLimit);
-    out += "s ";
-    out += QByteArray::number(r.wrongKeys);
+    char text[64];
+    char* p = text;
+    *p++ = ' ';
+    *p++ = kKinds[std::clamp(r.kind, 0, 2)];
+    *p++ = ' ';
+    p = putNumber(p, r.seconds);
+    *p++ = '/';
+    p = putNumber(p, r.timeLimit);
+    *p++ = 's';
+    *p++ = ' ';
+    p = putNumber(p, r.wrongKeys);
+    out.append(text, p - text);
     out += r.helpUsed ? "e aiuto " : "e - ";
     // Four names, spelt once rather than for each of a great many reviews.
     static const QByteArray names[] = {
@@ -266,6 +337,23 @@ void sortAndDeduplicate(QVector<Review>& reviews) {
     }
     reviews.erase(out, reviews.end());
 }
+
+// The lines that can be words (those of five tabs at least), counted a piece at a time.
+struct WordLineCount {
+    qsizetype lines = 0;
+    int tabs = 0; // in the line so far, up to five
+    void add(QByteArrayView piece) {
+        for (const char c : piece) {
+            if (c == '\t') {
+                tabs += tabs < 5;
+            } else if (c == '\n') {
+                lines += tabs == 5;
+                tabs = 0;
+            }
+        }
+    }
+    qsizetype finish() { return lines + (tabs == 5); }
+};
 
 // Gives each line of the file to `take`, read a piece at a time so that no copy of the whole
 // file is held; a line longer than WordMemory::kLongestLine is given empty, as overlong.
@@ -671,45 +759,97 @@ void WordMemory::clear() {
     m_changed = false;
 }
 
-QByteArray WordMemory::format() const {
-    QByteArray text = kHeader.toUtf8() + QByteArray::number(kVersion) + '\n';
-    text += QStringLiteral("# inglese\tmia lingua\tprossimo ripasso\tstabilità (giorni)\t"
-                           "difficoltà (1-10)\tripassi: data e ora UTC, prova (I dall'Inglese, "
-                           "M all'Inglese, A ascolto), secondi/limite, tasti errati, aiuto, "
-                           "voto\n")
-                .toUtf8();
-    // In the order of the texts, so that two saves of the same memory give the same file.
-    QVector<const WordRecord*> sorted;
-    sorted.reserve(m_words.size());
-    qsizetype room = text.size() + m_unreadableLines.size();
-    for (const WordRecord& w : m_words) {
-        sorted.append(&w);
-        room += 3 * (w.english.size() + w.myLanguage.size()) + 30 + 48 * w.reviews.size();
+// The file's text, made a piece at a time, so that a save need not hold it whole.
+class WordMemory::Writing {
+public:
+    explicit Writing(const WordMemory& memory) : m_memory(memory) {
+        // In the order of the texts, so that two saves of the same memory give the same file.
+        m_sorted.reserve(memory.m_words.size());
+        for (const WordRecord& w : memory.m_words)
+            m_sorted.append(&w);
+        std::sort(m_sorted.begin(), m_sorted.end(), [](const WordRecord* a, const WordRecord* b) {
+            const int english = a->english.compare(b->english);
+            return english != 0 ? english < 0 : a->myLanguage < b->myLanguage;
+        });
     }
-    text.reserve(room);
-    std::sort(sorted.begin(), sorted.end(), [](const WordRecord* a, const WordRecord* b) {
-        return a->english != b->english ? a->english < b->english : a->myLanguage < b->myLanguage;
-    });
-    for (const WordRecord* w : sorted) {
-        appendEscaped(text, w->english);
-        text += '\t';
-        appendEscaped(text, w->myLanguage);
-        text += '\t';
-        appendDate(text, w->dueDay);
-        text += '\t';
-        appendHundredths(text, w->state.stability);
-        text += '\t';
-        appendHundredths(text, w->state.difficulty);
-        for (const Review& r : w->reviews) {
-            text += '\t';
-            appendReview(text, r, w->gradeOf(r));
+
+    // Bytes it takes at most, for a text made whole.
+    qsizetype room() const {
+        qsizetype room = 512 + m_memory.m_unreadableLines.size();
+        for (const WordRecord* w : m_sorted)
+            room += 3 * (w->english.size() + w->myLanguage.size()) + 30 + 48 * w->reviews.size();
+        return room;
+    }
+
+    // Adds to `out` until it holds `enough` bytes or the text is all there; false once it is.
+    bool appendTo(QByteArray& out, qsizetype enough) {
+        if (m_next == 0 && !m_headDone) {
+            out += kHeader.toUtf8() + QByteArray::number(kVersion) + '\n';
+            out += QStringLiteral("# inglese\tmia lingua\tprossimo ripasso\tstabilità (giorni)\t"
+                                  "difficoltà (1-10)\tripassi: data e ora UTC, prova (I "
+                                  "dall'Inglese, M all'Inglese, A ascolto), secondi/limite, tasti "
+                                  "errati, aiuto, voto\n")
+                       .toUtf8();
+            m_headDone = true;
         }
-        if (!m_unreadableReviews.isEmpty())
-            text += m_unreadableReviews.value(Key(w->english, w->myLanguage));
-        text += '\n';
+        const QHash<QString, QByteArray>& unreadable = m_memory.m_unreadableReviews;
+        for (; m_next < m_sorted.size() && out.size() < enough; ++m_next) {
+            const WordRecord* w = m_sorted.at(m_next);
+            appendEscaped(out, w->english);
+            out += '\t';
+            appendEscaped(out, w->myLanguage);
+            out += '\t';
+            appendDate(out, w->dueDay);
+            out += '\t';
+            appendHundredths(out, w->state.stability);
+            out += '\t';
+            appendHundredths(out, w->state.difficulty);
+            for (const Review& r : w->reviews) {
+                out += '\t';
+                appendReview(out, r, w->gradeOf(r));
+            }
+            if (!unreadable.isEmpty())
+                out += unreadable.value(Key(w->english, w->myLanguage));
+            out += '\n';
+        }
+        if (m_next < m_sorted.size())
+            return true;
+        out += m_memory.m_unreadableLines;
+        return false;
     }
-    text += m_unreadableLines;
+
+private:
+    const WordMemory& m_memory;
+    QVector<const WordRecord*> m_sorted;
+    qsizetype m_next = 0;
+    bool m_headDone = false;
+};
+
+QByteArray WordMemory::format() const {
+    Writing writing(*this);
+    QByteArray text;
+    text.reserve(writing.room());
+    writing.appendTo(text, std::numeric_limits<qsizetype>::max());
     return text;
+}
+
+bool WordMemory::writeFile(const QString& path, const QString& vocabularyPath, FileSystem& fs,
+                           QString& reason) const {
+    Writing writing(*this);
+    constexpr qsizetype kPiece = 1 << 20;
+    bool more = true;
+    // Made as private as the vocabulary: it tells what was studied and when.
+    return WriteWholeFile(
+        path,
+        [&](QByteArray& piece) {
+            if (!more)
+                return false;
+            piece.resize(0);
+            piece.reserve(kPiece + 4096);
+            more = writing.appendTo(piece, kPiece);
+            return true;
+        },
+        reason, fs, nullptr, ModeForFilesOf(vocabularyPath));
 }
 
 struct WordMemory::Reading {
@@ -819,7 +959,14 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     // the end.
     const int at = indexOf(record.english, record.myLanguage);
     if (at >= 0) {
-        m_words[at].reviews.append(record.reviews);
+        // A file read again at a save mostly repeats the reviews held: one equal to a review
+        // already there would go at the end anyway, and is not added only to grow the list.
+        // Looked for among a few only, so that a word of a great many stays quick to read.
+        QVector<Review>& have = m_words[at].reviews;
+        for (const Review& r : std::as_const(record.reviews)) {
+            if (have.size() > 16 || std::find(have.cbegin(), have.cend(), r) == have.cend())
+                have.append(r);
+        }
         return;
     }
     m_words.append(std::move(record));
@@ -858,9 +1005,9 @@ void WordMemory::finishReading(Reading& reading) {
 bool WordMemory::parse(const QByteArray& bytes, QStringList& problems) {
     clear();
     const QByteArrayView all(bytes);
-    const qsizetype lineCount = all.count('\n') + 1;
-    // A word's line is some forty bytes at least: a file of short lines holds fewer words.
-    const qsizetype words = std::min(lineCount, all.size() / 38 + 1);
+    WordLineCount count;
+    count.add(all);
+    const qsizetype words = count.finish();
     m_words.reserve(words);
     reserveIndex(words);
     Reading reading(problems);
@@ -881,18 +1028,13 @@ bool WordMemory::parse(const QByteArray& bytes, QStringList& problems) {
 bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& problems,
                           QString& reason) {
     clear();
-    // Counted first, so that the words are held in room of their own size.
-    qsizetype lines = 0, bytes = 0;
+    // Counted first, so that the words are held in room of their own size: a list grown as it
+    // is read, or cut to size after, would be held twice over for a moment.
+    WordLineCount count;
     if (!forEachPiece(
-            path, fs,
-            [&](QByteArrayView piece) {
-                lines += piece.count('\n');
-                bytes += piece.size();
-            },
-            reason))
+            path, fs, [&](QByteArrayView piece) { count.add(piece); }, reason))
         return false;
-    ++lines;
-    const qsizetype words = std::min(lines, bytes / 38 + 1);
+    const qsizetype words = count.finish();
     m_words.reserve(words);
     reserveIndex(words);
     Reading reading(problems);
@@ -908,7 +1050,10 @@ bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& prob
         return false;
     }
     finishReading(reading);
-    m_words.squeeze();
+    // Room left by a word on several lines was never touched; only a great deal of it is
+    // given back.
+    if (m_words.size() < m_words.capacity() / 2)
+        m_words.squeeze();
     return true;
 }
 
@@ -1023,7 +1168,7 @@ QString WordMemory::setAside(const QString& memoryPath, const QString& vocabular
         for (int n = 2; QFileInfo::exists(path); ++n)
             path = base + kSetAsideMark + stamp + QStringLiteral("-%1").arg(n) + kMemoryExtension;
     }
-    if (!WriteWholeFile(path, format(), reason, fs, nullptr, ModeForFilesOf(vocabularyPath)))
+    if (!writeFile(path, vocabularyPath, fs, reason))
         return {};
     m_setAsidePath = path;
     return path;
@@ -1075,8 +1220,7 @@ bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem&
     }
     readSetAside(path, problems, &seen);
     QString reason;
-    // Made as private as the vocabulary: it tells what was studied and when.
-    if (!WriteWholeFile(path, format(), reason, fs, nullptr, ModeForFilesOf(vocabularyPath))) {
+    if (!writeFile(path, vocabularyPath, fs, reason)) {
         error = QStringLiteral("Il file di ripasso %1 non è stato salvato: %2").arg(path, reason);
         return false;
     }

@@ -53,6 +53,9 @@ struct WordRecord {
     }
     ReviewGrade gradeOf(const Review& r) const { return r.grade(answerLetters(r.kind)); }
 };
+// Its parts move as bytes, so a full list of words grows in place instead of being copied
+// word by word; a part added here must be one that moves so too.
+Q_DECLARE_TYPEINFO(WordRecord, Q_RELOCATABLE_TYPE);
 
 // The memory of every word of a vocabulary, kept in a file of its own beside it
 // ("NAME.ripasso"): one line per word, its texts first, then the date of its next review, its
@@ -143,6 +146,7 @@ public:
 private:
     enum class Refusal { None, NoHeader, UnknownVersion };
     struct Reading;
+    class Writing;
     struct SetAside {
         QString path;
         qint64 size = 0;
@@ -159,6 +163,8 @@ private:
     bool readFile(const QString& path, FileSystem& fs, QStringList& problems, QString& reason);
     bool mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal);
     void readSetAside(const QString& memoryPath, QStringList& problems, QVector<SetAside>* seen);
+    bool writeFile(const QString& path, const QString& vocabularyPath, FileSystem& fs,
+                   QString& reason) const;
     QString setAside(const QString& memoryPath, const QString& vocabularyPath, FileSystem& fs,
                      QString& reason);
 
