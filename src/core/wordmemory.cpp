@@ -767,10 +767,13 @@ public:
         m_sorted.reserve(memory.m_words.size());
         for (const WordRecord& w : memory.m_words)
             m_sorted.append(&w);
-        std::sort(m_sorted.begin(), m_sorted.end(), [](const WordRecord* a, const WordRecord* b) {
+        const auto before = [](const WordRecord* a, const WordRecord* b) {
             const int english = a->english.compare(b->english);
             return english != 0 ? english < 0 : a->myLanguage < b->myLanguage;
-        });
+        };
+        // Words read from a file this program wrote are in order already.
+        if (!std::is_sorted(m_sorted.cbegin(), m_sorted.cend(), before))
+            std::sort(m_sorted.begin(), m_sorted.end(), before);
     }
 
     // Bytes it takes at most, for a text made whole.
@@ -857,6 +860,7 @@ struct WordMemory::Reading {
     QStringList& problems;
     qsizetype number = 0;
     qsizetype unnamed = 0; // problems past those named
+    int next = 0;          // the word after the last one found again
     bool headerSeen = false;
     bool textSeen = false; // anything but blank lines
     bool merging = false;  // into words held, which stay; words deleted here are not taken
@@ -957,8 +961,18 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     }
     // A word on several lines gets its reviews together; each word is worked out once, at
     // the end.
-    const int at = indexOf(record.english, record.myLanguage);
+    // A file read again is mostly in the order of the words held: the one after the last
+    // found is tried first, before the table.
+    int at = -1;
+    if (reading.next > 0 && reading.next < m_words.size()) {
+        const WordRecord& w = m_words.at(reading.next);
+        if (w.english == record.english && w.myLanguage == record.myLanguage)
+            at = reading.next;
+    }
+    if (at < 0)
+        at = indexOf(record.english, record.myLanguage);
     if (at >= 0) {
+        reading.next = at + 1;
         // A file read again at a save mostly repeats the reviews held: one equal to a review
         // already there would go at the end anyway, and is not added only to grow the list.
         // Looked for among a few only, so that a word of a great many stays quick to read.
