@@ -280,6 +280,14 @@ void ImportPreview::setOptions(const ImportOptions& options) {
 namespace {
 // A cell's text as the rules leave it: a view of the cell while nothing changes it, the tidied
 // copy otherwise. Only rows that are kept are copied out of the file's text.
+// As QStringView::trimmed, without a call out for the cell that has nothing to trim, as most
+// of the millions of a long file have not.
+QStringView trimmedCell(QStringView cell) {
+    if (cell.isEmpty() || (!cell.front().isSpace() && !cell.back().isSpace()))
+        return cell;
+    return cell.trimmed();
+}
+
 struct CellText {
     QStringView view;
     QString tidied;
@@ -333,8 +341,8 @@ void ImportPreview::compute() {
             refuse(ImportRefusal::Kind::TooWide, [&] { return row.refusal.toString(); });
             return;
         }
-        CellText english{row.cell(o.englishColumn).trimmed(), {}, {}};
-        CellText mine{row.cell(o.translationColumn).trimmed(), {}, {}};
+        CellText english{trimmedCell(row.cell(o.englishColumn)), {}, {}};
+        CellText mine{trimmedCell(row.cell(o.translationColumn)), {}, {}};
         if (english.view.isEmpty() && mine.view.isEmpty()) {
             ++m_blankCount;
             return;
@@ -387,7 +395,7 @@ void ImportPreview::compute() {
         }
         if (tooLong(CharacterCount(english.view), CharacterCount(mine.view)))
             return;
-        const QStringView lessonText = row.cell(o.lessonColumn).trimmed();
+        const QStringView lessonText = trimmedCell(row.cell(o.lessonColumn));
         const QString* lesson = &defaultLesson;
         if (!lessonText.isEmpty()) {
             const int n = lessonOf(lessonText);
