@@ -93,6 +93,7 @@ private slots:
     void acceptsAByteOrderMark();
     void aWordOnManyLinesIsOneWord();
     void findsEveryWordAfterManyChanges();
+    void aLargeFileIsWrittenWhole();
 };
 
 void TestMemory::gradesAnswers_data() {
@@ -772,6 +773,33 @@ void TestMemory::findsEveryWordAfterManyChanges() {
         if (at >= 0)
             QCOMPARE(memory.word(at).english, QString::number(n));
     }
+}
+
+void TestMemory::aLargeFileIsWrittenWhole() {
+    // Several megabytes, written a piece at a time: the file must be the text, line for line,
+    // and a file read again and saved unchanged must stay as it is.
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    WordMemory memory;
+    for (int n = 0; n < 40000; ++n) {
+        const QString english = QString::number(n) + (n % 3 ? QStringLiteral("\tà") : QString());
+        memory.record(word(english, QStringLiteral("città ") + QString::number(n % 97)),
+                      review(at(n % 30)));
+        if (n % 5 == 0)
+            memory.record(word(english, QStringLiteral("città ") + QString::number(n % 97)),
+                          review(at(n % 30 + 1)));
+    }
+    QString error;
+    QVERIFY(memory.save(vocabulary, error));
+    const QByteArray written = readFile(WordMemory::PathFor(vocabulary));
+    QVERIFY(written.size() > 2 << 20);
+    QCOMPARE(written, memory.format());
+    WordMemory again;
+    QStringList problems;
+    QVERIFY(again.load(vocabulary, problems, error));
+    QCOMPARE(again.size(), 40000);
+    QVERIFY(again.save(vocabulary, error));
+    QCOMPARE(readFile(WordMemory::PathFor(vocabulary)), written);
 }
 
 QTEST_GUILESS_MAIN(TestMemory)
