@@ -1,6 +1,7 @@
 #include "core/wordmemory.h"
 
 #include "core/companionfile.h"
+#include "core/computertag.h"
 #include "core/engwriter.h"
 #include "core/filesystem.h"
 
@@ -147,7 +148,11 @@ bool parseReview(QByteArrayView text, Review& review) {
         review.helpUsed = false;
     else
         return false;
-    // The grade name that may follow is for the reader; it is worked out from the rest.
+    // The grade name that may follow is for the reader; it is worked out from the rest. The
+    // computer's mark comes last.
+    for (QByteArrayView part = nextPart(text, from); !part.isEmpty(); part = nextPart(text, from))
+        if (part.startsWith('@') && !(review.origin = ComputerTag::parse(part)))
+            return false;
     return true;
 }
 
@@ -155,11 +160,16 @@ QString formatReview(const Review& r) {
     return formatTime(r.when) + QLatin1Char(' ') + QLatin1Char(kKinds[std::clamp(r.kind, 0, 2)]) +
            QLatin1Char(' ') + QString::number(r.seconds) + QLatin1Char('/') +
            QString::number(r.timeLimit) + QLatin1String("s ") + QString::number(r.wrongKeys) +
-           QLatin1String(r.helpUsed ? "e aiuto " : "e - ") + GradeName(r.grade());
+           QLatin1String(r.helpUsed ? "e aiuto " : "e - ") + GradeName(r.grade()) +
+           (r.origin ? QLatin1Char(' ') + ComputerTag::format(r.origin) : QString());
 }
 
+// Reviews of one second made on two computers go in the order of their marks, so that both
+// computers write the same file.
 bool reviewBefore(const Review& a, const Review& b) {
-    return a.when != b.when ? a.when < b.when : a.kind < b.kind;
+    if (a.when != b.when)
+        return a.when < b.when;
+    return a.kind != b.kind ? a.kind < b.kind : a.origin < b.origin;
 }
 
 } // namespace
@@ -177,7 +187,8 @@ QString WordMemory::Key(const QString& english, const QString& myLanguage) {
 }
 
 WordMemory::WordMemory(double desiredRetention)
-    : m_scheduler(desiredRetention), m_utcOffset(QDateTime::currentDateTime().offsetFromUtc()) {}
+    : m_scheduler(desiredRetention), m_utcOffset(QDateTime::currentDateTime().offsetFromUtc()),
+      m_origin(ComputerTag::local()) {}
 
 void WordMemory::setDesiredRetention(double retention) {
     m_scheduler = FsrsScheduler(retention);
@@ -275,6 +286,8 @@ void WordMemory::record(const VocabularyEntry& entry, const Review& review) {
     record.english = entry.english;
     record.myLanguage = entry.myLanguage;
     record.reviews = {review};
+    if (!review.origin)
+        record.reviews.front().origin = m_origin;
     m_dropped.remove(Key(entry.english, entry.myLanguage));
     add(std::move(record));
     m_changed = true;
@@ -442,12 +455,16 @@ bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QSt
     other.m_utcOffset = m_utcOffset;
     if (!other.load(vocabularyPath, problems, error))
         return false;
+    mergeFrom(other);
+    return true;
+}
+
+void WordMemory::mergeFrom(const WordMemory& other) {
     for (const WordRecord& w : other.m_words) {
         m_dropped.remove(Key(w.english, w.myLanguage));
         add(w);
         m_changed = true;
     }
-    return true;
 }
 
 bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem& fs) {

@@ -22,6 +22,9 @@ struct Review {
     int timeLimit = 10;
     int wrongKeys = 0;
     bool helpUsed = false;
+    // The computer it was made on (ComputerTag), so that two computers sharing the file keep
+    // both of two reviews made in the same second; zero in files written before.
+    quint32 origin = 0;
 
     AnswerFacts facts() const { return {helpUsed, wrongKeys, seconds, timeLimit}; }
     ReviewGrade grade() const { return GradeAnswer(facts()); }
@@ -51,7 +54,8 @@ struct WordRecord {
 // back; the rest is worked out again, so a changed retention applies to every word at once.
 class WordMemory {
 public:
-    static constexpr int kVersion = 1;
+    // Version 2 marks each review with its computer; files of version 1 are read as they are.
+    static constexpr int kVersion = 2;
     // "lista.eng" -> "lista.ripasso", beside the file a link points to.
     static QString PathFor(const QString& vocabularyPath);
     static QString Key(const QString& english, const QString& myLanguage);
@@ -78,7 +82,11 @@ public:
     // Words first reviewed on the day of `now`.
     int newOnDay(qint64 now) const;
 
+    // A review without a computer's mark gets the one of this memory (ComputerTag::local()
+    // unless a test set another).
     void record(const VocabularyEntry& entry, const Review& review);
+    void setOrigin(quint32 tag) { m_origin = tag; }
+    quint32 origin() const { return m_origin; }
     // The editor changed a word's texts: its memory goes with it (merged with any memory the
     // new texts had).
     void rename(const VocabularyEntry& from, const VocabularyEntry& to);
@@ -101,6 +109,9 @@ public:
     // Adds the reviews of the file beside that vocabulary to those held (a word held by both
     // keeps the reviews of both), as load reports; the words held stay.
     bool merge(const QString& vocabularyPath, QStringList& problems, QString& error);
+    // Adds the reviews of another memory (a conflict copy read from a synced folder): a review
+    // both hold is kept once.
+    void mergeFrom(const WordMemory& other);
     // Writes the file beside the vocabulary, with what another window wrote there since it was
     // read: reviews of both are kept, a word deleted here stays deleted. Nothing is written for
     // a memory that is empty and has no file.
@@ -118,4 +129,5 @@ private:
     QSet<QString> m_dropped; // deleted here since the file was read
     bool m_changed = false;
     quint64 m_revision = 0;
+    quint32 m_origin;
 };

@@ -1,0 +1,266 @@
+#include "core/conflictmerger.h"
+
+#include "core/backupstore.h"
+#include "core/engreader.h"
+#include "core/engwriter.h"
+#include "core/logmerge.h"
+#include "core/testlog.h"
+#include "core/versionhistory.h"
+#include "core/wordmemory.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr qint64 kMaxCompanionBytes = 256 * 1024 * 1024;
+const QString kMergedList = QStringLiteral("unite.txt");
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QByteArray hashOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+qint64 reviewCount(const WordMemory& memory) {
+    qint64 n = 0;
+    for (int i = 0; i < memory.size(); ++i)
+        n += memory.word(i).reviews.size();
+    return n;
+}
+
+qsizetype lineCount(const QByteArray& bytes) {
+    qsizetype n = bytes.count('\n');
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        ++n;
+    return n;
+}
+
+QString counted(qint64 n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
+}
+} // namespace
+
+ConflictMerger::ConflictMerger(QString backupRoot, FileSystem& fs)
+    : m_backupRoot(std::move(backupRoot)), m_fs(fs) {}
+
+QVector<ConflictCopy> ConflictMerger::copiesOf(const QString& vocabularyPath) {
+    return ConflictCopies::of(vocabularyPath) +
+           ConflictCopies::of(WordMemory::PathFor(vocabularyPath)) +
+           ConflictCopies::of(TestLogPath(vocabularyPath));
+}
+
+bool ConflictMerger::hasCopies(const QString& vocabularyPath) {
+    return !copiesOf(vocabularyPath).isEmpty();
+}
+
+QString ConflictMerger::mergedCopiesFolder(const QString& vocabularyPath) const {
+    return BackupStore(m_backupRoot).folderFor(vocabularyPath) + QStringLiteral("/conflitti");
+}
+
+QString ConflictMerger::versionsFolder(const QString& vocabularyPath) const {
+    return BackupStore(m_backupRoot).folderFor(vocabularyPath) + QStringLiteral("/versioni");
+}
+
+void ConflictMerger::noteRead(const QString& vocabularyPath, const QByteArray& bytes) {
+    VersionHistory(versionsFolder(vocabularyPath)).noteRead(bytes);
+}
+
+void ConflictMerger::noteWritten(const QString& vocabularyPath, const QByteArray& bytes) {
+    VersionHistory(versionsFolder(vocabularyPath)).noteWritten(bytes);
+}
+
+bool ConflictMerger::alreadyMerged(const QString& vocabularyPath, const QByteArray& bytes) const {
+    QFile list(mergedCopiesFolder(vocabularyPath) + QLatin1Char('/') + kMergedList);
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    return list.readAll().split('\n').contains(hashOf(bytes));
+}
+
+void ConflictMerger::putAway(const QString& vocabularyPath, const ConflictCopy& copy,
+                             const QByteArray& bytes, Report& report) {
+    const QString folder = mergedCopiesFolder(vocabularyPath);
+    const QString name = QFileInfo(copy.path).fileName();
+    QString reason;
+    if (!MakePrivateFolders(folder) ||
+        !WriteWholeFile(folder + QLatin1Char('/') + name, bytes, reason, m_fs, nullptr,
+                        ModeForFilesOf(vocabularyPath))) {
+        // Not kept anywhere else: it stays where it is, and its merge is noted so that it is
+        // not merged again.
+        report.problems << QStringLiteral("La copia in conflitto %1 è stata unita, ma non si è "
+                                          "potuta conservare tra le copie: resta dov'è.")
+                               .arg(shown(copy.path));
+    } else if (m_fs.unlink(QFile::encodeName(copy.path).constData()) != 0) {
+        report.problems << QStringLiteral("La copia in conflitto %1 è stata unita, ma non si può "
+                                          "togliere (%2): si può cancellare a mano.")
+                               .arg(shown(copy.path), SystemErrorText(errno));
+    } else {
+        return;
+    }
+    if (!MakePrivateFolders(folder))
+        return;
+    QFile list(folder + QLatin1Char('/') + kMergedList);
+    if (list.open(QIODevice::WriteOnly | QIODevice::Append))
+        list.write(hashOf(bytes) + '\n');
+}
+
+ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, WordMemory* held,
+                                                const EntryMerge::Chooser& choose) {
+    Report report;
+    struct Found {
+        ConflictCopy copy;
+        QByteArray bytes;
+    };
+    // Read first: a copy that cannot be read is left alone.
+    auto readCopies = [&](const QString& path) {
+        QVector<Found> found;
+        for (const ConflictCopy& copy : ConflictCopies::of(path)) {
+            Found f{copy, {}};
+            QString reason;
+            if (!ReadWholeFile(copy.path, kMaxCompanionBytes, f.bytes, reason)) {
+                report.problems << QStringLiteral("La copia in conflitto %1 non si può leggere: %2")
+                                       .arg(shown(copy.path), reason);
+                continue;
+            }
+            if (alreadyMerged(vocabularyPath, f.bytes)) {
+                // Merged before but not taken away: nothing new in it.
+                continue;
+            }
+            found.append(f);
+        }
+        return found;
+    };
+
+    // The memory: reviews of every copy, then one save, then the copies go.
+    const QString memoryPath = WordMemory::PathFor(vocabularyPath);
+    if (const QVector<Found> copies = readCopies(memoryPath); !copies.isEmpty()) {
+        WordMemory own;
+        WordMemory* memory = held;
+        QStringList problems;
+        QString error;
+        if (!memory) {
+            memory = &own;
+            if (!own.load(vocabularyPath, problems, error))
+                report.problems << error;
+        }
+        if (error.isEmpty()) {
+            QVector<Found> taken;
+            QStringList lines;
+            for (const Found& f : copies) {
+                WordMemory other;
+                QStringList copyProblems;
+                if (!other.parse(f.bytes, copyProblems)) {
+                    report.problems << QStringLiteral("La copia in conflitto %1 non si può "
+                                                      "leggere: %2")
+                                           .arg(shown(f.copy.path), copyProblems.join(u' '));
+                    continue;
+                }
+                const qint64 before = reviewCount(*memory);
+                memory->mergeFrom(other);
+                lines << QStringLiteral("%1: %2.").arg(
+                    shown(f.copy.path),
+                    counted(reviewCount(*memory) - before, "ripasso aggiunto", "ripassi aggiunti"));
+                taken.append(f);
+            }
+            if (!taken.isEmpty()) {
+                if (!memory->save(vocabularyPath, error, m_fs)) {
+                    report.problems << error;
+                } else {
+                    report.memoryWritten = true;
+                    report.merged << lines;
+                    for (const Found& f : taken)
+                        putAway(vocabularyPath, f.copy, f.bytes, report);
+                }
+            }
+        }
+    }
+
+    // The log: lines of every copy after those of the file, each once.
+    const QString logPath = TestLogPath(vocabularyPath);
+    if (const QVector<Found> copies = readCopies(logPath); !copies.isEmpty()) {
+        QByteArray log;
+        QString reason;
+        if (QFileInfo::exists(logPath) &&
+            !ReadWholeFile(logPath, kMaxCompanionBytes, log, reason)) {
+            report.problems
+                << QStringLiteral("Il file %1 non si può leggere: %2").arg(shown(logPath), reason);
+        } else {
+            QStringList lines;
+            for (const Found& f : copies) {
+                const qsizetype before = lineCount(log);
+                log = MergeTestLogBytes(log, f.bytes);
+                lines << QStringLiteral("%1: %2.").arg(shown(f.copy.path),
+                                                       counted(lineCount(log) - before,
+                                                               "riga del registro aggiunta",
+                                                               "righe del registro aggiunte"));
+            }
+            if (!WriteWholeFile(logPath, log, reason, m_fs, nullptr,
+                                ModeForFilesOf(vocabularyPath))) {
+                report.problems << QStringLiteral("Il file %1 non è stato salvato: %2")
+                                       .arg(shown(logPath), reason);
+            } else {
+                report.logWritten = true;
+                report.merged << lines;
+                for (const Found& f : copies)
+                    putAway(vocabularyPath, f.copy, f.bytes, report);
+            }
+        }
+    }
+
+    // The vocabulary: each copy against the version both sides started from.
+    if (const QVector<Found> copies = readCopies(vocabularyPath); !copies.isEmpty()) {
+        QByteArray file;
+        QString reason;
+        if (!ReadWholeFile(vocabularyPath, kMaxEngFileBytes, file, reason)) {
+            report.problems << QStringLiteral("Il file %1 non si può leggere: %2")
+                                   .arg(shown(vocabularyPath), reason);
+            return report;
+        }
+        VersionHistory history(versionsFolder(vocabularyPath));
+        const EngReadResult read = ParseEngBytes(file);
+        QVector<VocabularyEntry> entries = read.entries;
+        QByteArray current = file;
+        QStringList lines;
+        for (const Found& f : copies) {
+            const EngReadResult theirs = ParseEngBytes(f.bytes);
+            const EngReadResult base = ParseEngBytes(history.baseFor(current, f.bytes));
+            EntryMergeSummary summary;
+            entries = EntryMerge::merge(base.entries, entries, theirs.entries, choose, &summary);
+            report.entries.added += summary.added;
+            report.entries.deleted += summary.deleted;
+            report.entries.changed += summary.changed;
+            report.entries.chosen += summary.chosen;
+            report.entries.keptBoth += summary.keptBoth;
+            lines << QStringLiteral("%1: %2.").arg(shown(f.copy.path), summary.text());
+            current = FormatEngFile(entries, read.countryCode.value_or(0),
+                                    ChooseWriteEncoding(entries, read.encoding));
+        }
+        if (entries.size() > kMaxEntries) {
+            report.problems << QStringLiteral("Unendo le copie in conflitto, %1 avrebbe più di %2 "
+                                              "voci: non è stato cambiato.")
+                                   .arg(shown(vocabularyPath))
+                                   .arg(kMaxEntries);
+            return report;
+        }
+        const QString overlong = FindOverlongText(entries);
+        if (!overlong.isEmpty()) {
+            report.problems << overlong;
+            return report;
+        }
+        if (current != file && !WriteWholeFile(vocabularyPath, current, reason, m_fs, nullptr,
+                                               ModeForFilesOf(vocabularyPath))) {
+            report.problems << QStringLiteral("Il file %1 non è stato salvato: %2")
+                                   .arg(shown(vocabularyPath), reason);
+            return report;
+        }
+        report.vocabularyWritten = current != file;
+        history.noteWritten(current);
+        report.merged << lines;
+        for (const Found& f : copies)
+            putAway(vocabularyPath, f.copy, f.bytes, report);
+    }
+    return report;
+}

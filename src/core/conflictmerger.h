@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/conflictcopies.h"
+#include "core/entrymerge.h"
+#include "core/filesystem.h"
+
+#include <QString>
+#include <QStringList>
+
+class WordMemory;
+
+// Puts back together what a synced folder split: the conflict copies of a vocabulary, of its
+// memory and of its log are merged into the files themselves (reviews and log lines of both
+// sides each once, entries against the version both sides started from), the files are
+// written, and only then is each copy taken away, into the vocabulary's copies, where it stays.
+class ConflictMerger {
+public:
+    struct Report {
+        QStringList merged;   // one line per copy merged, Italian, saying what it brought
+        QStringList problems; // copies that could not be read, merged or taken away, Italian
+        bool vocabularyWritten = false;
+        bool memoryWritten = false;
+        bool logWritten = false;
+        EntryMergeSummary entries;
+        bool isEmpty() const { return merged.isEmpty() && problems.isEmpty(); }
+    };
+
+    // backupRoot: where the copies of the vocabularies go, as BackupStore takes it.
+    explicit ConflictMerger(QString backupRoot = {}, FileSystem& fs = FileSystem::system());
+
+    // Whether any conflict copy of the vocabulary, its memory or its log lies beside them.
+    static bool hasCopies(const QString& vocabularyPath);
+    static QVector<ConflictCopy> copiesOf(const QString& vocabularyPath);
+
+    // Merges every conflict copy there is. `memory` is the memory the program holds for that
+    // vocabulary, or nullptr to work on the file alone; it takes in the copies' reviews and is
+    // saved. `choose` answers for entries changed in two ways (keeping both when not given).
+    Report mergeAll(const QString& vocabularyPath, WordMemory* memory,
+                    const EntryMerge::Chooser& choose = {});
+
+    // The version read from the vocabulary's file, or written to it: the versions a later merge
+    // of a conflict copy looks for the one both sides started from.
+    void noteRead(const QString& vocabularyPath, const QByteArray& bytes);
+    void noteWritten(const QString& vocabularyPath, const QByteArray& bytes);
+
+    // Where the copies merged go, and the versions kept.
+    QString mergedCopiesFolder(const QString& vocabularyPath) const;
+    QString versionsFolder(const QString& vocabularyPath) const;
+
+private:
+    bool alreadyMerged(const QString& vocabularyPath, const QByteArray& bytes) const;
+    // The copy is kept in the copies folder and removed from beside the file.
+    void putAway(const QString& vocabularyPath, const ConflictCopy& copy, const QByteArray& bytes,
+                 Report& report);
+
+    QString m_backupRoot;
+    FileSystem& m_fs;
+};

@@ -1,0 +1,151 @@
+#include "core/versionhistory.h"
+
+#include "core/engreader.h"
+#include "core/engwriter.h"
+#include "core/filesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+// "000042-w.eng": numbered in the order they were seen, never by the clock, which two
+// computers do not agree on and which may go back.
+const QRegularExpression& versionName() {
+    static const QRegularExpression re(QStringLiteral(R"(^(\d{6})-([rw])\.eng$)"));
+    return re;
+}
+
+QByteArray readAll(const QString& path) {
+    QByteArray bytes;
+    QString reason;
+    ReadWholeFile(path, kMaxEngFileBytes, bytes, reason);
+    return bytes;
+}
+
+QString entryKey(const VocabularyEntry& e) {
+    return e.lesson + QLatin1Char('\x1f') + e.criticalFlag + QLatin1Char('\x1f') + e.english +
+           QLatin1Char('\x1f') + e.myLanguage;
+}
+
+// Every entry counted, with its lesson and mark.
+QHash<QString, int> tally(const QByteArray& bytes) {
+    QHash<QString, int> counts;
+    for (const VocabularyEntry& e : ParseEngBytes(bytes).entries)
+        ++counts[entryKey(e)];
+    return counts;
+}
+
+// Whether `later` shows a change that `version` made to `before`: an entry it added or changed
+// (more of it than before), or one it deleted (fewer).
+bool showsChanges(const QByteArray& before, const QByteArray& version, const QByteArray& later) {
+    const QHash<QString, int> b = tally(before), v = tally(version), l = tally(later);
+    QSet<QString> keys;
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        keys.insert(it.key());
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        keys.insert(it.key());
+    for (const QString& key : keys) {
+        const int was = b.value(key), made = v.value(key), now = l.value(key);
+        if (made > was && now > was)
+            return true;
+        if (made < was && now < was)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+VersionHistory::VersionHistory(QString folder) : m_folder(std::move(folder)) {}
+
+QVector<VersionHistory::Version> VersionHistory::versions() const {
+    QVector<Version> found;
+    const QDir dir(m_folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.eng")}, QDir::Files, QDir::Name)) {
+        const auto m = versionName().match(name);
+        if (m.hasMatch())
+            found.append({dir.filePath(name), m.captured(2) == QLatin1String("w")});
+    }
+    return found;
+}
+
+bool VersionHistory::noteRead(const QByteArray& bytes) {
+    return note(bytes, false);
+}
+
+bool VersionHistory::noteWritten(const QByteArray& bytes) {
+    return note(bytes, true);
+}
+
+bool VersionHistory::note(const QByteArray& bytes, bool writtenHere) {
+    if (m_folder.isEmpty())
+        return false;
+    QVector<Version> all = versions();
+    // A version read back that was written here stays ours; one seen again is the newest.
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        if (QFileInfo(all[i].path).size() != bytes.size() || readAll(all[i].path) != bytes)
+            continue;
+        writtenHere = writtenHere || all[i].writtenHere;
+        if (i == all.size() - 1 && all[i].writtenHere == writtenHere)
+            return true;
+        QFile::remove(all[i].path);
+        all.removeAt(i);
+        break;
+    }
+    if (!MakePrivateFolders(m_folder))
+        return false;
+    int next = 1;
+    if (!all.isEmpty())
+        next = versionName().match(QFileInfo(all.back().path).fileName()).captured(1).toInt() + 1;
+    const QString path = QDir(m_folder).filePath(QStringLiteral("%1-%2.eng")
+                                                     .arg(next, 6, 10, QLatin1Char('0'))
+                                                     .arg(writtenHere ? 'w' : 'r'));
+    QString reason;
+    // As private as the copies beside it.
+    if (!WriteWholeFile(path, bytes, reason, FileSystem::system(), nullptr, 0600))
+        return false;
+    all.append({path, writtenHere});
+    for (qsizetype i = 0; i + kKept < all.size(); ++i)
+        QFile::remove(all[i].path);
+    return true;
+}
+
+QByteArray VersionHistory::baseFor(const QByteArray& one, const QByteArray& two) const {
+    const QVector<Version> all = versions();
+    QVector<QByteArray> bytes;
+    bytes.reserve(all.size());
+    for (const Version& v : all)
+        bytes.append(readAll(v.path));
+    // The newest of the two that was written here; the other one came from elsewhere.
+    qsizetype own = -1;
+    QByteArray other;
+    for (qsizetype i = all.size() - 1; i >= 0 && own < 0; --i) {
+        if (!all[i].writtenHere)
+            continue;
+        if (bytes[i] == one) {
+            own = i;
+            other = two;
+        } else if (bytes[i] == two) {
+            own = i;
+            other = one;
+        }
+    }
+    if (own < 0) {
+        for (qsizetype i = all.size() - 1; i >= 0; --i)
+            if (bytes[i] != one && bytes[i] != two)
+                return bytes[i];
+        return {};
+    }
+    for (qsizetype i = own - 1; i >= 0; --i) {
+        if (bytes[i] == one || bytes[i] == two)
+            continue;
+        // A version that came from elsewhere was there; one written here, if the other side
+        // took up what it changed.
+        if (!all[i].writtenHere || i == 0 || showsChanges(bytes[i - 1], bytes[i], other))
+            return bytes[i];
+    }
+    return {};
+}
