@@ -267,7 +267,7 @@ void TestMemory::roundTripIsExact() {
     memory.record(word("house", "casa"), {at(2), 2, 12, 14, 1, true});
     memory.record(word("tab\there \\ too", "riga\nnuova àèì"), {at(1), 1, 3, 10, 2, false});
     const QByteArray bytes = memory.format();
-    QVERIFY(bytes.startsWith("Quarvelo ripasso 1\n"));
+    QVERIFY(bytes.startsWith("Quarvelo ripasso 2\n"));
     QVERIFY(bytes.contains("house\tcasa\t"));
     QVERIFY(bytes.contains("2026-12-24T10:00:00Z A 12/14s 1e aiuto ancora"));
 
@@ -310,7 +310,8 @@ void TestMemory::damagedLineCostsOnlyThatLine() {
 void TestMemory::refusesAnUnknownVersion() {
     QTemporaryDir dir;
     const QString vocabulary = dir.filePath("lista.eng");
-    const QByteArray later = "Quarvelo ripasso 2\nwhatever comes later\n";
+    const QByteArray later = "Quarvelo ripasso " + QByteArray::number(WordMemory::kVersion + 1) +
+                             "\nwhatever comes later\n";
     QVERIFY(writeFile(WordMemory::PathFor(vocabulary), later));
     WordMemory memory;
     QStringList problems;

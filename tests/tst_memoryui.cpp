@@ -108,7 +108,7 @@ void TstMemoryUi::writesTheMemoryWithTheVocabulary() {
     dialogs->paths.enqueue(path);
     QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
     const QByteArray memory = readFile(WordMemory::PathFor(path));
-    QVERIFY(memory.startsWith("Quarvelo ripasso 1\n"));
+    QVERIFY(memory.startsWith("Quarvelo ripasso 2\n"));
     QVERIFY(memory.contains("\nhouse\tcasa\t"));
     QVERIFY(!memory.contains("dog"));
 }
@@ -204,7 +204,7 @@ void TstMemoryUi::editsCarryTheMemory() {
     VocabularyList list;
     list.setEntries(entriesOf({"01|hose|tubo", "01|dog|cane", "02|dog|cane", "01|cat|gatto"}));
     WordMemory memory;
-    const Review r{QDateTime::currentSecsSinceEpoch(), 0, 5, 10, 0, false};
+    const Review r{QDateTime::currentSecsSinceEpoch(), 0, 5, 10, 0, false, memory.origin()};
     for (int p : {1, 2, 4})
         memory.record(list.at(p), r);
     const VocabularyEntry hose = list.at(1), dog = list.at(2), cat = list.at(4);
