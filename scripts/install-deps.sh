@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libespeak-ng-dev espeak-ng-data flite1-dev
     libbenchmark-dev fonts-dejavu-core
+    # two real sync daemons on 127.0.0.1, for the test of two computers sharing a vocabulary
+    syncthing
     desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 if [ "${1:-}" = --sanitize ]; then

@@ -73,6 +73,22 @@ void ConflictMerger::noteWritten(const QString& vocabularyPath, const QByteArray
     VersionHistory(versionsFolder(vocabularyPath)).noteWritten(bytes);
 }
 
+QVector<VocabularyEntry> ConflictMerger::mergeReplaced(const QByteArray& read,
+                                                       const QVector<VocabularyEntry>& held,
+                                                       const QByteArray& onDisk,
+                                                       const EntryMerge::Chooser& choose,
+                                                       EntryMergeSummary* summary) {
+    return EntryMerge::merge(ParseEngBytes(read).entries, held, ParseEngBytes(onDisk).entries,
+                             choose, summary);
+}
+
+bool ConflictMerger::sameEntries(const QByteArray& read, const QByteArray& onDisk) {
+    if (read == onDisk)
+        return true;
+    const EngReadResult a = ParseEngBytes(read), b = ParseEngBytes(onDisk);
+    return a.entries == b.entries && a.countryCode == b.countryCode;
+}
+
 bool ConflictMerger::alreadyMerged(const QString& vocabularyPath, const QByteArray& bytes) const {
     QFile list(mergedCopiesFolder(vocabularyPath) + QLatin1Char('/') + kMergedList);
     if (!list.open(QIODevice::ReadOnly))

@@ -43,6 +43,18 @@ public:
     void noteRead(const QString& vocabularyPath, const QByteArray& bytes);
     void noteWritten(const QString& vocabularyPath, const QByteArray& bytes);
 
+    // The vocabulary's file was replaced while it was open (a synced folder brought the other
+    // computer's version): the entries held merged with those of the file now there, against
+    // the version read.
+    static QVector<VocabularyEntry> mergeReplaced(const QByteArray& read,
+                                                  const QVector<VocabularyEntry>& held,
+                                                  const QByteArray& onDisk,
+                                                  const EntryMerge::Chooser& choose,
+                                                  EntryMergeSummary* summary = nullptr);
+    // Whether the file now there holds the same entries and country as the version read, only
+    // written again (by the other computer saving its reviews and log lines).
+    static bool sameEntries(const QByteArray& read, const QByteArray& onDisk);
+
     // Where the copies merged go, and the versions kept.
     QString mergedCopiesFolder(const QString& vocabularyPath) const;
     QString versionsFolder(const QString& vocabularyPath) const;
