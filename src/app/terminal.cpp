@@ -2,6 +2,7 @@
 
 #include "core/backupstore.h"
 #include "core/filesystem.h"
+#include "core/studyfiles.h"
 #include "core/testlog.h"
 #include "core/wordmemory.h"
 
@@ -66,9 +67,9 @@ bool CheckOutputIsNotInput(const QString& in, const QString& out) {
     // The files that go with IN hold what its windows recorded; a vocabulary written there
     // would cost the student the tests' history or the memory of the words.
     const QString companion =
-        IsSameFile(TestLogPath(in), out)           ? QStringLiteral("la storia delle prove")
-        : IsSameFile(WordMemory::PathFor(in), out) ? QStringLiteral("il file di ripasso")
-                                                   : QString();
+        IsSameFile(StudyFiles::logPathFor(in), out)      ? QStringLiteral("la storia delle prove")
+        : IsSameFile(StudyFiles::memoryPathFor(in), out) ? QStringLiteral("il file di ripasso")
+                                                         : QString();
     if (companion.isEmpty())
         return true;
     PrintError(QStringLiteral("%1 è %2 di %3: il programma non lo sostituisce. Non è stato "
@@ -99,30 +100,27 @@ bool CheckEmptyResultKeepsOutput(const QString& out, bool outHasEntries) {
 bool ReplaceKeepingACopy(const QString& out, const QString& copyExtension,
                          const std::function<bool(QString& error, WriteReport& report)>& write) {
     BackupStore backups;
-    QString error;
-    const QString copy = backups.keepPrevious(out, error, copyExtension);
-    if (!error.isEmpty()) {
-        PrintError(error + QStringLiteral("\nIl file %1 non è stato scritto: senza una copia di "
-                                          "sicurezza il programma non lo sostituisce.")
-                               .arg(QDir::toNativeSeparators(out)));
+    const Replacement done = ReplaceKeepingACopy(
+        backups, out, copyExtension,
+        [&](const QString& error) {
+            PrintError(error + QStringLiteral("\nIl file %1 non è stato scritto: senza una copia "
+                                              "di sicurezza il programma non lo sostituisce.")
+                                   .arg(QDir::toNativeSeparators(out)));
+            return false;
+        },
+        write);
+    if (done.refusedWithoutCopy)
         return false;
-    }
-    WriteReport report;
-    if (!write(error, report)) {
-        if (report.oldFileKept) {
-            backups.discard(copy);
-        } else {
-            backups.confirm(copy);
-            if (!copy.isEmpty())
-                error += QStringLiteral("\nLa versione precedente è conservata in\n%1")
-                             .arg(QDir::toNativeSeparators(copy));
-        }
+    if (!done.written) {
+        QString error = done.error;
+        if (!done.copy.isEmpty())
+            error += QStringLiteral("\nLa versione precedente è conservata in\n%1")
+                         .arg(QDir::toNativeSeparators(done.copy));
         PrintError(error);
         return false;
     }
-    backups.confirm(copy);
-    if (!report.warning.isEmpty())
-        PrintError(report.warning);
+    if (!done.report.warning.isEmpty())
+        PrintError(done.report.warning);
     return true;
 }
 

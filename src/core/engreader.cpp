@@ -311,10 +311,17 @@ EngReadResult ParseEngBytes(const QByteArray& bytes, const std::function<void()>
 
 bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
                  const std::function<void()>& yield) {
+    return ReadEngFile(path, result, error, yield, nullptr);
+}
+
+bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
+                 const std::function<void()>& yield, QByteArray* bytesRead) {
     QByteArray bytes;
     QString reason;
     if (ReadWholeFile(path, kMaxEngFileBytes, bytes, reason)) {
         result = ParseEngBytes(bytes, yield);
+        if (bytesRead)
+            *bytesRead = std::move(bytes);
         return true;
     }
     error = QStringLiteral("Impossibile aprire il file\r\n%1\r\n%2")

@@ -68,6 +68,10 @@ inline constexpr qint64 kMaxEngFileBytes = 64 * 1024 * 1024;
 // naming the file; `result` is then untouched.
 bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
                  const std::function<void()>& yield = {});
+// The same, leaving in bytesRead the bytes the reading found in the file, so that a stamp of
+// what was read needs no second reading.
+bool ReadEngFile(const QString& path, EngReadResult& result, QString& error,
+                 const std::function<void()>& yield, QByteArray* bytesRead);
 
 // The message shown when a file holds more entries than the list can take.
 QString TooManyEntriesMessage(const QString& path);

@@ -398,7 +398,8 @@ QByteArray FormatEngFile(const QVector<VocabularyEntry>& entries, int countryCod
 }
 
 bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
-                  EngEncoding encoding, QString& error, FileSystem& fs, WriteReport* report) {
+                  EngEncoding encoding, QString& error, FileSystem& fs, WriteReport* report,
+                  QByteArray* bytes) {
     const QFileInfo target = replacedFile(path);
     const bool existed = target.exists();
     WriteReport own;
@@ -416,7 +417,10 @@ bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, 
     if (!overlong.isEmpty())
         return fail(overlong + QStringLiteral("\r\nNon è stato scritto nulla."));
     QString reason;
-    if (WriteWholeFile(path, FormatEngFile(entries, countryCode, encoding), reason, fs, &outcome))
+    const QByteArray formatted = FormatEngFile(entries, countryCode, encoding);
+    if (bytes)
+        *bytes = formatted;
+    if (WriteWholeFile(path, formatted, reason, fs, &outcome))
         return true;
     return fail(reason);
 }

@@ -56,10 +56,11 @@ struct WriteReport {
 // entry, when the existing file is not a plain file (a folder, a pipe, a device), or when it is
 // read-only: no write permission for anybody, or none for this user. On failure returns false
 // and sets error to an Italian message naming the file and the reason; unless the message says
-// otherwise, any existing file is then unchanged. All file operations go through fs.
+// otherwise, any existing file is then unchanged. All file operations go through fs. The bytes
+// meant for the file are left in *bytes when given, whether or not they were written.
 bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
                   EngEncoding encoding, QString& error, FileSystem& fs = FileSystem::system(),
-                  WriteReport* report = nullptr);
+                  WriteReport* report = nullptr, QByteArray* bytes = nullptr);
 
 // The safe replacement WriteEngFile makes, for any bytes, with the same refusals: a hidden
 // temporary file beside path, synced and closed without an error before it takes the file's

@@ -5,13 +5,15 @@
 #include <QFileInfo>
 
 namespace {
+// Fast enough that a save of a full 64 MB file waits under a tenth of a second for it;
+// SHA-256 takes five times as long here, for a guard against accidents, not attacks.
+constexpr auto kHash = QCryptographicHash::Blake2b_256;
+
 QByteArray hashOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    // Fast enough that a save of a full 64 MB file waits under a tenth of a second for it;
-    // SHA-256 takes five times as long here, for a guard against accidents, not attacks.
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    QCryptographicHash hash(kHash);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return {};
     return hash.result();
@@ -28,6 +30,15 @@ FileStamp FileStamp::of(const QString& path) {
         return stamp;
     stamp.m_size = info.size();
     stamp.m_hash = hashOf(stamp.m_path);
+    return stamp;
+}
+
+FileStamp FileStamp::ofBytes(const QString& path, const QByteArray& bytes) {
+    FileStamp stamp;
+    stamp.m_path = QFileInfo(path).absoluteFilePath();
+    stamp.m_exists = true;
+    stamp.m_size = bytes.size();
+    stamp.m_hash = QCryptographicHash::hash(bytes, kHash);
     return stamp;
 }
 

@@ -15,6 +15,8 @@ public:
     // The file at path as it is now. A file that is missing, or that is not a plain readable
     // file, gives a stamp saying so.
     static FileStamp of(const QString& path);
+    // The file at path holding bytes, as just read or written: no reading of its own.
+    static FileStamp ofBytes(const QString& path, const QByteArray& bytes);
 
     bool isTaken() const { return !m_path.isEmpty(); }
     // The absolute path the stamp was taken of.

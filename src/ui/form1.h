@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/engformat.h"
+#include "core/studyfiles.h"
 #include "core/testlog.h"
 #include "core/vocabularylist.h"
+#include "ui/fileshell.h"
 #include "ui/panelshell.h"
 #include "ui/services.h"
 #include "ui/testwindowhost.h"
-#include "ui/vocabularyfileguard.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -30,8 +31,14 @@ class WordStatisticsWindow;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
-class Form1 : public QMainWindow, public PanelShell, public TestWindowHost {
+class Form1 : public QMainWindow, public PanelShell, public FileShell, public TestWindowHost {
     Q_OBJECT
+    // First, for what is declared after it: the files outlive the engine that records into
+    // their memory, and vocabularyPath stands for their path.
+    Services m_services;
+    VocabularyList m_list;
+    StudyFiles m_files;
+
 public:
     // Withheld: the file was changed by another program since it was read, and the student
     // chose not to replace it; nothing was written, and the work is still unsaved.
@@ -43,19 +50,19 @@ public:
     // The state of the main window beside what it shares with the panels (PanelShell).
     int soundsOn = 0; // -1 on, 0 off
     int countryCode = 0;
-    QString vocabularyPath;
+    // The file the vocabulary stands for (StudyFiles::path()); empty for one of no file yet.
+    const QString& vocabularyPath = m_files.path();
     QString lastFolder;
     QString saveDefaultName;
     int returnFlag = 0;
     QTime openedAt;
-    EngEncoding fileEncoding = EngEncoding::Windows1252;
 
     VocabularyList& vocabulary() override { return m_list; }
     Services& services() override { return m_services; }
 
     QAction* menu(const QString& name) const override { return m_actions.value(name); }
     QAction* button(int index) const override;
-    bool isSaveEnabled() const;
+    bool isSaveEnabled() const override;
     void setSaveEnabled(bool enabled) override;
 
     OptionsPanel* optionsPanel() const { return m_options; }
@@ -75,7 +82,7 @@ public:
     // The test window open now, if any.
     TestWindow* testWindow() const;
     // The history of tests of the current vocabulary.
-    TestLog& testLog() override { return m_testLog; }
+    TestLog& testLog() override { return m_files.log(); }
     // The line the closing of a test window adds to the log now.
     TestLogRecord CurrentLogRecord() const;
 
@@ -85,16 +92,20 @@ public:
 
     // Opens a vocabulary file as "Apri" does, without the dialog.
     bool OpenVocabularyFile(const QString& path);
-    // Opens a copy of a vocabulary in its stead: originalPath (empty when not known) is then
-    // the file held and watched, and the one the next save replaces.
-    bool OpenVocabularyCopy(const QString& copyPath, const QString& originalPath);
-    // Adds the memory of the words kept beside that vocabulary to the one held.
-    void MergeWordMemoryOf(const QString& path);
+    // What the commands of files need of the window (FileShell).
+    bool OpenVocabularyCopy(const QString& copyPath, const QString& originalPath) override;
+    void StartImportedVocabulary(std::optional<int> countryCode) override;
+    StudyFiles& files() override { return m_files; }
+    QWidget* dialogParent() override { return this; }
+    QString startFolder() const override;
+    void setLastFolder(const QString& folder) override;
+    int country() const override { return countryCode; }
+    bool isVocabularyOpen() const override;
     // The vocabulary is a new one, of no file yet: the first save asks for a name, tests go to
     // no log until then, and no file is held.
     void DetachFromFile();
-    // The lock and the check of the open vocabulary's file.
-    const VocabularyFileGuard& fileGuard() const { return m_fileGuard; }
+    // The lock and the check of the open vocabulary's file, with the rest of its files.
+    const StudyFiles& fileGuard() const { return m_files; }
 
     // Helpers every command shares.
     void CloseCurrentPanel();
@@ -120,7 +131,7 @@ public:
     // The one test engine of the run, shared by the three test windows.
     TestEngine& engine();
     // What the program remembers of each word, beside the vocabulary file (form1memory.cpp).
-    WordMemory& wordMemory() override { return *m_memory; }
+    WordMemory& wordMemory() override { return m_files.memory(); }
     // Import, export and the copies of earlier versions.
     VocabularyTransfer& transfer() { return *m_transfer; }
     // Inner size in pixels, the toolbar included.
@@ -189,18 +200,12 @@ private:
     void refreshUndoCommands();
     void followLogInHistory();
     void focusUnderTheFrames();
-    // The memory of the words (form1memory.cpp): wired once, read after a vocabulary was
-    // opened or started, written after it was saved. Problems are told, never fatal.
+    // The memory of the words (form1memory.cpp), wired once to the engine and the options
+    // panel; StudyFiles reads and writes it with the vocabulary.
     void setUpWordMemory();
-    void LoadWordMemory();
-    void SaveWordMemory();
-    void tellMemoryProblems(QStringList problems);
     // The charts of the reviews, under those of the tests in the chart window.
     void attachReviewCharts(QWidget* chartWindow);
 
-    Services m_services;
-    VocabularyList m_list;
-    std::unique_ptr<WordMemory> m_memory; // outlives the engine that records into it
     std::unique_ptr<TestEngine> m_engine;
     std::unique_ptr<VocabularyTransfer> m_transfer;
     QHash<QString, QAction*> m_actions;
@@ -223,8 +228,5 @@ private:
     QPointer<TestWindow> m_testWindow;
     HistoryChart* m_chart = nullptr;
     WordStatisticsWindow* m_statistics = nullptr;
-    TestLog m_testLog;
-    VocabularyFileGuard m_fileGuard;
-    bool m_busy = false;  // a file is being read or written
     bool m_ended = false; // the exit sequence has run to its end
 };

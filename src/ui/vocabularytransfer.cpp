@@ -1,19 +1,20 @@
 #include "ui/vocabularytransfer.h"
 
 #include "core/importpreview.h"
-#include "core/testengine.h"
+#include "core/studyfiles.h"
 #include "core/vocabularyexport.h"
+#include "core/vocabularylist.h"
 #include "platform/dialogs.h"
-#include "ui/editorpanel.h"
-#include "ui/form1.h"
+#include "ui/fileshell.h"
 #include "ui/importdialog.h"
+#include "ui/panelshell.h"
 #include "ui/restoredialog.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 
-VocabularyTransfer::VocabularyTransfer(Form1& window) : m_window(window) {}
+VocabularyTransfer::VocabularyTransfer(PanelShell& panels, FileShell& shell)
+    : m_panels(panels), m_shell(shell) {}
 
 std::function<int(QDialog&)>& VocabularyTransfer::dialogRunner() {
     static std::function<int(QDialog&)> runner = [](QDialog& dialog) { return dialog.exec(); };
@@ -21,18 +22,9 @@ std::function<int(QDialog&)>& VocabularyTransfer::dialogRunner() {
 }
 
 namespace {
-// A vocabulary exists once Open, New or an import has run: "Apri" is then off for good.
-bool vocabularyIsOpen(Form1& w) {
-    return !w.menu(QStringLiteral("menuApri"))->isEnabled();
-}
-
-QString startFolder(Form1& w) {
-    return w.lastFolder.isEmpty() ? QDir::currentPath() : w.lastFolder;
-}
-
 // As every panel command does: whatever panel is open closes, the small frames hide.
-void closePanels(Form1& w) {
-    w.beginPanelCommand(Form1::NoPanel);
+void closePanels(PanelShell& w) {
+    w.beginPanelCommand(PanelShell::NoPanel);
 }
 
 // An import that ends without a word looks as if nothing happened: say what came in and what
@@ -52,9 +44,9 @@ void tellImported(Dialogs& dialogs, const ImportPreview& preview) {
 } // namespace
 
 bool VocabularyTransfer::replacingIsAccepted(const QString& what) {
-    if (!vocabularyIsOpen(m_window) || !m_window.isSaveEnabled())
+    if (!m_shell.isVocabularyOpen() || !m_shell.isSaveEnabled())
         return true;
-    const auto answer = m_window.services().dialogs.Message(
+    const auto answer = m_panels.services().dialogs.Message(
         QStringLiteral("%1 sostituisce il vocabolario aperto: le modifiche non salvate andranno "
                        "perse.\r\nContinuare?")
             .arg(what),
@@ -63,11 +55,11 @@ bool VocabularyTransfer::replacingIsAccepted(const QString& what) {
 }
 
 void VocabularyTransfer::ImportCommand() {
-    Form1& w = m_window;
+    PanelShell& w = m_panels;
     Dialogs& dialogs = w.services().dialogs;
     closePanels(w);
     const QString path = dialogs.OpenFile(
-        QStringLiteral("Scegli il file da importare"), startFolder(w),
+        QStringLiteral("Scegli il file da importare"), m_shell.startFolder(),
         QStringLiteral("Elenchi di vocaboli (*.csv *.tsv *.txt *.kvtml);;Tutti i file (*)"));
     if (path.trimmed().isEmpty())
         return;
@@ -78,9 +70,10 @@ void VocabularyTransfer::ImportCommand() {
                         Dialogs::Buttons::Ok);
         return;
     }
-    const bool open = vocabularyIsOpen(w);
+    const bool open = m_shell.isVocabularyOpen();
     ImportDialog dialog(preview, QFileInfo(path).fileName(), open,
-                        open ? w.vocabulary().entries() : QVector<VocabularyEntry>(), &w);
+                        open ? w.vocabulary().entries() : QVector<VocabularyEntry>(),
+                        m_shell.dialogParent());
     // A No to replacing the open vocabulary takes the student back to the choices made, not
     // out of the import: only Annulla leaves it.
     for (;;) {
@@ -103,39 +96,25 @@ void VocabularyTransfer::ImportCommand() {
     }
     // A new vocabulary, as Open would leave it: no file yet, so the first save asks for a name.
     list.setEntries(preview.entries());
-    // As after "Nuovo": tests go to no log until the first save names the file, and the
-    // editor's steps, which belong to the vocabulary that was open, cannot be taken back here.
-    w.DetachFromFile();
-    w.editorPanel()->forgetHistory();
-    if (preview.countryCode())
-        w.countryCode = *preview.countryCode();
-    w.fileEncoding = EngEncoding::Windows1252;
-    w.returnFlag = 0;
-    w.engine().StartPracticePeriod();
-    w.openedAt = QTime::currentTime();
-    w.ApplyCountry();
-    w.BuildLessonBoxes();
-    w.TallyLessons();
-    w.EnableVocabularyCommands();
-    w.ResetCommands();
+    m_shell.StartImportedVocabulary(preview.countryCode());
     tellImported(dialogs, preview);
 }
 
 void VocabularyTransfer::ExportCommand() {
-    Form1& w = m_window;
+    PanelShell& w = m_panels;
     Dialogs& dialogs = w.services().dialogs;
-    if (!vocabularyIsOpen(w))
+    if (!m_shell.isVocabularyOpen())
         return;
     closePanels(w);
     const QString title = QStringLiteral("Esportazione non riuscita");
-    const QString base = w.vocabularyPath.isEmpty()
-                             ? QStringLiteral("vocaboli")
-                             : QFileInfo(w.vocabularyPath).completeBaseName();
+    const QString vocabularyPath = m_shell.files().path();
+    const QString base = vocabularyPath.isEmpty() ? QStringLiteral("vocaboli")
+                                                  : QFileInfo(vocabularyPath).completeBaseName();
     const QString spreadsheet =
         QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
     QString filter;
-    QString path = dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"), startFolder(w),
-                                    base + QStringLiteral(".csv"),
+    QString path = dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"),
+                                    m_shell.startFolder(), base + QStringLiteral(".csv"),
                                     {QStringLiteral("File CSV (*.csv)"), spreadsheet,
                                      QStringLiteral("File TSV (*.tsv)"),
                                      QStringLiteral("File KVTML (*.kvtml)")},
@@ -159,7 +138,8 @@ void VocabularyTransfer::ExportCommand() {
         return;
     QString error;
     WriteReport report;
-    if (!WriteExportFile(path, w.vocabulary().entries(), w.countryCode, *format, error, &report)) {
+    if (!WriteExportFile(path, w.vocabulary().entries(), m_shell.country(), *format, error,
+                         &report)) {
         dialogs.Message(error, title, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return;
     }
@@ -175,10 +155,11 @@ void VocabularyTransfer::ExportCommand() {
 }
 
 void VocabularyTransfer::RestoreCommand() {
-    Form1& w = m_window;
+    PanelShell& w = m_panels;
     Dialogs& dialogs = w.services().dialogs;
     closePanels(w);
-    const QVector<BackupStore::Copy> copies = m_backups.allCopies();
+    StudyFiles& files = m_shell.files();
+    const QVector<BackupStore::Copy> copies = files.backups().allCopies();
     if (copies.isEmpty()) {
         dialogs.Message(QStringLiteral("Non c'è ancora nessuna copia: il programma ne conserva "
                                        "una ogni volta che un salvataggio sostituisce un file."),
@@ -186,7 +167,7 @@ void VocabularyTransfer::RestoreCommand() {
                         Dialogs::Buttons::Ok);
         return;
     }
-    RestoreDialog dialog(copies, &w);
+    RestoreDialog dialog(copies, m_shell.dialogParent());
     if (dialogRunner()(dialog) != QDialog::Accepted || dialog.chosen() < 0)
         return;
     const BackupStore::Copy& copy = copies.at(dialog.chosen());
@@ -196,37 +177,14 @@ void VocabularyTransfer::RestoreCommand() {
     // the tests to its log; that file is the one held. A copy that does not say where it came
     // from is never saved over itself: the save asks for a name.
     const QFileInfo original(copy.originalPath);
-    if (!w.OpenVocabularyCopy(copy.path, copy.originalPath.isEmpty() ? QString()
-                                                                     : original.absoluteFilePath()))
+    if (!m_shell.OpenVocabularyCopy(
+            copy.path, copy.originalPath.isEmpty() ? QString() : original.absoluteFilePath()))
         return;
-    w.vocabularyPath = copy.originalPath.isEmpty() ? QString() : original.absoluteFilePath();
-    w.testLog().setVocabularyPath(w.vocabularyPath);
-    w.MergeWordMemoryOf(w.vocabularyPath);
+    files.restoredFrom(copy.originalPath);
     // The dialogs start beside the original, or at home when its folder is gone: never in the
     // folder of copies, where a save would sit among them.
-    w.lastFolder = !copy.originalPath.isEmpty() && original.absoluteDir().exists()
-                       ? original.absolutePath()
-                       : QDir::homePath();
-    QDir::setCurrent(w.lastFolder);
+    m_shell.setLastFolder(!copy.originalPath.isEmpty() && original.absoluteDir().exists()
+                              ? original.absolutePath()
+                              : QDir::homePath());
     w.setSaveEnabled(true);
-}
-
-QString VocabularyTransfer::KeepBackup(const QString& path) {
-    QString error;
-    const QString copy = m_backups.keepPrevious(path, error);
-    if (!error.isEmpty() && !m_backupProblemTold) {
-        m_backupProblemTold = true;
-        m_window.services().dialogs.Message(
-            error + QStringLiteral("\r\nIl salvataggio continua; questo avviso non sarà ripetuto."),
-            QStringLiteral("Copia di sicurezza"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
-    }
-    return copy;
-}
-
-void VocabularyTransfer::ConfirmBackup(const QString& copy) {
-    m_backups.confirm(copy);
-}
-
-void VocabularyTransfer::DropBackup(const QString& copy) {
-    m_backups.discard(copy);
 }

@@ -1,33 +1,22 @@
 #pragma once
 
-#include "core/backupstore.h"
-
 #include <QString>
 #include <functional>
 
-class Form1;
+class FileShell;
+class PanelShell;
 class QDialog;
 
 // What the main window does to bring word lists in and out and to go back to an earlier
-// version: the commands "Importa…", "Esporta…" and "Ripristina copia…", and the copy every
-// save keeps of the file it replaces.
+// version: the commands "Importa…", "Esporta…" and "Ripristina copia…". The files and their
+// copies are the vocabulary's own (StudyFiles); this is what the window shows of them.
 class VocabularyTransfer {
 public:
-    explicit VocabularyTransfer(Form1& window);
+    VocabularyTransfer(PanelShell& panels, FileShell& shell);
 
     void ImportCommand();
     void ExportCommand();
     void RestoreCommand();
-
-    // Before a save replaces the file at path: keeps its previous version. A copy that cannot
-    // be made never stops the save; the student hears of it once per run.
-    QString KeepBackup(const QString& path);
-    // The save that KeepBackup prepared succeeded: the oldest copies past ten go.
-    void ConfirmBackup(const QString& copy);
-    // The save that KeepBackup prepared failed: its copy is not a version worth keeping.
-    void DropBackup(const QString& copy);
-
-    BackupStore& backups() { return m_backups; }
 
     // Runs a dialog and returns its result; tests answer the dialogs through it.
     static std::function<int(QDialog&)>& dialogRunner();
@@ -36,7 +25,6 @@ private:
     // Asks before the open vocabulary is replaced; true to go on.
     bool replacingIsAccepted(const QString& what);
 
-    Form1& m_window;
-    BackupStore m_backups;
-    bool m_backupProblemTold = false;
+    PanelShell& m_panels;
+    FileShell& m_shell;
 };

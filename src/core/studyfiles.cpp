@@ -1,0 +1,315 @@
+#include "core/studyfiles.h"
+
+#include "core/filesystem.h"
+#include "platform/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace {
+const QString kMemoryTitle = QStringLiteral("File di ripasso");
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// "quarvelo, processo 4242, su questo computer": enough to find the other window, or to see
+// that the program which had the file is on another computer sharing the folder.
+QString describe(const VocabularyLock::Holder& holder) {
+    if (holder.pid <= 0)
+        return {};
+    const QString where = holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()
+                              ? QStringLiteral("su questo computer")
+                              : QStringLiteral("sul computer %1").arg(holder.host);
+    const QString program =
+        holder.application.isEmpty() ? QString() : holder.application + QStringLiteral(", ");
+    return QStringLiteral(" (%1processo %2, %3)").arg(program, QString::number(holder.pid), where);
+}
+} // namespace
+
+Replacement
+ReplaceKeepingACopy(BackupStore& backups, const QString& out, const QString& copyExtension,
+                    const std::function<bool(const QString& error)>& goOnWithoutCopy,
+                    const std::function<bool(QString& error, WriteReport& report)>& write) {
+    Replacement done;
+    QString error;
+    done.copy = backups.keepPrevious(out, error, copyExtension);
+    if (!error.isEmpty() && !goOnWithoutCopy(error)) {
+        done.refusedWithoutCopy = true;
+        done.error = error;
+        return done;
+    }
+    done.written = write(done.error, done.report);
+    if (!done.written && done.report.oldFileKept) {
+        backups.discard(done.copy);
+        done.copy.clear();
+    } else {
+        backups.confirm(done.copy);
+    }
+    return done;
+}
+
+StudyFiles::StudyFiles(Dialogs& dialogs, BackupStore backups)
+    : m_dialogs(dialogs), m_backups(std::move(backups)) {}
+
+QString StudyFiles::memoryPathFor(const QString& vocabularyPath) {
+    return WordMemory::PathFor(vocabularyPath);
+}
+
+QString StudyFiles::logPathFor(const QString& vocabularyPath) {
+    return TestLogPath(vocabularyPath);
+}
+
+QString StudyFiles::lockPathFor(const QString& vocabularyPath) {
+    return VocabularyLock::lockPathFor(vocabularyPath);
+}
+
+// ---- opening ----
+
+bool StudyFiles::lockOrAsk(const QString& path, VocabularyLock& lock) {
+    // A folder where no lock can be made (read-only, full) still lets the file be read: the
+    // check before each save guards it all the same.
+    if (lock.hold(path) != VocabularyLock::Outcome::HeldElsewhere)
+        return true;
+    const auto answer = m_dialogs.Message(
+        QStringLiteral("Il file\r\n%1\r\nè già aperto in un altro programma%2.\r\n"
+                       "Aprirlo lo stesso? Se l'altro programma lo modifica, prima di "
+                       "salvare verrà chiesto che cosa fare.")
+            .arg(shown(path), describe(lock.holder())),
+        QStringLiteral("File già aperto"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    return answer == Dialogs::Button::Yes;
+}
+
+std::optional<EngReadResult> StudyFiles::open(const QString& path, const QString& heldPath,
+                                              const std::function<void()>& yield) {
+    // The lock taken here is dropped unadopted when the reading fails.
+    VocabularyLock lock;
+    const bool alreadyOurs = !heldPath.isEmpty() && m_lock.holds(heldPath);
+    if (!heldPath.isEmpty() && !alreadyOurs && !lockOrAsk(heldPath, lock))
+        return std::nullopt;
+    // The file held is the one read, but for a copy opened in its original's place: that
+    // original is then what a save replaces, and its stamp is taken of it as it is now.
+    const bool readsHeld = !heldPath.isEmpty() && QFileInfo(heldPath).absoluteFilePath() ==
+                                                      QFileInfo(path).absoluteFilePath();
+    FileStamp stamp = heldPath.isEmpty() || readsHeld ? FileStamp() : FileStamp::of(heldPath);
+
+    EngReadResult read;
+    QString error;
+    QByteArray bytes;
+    m_busy = true;
+    const bool ok = ReadEngFile(path, read, error, yield, &bytes);
+    m_busy = false;
+    if (!ok || read.tooManyEntries) {
+        m_dialogs.Message(ok ? TooManyEntriesMessage(path) : error, QString(), Dialogs::Icon::Error,
+                          Dialogs::Buttons::Ok);
+        return std::nullopt;
+    }
+    if (readsHeld)
+        stamp = FileStamp::ofBytes(heldPath, bytes);
+    bytes = {};
+    // Kept whole: the current folder may move to the file's folder, and a name given relative
+    // to the old one (from the command line) would then point elsewhere.
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_log.setVocabularyPath(m_path);
+    if (heldPath.isEmpty()) {
+        m_lock.release();
+        m_stamp = FileStamp();
+    } else {
+        if (!alreadyOurs)
+            m_lock = std::move(lock);
+        m_stamp = std::move(stamp);
+    }
+    m_encoding = read.encoding;
+
+    for (qsizetype i = 0; i < read.problems.size() && i < kLineMessages; ++i)
+        m_dialogs.Message(read.problems.at(i).messageText(), EngLineProblem::messageTitle(),
+                          Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    if (read.problemCount > kLineMessages)
+        m_dialogs.Message(SkippedLinesMessage(read.problemCount - kLineMessages, path),
+                          SkippedLinesTitle(), Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+    return read;
+}
+
+void StudyFiles::restoredFrom(const QString& originalPath) {
+    m_path = originalPath.isEmpty() ? QString() : QFileInfo(originalPath).absoluteFilePath();
+    m_log.setVocabularyPath(m_path);
+    mergeMemoryOf(m_path);
+}
+
+void StudyFiles::detach() {
+    m_path.clear();
+    m_log.setVocabularyPath(m_path);
+    m_lock.release();
+    m_stamp = FileStamp();
+    loadMemory();
+}
+
+void StudyFiles::loadMemory() {
+    QStringList problems;
+    QString error;
+    // The retention is already the one wanted (set up once, then followed), so each word is
+    // worked out once, as it is read.
+    m_memory.clear();
+    if (!m_memory.load(m_path, problems, error))
+        problems.prepend(error);
+    tellMemoryProblems(problems);
+}
+
+void StudyFiles::mergeMemoryOf(const QString& path) {
+    QStringList problems;
+    QString error;
+    if (!m_memory.merge(path, problems, error))
+        problems.prepend(error);
+    tellMemoryProblems(problems);
+}
+
+// The vocabulary is open whatever its memory says; the lines that could not be read are told
+// at once, in one box that still fits on the screen when the file is badly damaged.
+void StudyFiles::tellMemoryProblems(QStringList problems) {
+    constexpr int kLinesTold = 10;
+    if (problems.size() > kLinesTold) {
+        const qsizetype more = problems.size() - kLinesTold;
+        problems.resize(kLinesTold);
+        problems << QStringLiteral("... e altre %1 righe non leggibili.").arg(more);
+    }
+    if (!problems.isEmpty())
+        m_dialogs.Message(problems.join(QStringLiteral("\r\n")), kMemoryTitle,
+                          Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+}
+
+// ---- saving ----
+
+StudyFiles::Answer StudyFiles::beforeSave(const QString& path) {
+    if (!m_stamp.isTaken() || !IsSameFile(m_stamp.path(), path))
+        return Answer::Write;
+    const FileStamp::Change change = m_stamp.changeOnDisk();
+    if (change == FileStamp::Change::None)
+        return Answer::Write;
+    const QString what = change == FileStamp::Change::Gone
+                             ? QStringLiteral("è stato cancellato o spostato")
+                             : QStringLiteral("è stato modificato");
+    const int choice = m_dialogs.Choose(
+        QStringLiteral("Il file\r\n%1\r\n%2 da un altro programma dopo l'apertura.")
+            .arg(shown(path), what),
+        QStringLiteral("Attenzione !"), Dialogs::Icon::Warning,
+        {QStringLiteral("Sovrascrivi"), QStringLiteral("Salva con un altro nome"),
+         QStringLiteral("Annulla")},
+        1);
+    switch (choice) {
+    case 0:
+        return Answer::Write;
+    case 1:
+        return Answer::AnotherName;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+// That file is the one held and watched from now on. Its lock is taken if it can be; a file
+// another program has open is saved all the same, unlocked, since its next save asks in turn.
+void StudyFiles::written(const QString& path, const QByteArray& bytes) {
+    m_stamp = FileStamp::ofBytes(path, bytes);
+    if (!m_lock.holds(path))
+        m_lock.hold(path);
+}
+
+StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
+                                        const QVector<VocabularyEntry>& entries, int countryCode,
+                                        const std::function<QString()>& chooseOther) {
+    SaveReport report;
+    QString path = AppendEngExtension(chosen);
+    // A cancel here is not a cancelled dialog: the student saw that saving would cost
+    // someone's words, so even the exit keeps the work open rather than ending without it.
+    for (;;) {
+        const Answer answer = beforeSave(path);
+        if (answer == Answer::Write)
+            break;
+        if (answer == Answer::Cancel)
+            return report;
+        const QString other = chooseOther();
+        if (other.trimmed().isEmpty())
+            return report;
+        path = AppendEngExtension(other);
+    }
+    report.path = QFileInfo(path).absoluteFilePath();
+    const EngEncoding encoding = ChooseWriteEncoding(entries, m_encoding);
+    QByteArray bytes;
+    m_busy = true;
+    // A copy that cannot be made never stops the save; the student hears of it once per run.
+    const Replacement done = ReplaceKeepingACopy(
+        m_backups, path, QStringLiteral("eng"),
+        [this](const QString& error) {
+            if (!m_backupProblemTold) {
+                m_backupProblemTold = true;
+                m_dialogs.Message(error + QStringLiteral("\r\nIl salvataggio continua; questo "
+                                                         "avviso non sarà ripetuto."),
+                                  QStringLiteral("Copia di sicurezza"), Dialogs::Icon::Warning,
+                                  Dialogs::Buttons::Ok);
+            }
+            return true;
+        },
+        [&](QString& error, WriteReport& written) {
+            return WriteEngFile(path, entries, countryCode, encoding, error, FileSystem::system(),
+                                &written, &bytes);
+        });
+    m_busy = false;
+    if (!done.written) {
+        // What the file holds now is this program's own writing, which the next save must not
+        // take for another program's.
+        if (!done.report.oldFileKept && report.path == m_path)
+            written(m_path, bytes);
+        // Nothing counts as saved; the message says what became of the file.
+        report.outcome = SaveReport::Outcome::Failed;
+        report.error = done.error;
+        m_dialogs.Message(done.error, QStringLiteral("Salvataggio non riuscito"),
+                          Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return report;
+    }
+    report.outcome = SaveReport::Outcome::Saved;
+    report.warning = done.report.warning;
+    if (!report.warning.isEmpty())
+        m_dialogs.Message(report.warning, QStringLiteral("Salvataggio"), Dialogs::Icon::Warning,
+                          Dialogs::Buttons::Ok);
+    m_path = report.path;
+    written(m_path, bytes);
+    // Lines of tests taken before the first save, or that the log refused, go to it now.
+    m_log.vocabularySaved(m_path);
+    m_encoding = encoding;
+    report.memoryWritten = m_memory.save(m_path, report.memoryError);
+    if (!report.memoryWritten)
+        m_dialogs.Message(report.memoryError, kMemoryTitle, Dialogs::Icon::Error,
+                          Dialogs::Buttons::Ok);
+    return report;
+}
+
+// ---- the end ----
+
+bool StudyFiles::leaveUnwrittenLog() {
+    while (!m_log.path().isEmpty() && !m_log.writeKept()) {
+        const qsizetype count = m_log.keptLines().size();
+        const QString where = QDir::toNativeSeparators(m_log.path());
+        const QString text =
+            count == 1
+                ? QStringLiteral("1 riga della storia delle prove non è stata scritta in %1.\n"
+                                 "Riprovare? (No: uscire senza scriverla)")
+                      .arg(where)
+                : QStringLiteral("%1 righe della storia delle prove non sono state scritte in "
+                                 "%2.\nRiprovare? (No: uscire senza scriverle)")
+                      .arg(count)
+                      .arg(where);
+        const auto answer = m_dialogs.Message(text, QStringLiteral("Storia delle prove"),
+                                              Dialogs::Icon::Warning, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Button::No)
+            return true;
+        if (answer != Dialogs::Button::Yes)
+            return false;
+    }
+    return true;
+}
+
+void StudyFiles::close() {
+    m_log.writeKept();
+    m_lock.release();
+    m_stamp = FileStamp();
+}
