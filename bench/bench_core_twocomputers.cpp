@@ -3,7 +3,7 @@
 // and saves, online and with the link cut, each checked at the end for a vocabulary, memory
 // and log alike on both sides with nothing lost or doubled. Counters: schedules that failed,
 // conflict copies the engine made and the program merged, questions put to the student.
-// QUARVELO_SCHEDULES sets another number of schedules.
+// QUARVELO_SCHEDULES sets another number of schedules, QUARVELO_FIRST_SEED the first one's seed.
 
 #include "support/twocomputers.h"
 
@@ -24,7 +24,9 @@ void BM_TwoComputerSchedules(benchmark::State& state) {
         return;
     }
     QTemporaryDir data;
-    quint32 seed = 1000;
+    // QUARVELO_FIRST_SEED runs again the schedules from one that failed.
+    quint32 seed = quint32(qEnvironmentVariableIntValue("QUARVELO_FIRST_SEED"));
+    seed = seed ? seed - 1 : 1000;
     int failed = 0, copies = 0, questions = 0;
     for (auto _ : state) {
         const twocomputers::Outcome outcome =

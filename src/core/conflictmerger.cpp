@@ -124,7 +124,8 @@ void ConflictMerger::putAway(const QString& vocabularyPath, const ConflictCopy& 
 }
 
 ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, WordMemory* held,
-                                                const EntryMerge::Chooser& choose) {
+                                                const EntryMerge::Chooser& choose,
+                                                bool vocabularyToo) {
     Report report;
     struct Found {
         ConflictCopy copy;
@@ -227,6 +228,8 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
     }
 
     // The vocabulary: each copy against the version both sides started from.
+    if (!vocabularyToo)
+        return report;
     if (const QVector<Found> copies = readCopies(vocabularyPath); !copies.isEmpty()) {
         QByteArray file;
         QString reason;

@@ -35,8 +35,10 @@ public:
     // Merges every conflict copy there is. `memory` is the memory the program holds for that
     // vocabulary, or nullptr to work on the file alone; it takes in the copies' reviews and is
     // saved. `choose` answers for entries changed in two ways (keeping both when not given).
+    // Without `vocabularyToo`, the copies of the .eng are left for the next opening (a save
+    // writes the entries the window holds).
     Report mergeAll(const QString& vocabularyPath, WordMemory* memory,
-                    const EntryMerge::Chooser& choose = {});
+                    const EntryMerge::Chooser& choose = {}, bool vocabularyToo = true);
 
     // The version read from the vocabulary's file, or written to it: the versions a later merge
     // of a conflict copy looks for the one both sides started from.

@@ -1,5 +1,7 @@
 #include "core/studyfiles.h"
 
+#include "core/conflictmerger.h"
+#include "core/conflictquestion.h"
 #include "core/filesystem.h"
 #include "platform/dialogs.h"
 
@@ -72,12 +74,21 @@ bool StudyFiles::lockOrAsk(const QString& path, VocabularyLock& lock) {
     // check before each save guards it all the same.
     if (lock.hold(path) != VocabularyLock::Outcome::HeldElsewhere)
         return true;
-    const auto answer = m_dialogs.Message(
-        QStringLiteral("Il file\r\n%1\r\nè già aperto in un altro programma%2.\r\n"
-                       "Aprirlo lo stesso? Se l'altro programma lo modifica, prima di "
-                       "salvare verrà chiesto che cosa fare.")
-            .arg(shown(path), describe(lock.holder())),
-        QStringLiteral("File già aperto"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    // A lock synced from another computer: whether its program still runs cannot be known.
+    const QString elsewhere = ConflictQuestion::openElsewhere(lock.holder());
+    const QString text =
+        elsewhere.isEmpty()
+            ? QStringLiteral("Il file\r\n%1\r\nè già aperto in un altro programma%2.\r\n"
+                             "Aprirlo lo stesso? Se l'altro programma lo modifica, prima di "
+                             "salvare verrà chiesto che cosa fare.")
+                  .arg(shown(path), describe(lock.holder()))
+            : QStringLiteral("Il file\r\n%1\r\nè %2: forse lì è ancora aperto, forse il "
+                             "programma si è chiuso senza poterlo segnare.\r\n"
+                             "Aprirlo lo stesso? Se l'altro computer lo modifica, prima di "
+                             "salvare verrà chiesto che cosa fare.")
+                  .arg(shown(path), elsewhere);
+    const auto answer = m_dialogs.Message(text, QStringLiteral("File già aperto"),
+                                          Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
     return answer == Dialogs::Button::Yes;
 }
 
@@ -94,6 +105,12 @@ std::optional<EngReadResult> StudyFiles::open(const QString& path, const QString
                                                       QFileInfo(path).absoluteFilePath();
     FileStamp stamp = heldPath.isEmpty() || readsHeld ? FileStamp() : FileStamp::of(heldPath);
 
+    // What a synced folder left in two versions is put back together before the reading.
+    if (readsHeld)
+        ConflictQuestion::tell(
+            m_dialogs, ConflictMerger(m_backups.root())
+                           .mergeAll(heldPath, nullptr, ConflictQuestion::asker(m_dialogs)));
+
     EngReadResult read;
     QString error;
     QByteArray bytes;
@@ -105,8 +122,12 @@ std::optional<EngReadResult> StudyFiles::open(const QString& path, const QString
                           Dialogs::Buttons::Ok);
         return std::nullopt;
     }
-    if (readsHeld)
+    if (readsHeld) {
         stamp = FileStamp::ofBytes(heldPath, bytes);
+        ConflictMerger(m_backups.root()).noteRead(heldPath, bytes);
+    }
+    // Kept for telling a file only written again from one with other entries.
+    m_known = readsHeld ? std::move(bytes) : QByteArray();
     bytes = {};
     // Kept whole: the current folder may move to the file's folder, and a name given relative
     // to the old one (from the command line) would then point elsewhere.
@@ -139,6 +160,7 @@ void StudyFiles::restoredFrom(const QString& originalPath) {
 
 void StudyFiles::detach() {
     m_path.clear();
+    m_known.clear();
     m_log.setVocabularyPath(m_path);
     m_lock.release();
     m_stamp = FileStamp();
@@ -186,6 +208,15 @@ StudyFiles::Answer StudyFiles::beforeSave(const QString& path) {
     const FileStamp::Change change = m_stamp.changeOnDisk();
     if (change == FileStamp::Change::None)
         return Answer::Write;
+    // The other computer saved its reviews and log lines, which merge: its entries are those
+    // read here.
+    if (change == FileStamp::Change::Modified && !m_known.isEmpty()) {
+        QByteArray disk;
+        QString reason;
+        if (ReadWholeFile(path, kMaxEngFileBytes, disk, reason) &&
+            ConflictMerger::sameEntries(m_known, disk))
+            return Answer::Write;
+    }
     const QString what = change == FileStamp::Change::Gone
                              ? QStringLiteral("è stato cancellato o spostato")
                              : QStringLiteral("è stato modificato");
@@ -210,6 +241,8 @@ StudyFiles::Answer StudyFiles::beforeSave(const QString& path) {
 // another program has open is saved all the same, unlocked, since its next save asks in turn.
 void StudyFiles::written(const QString& path, const QByteArray& bytes) {
     m_stamp = FileStamp::ofBytes(path, bytes);
+    m_known = bytes;
+    ConflictMerger(m_backups.root()).noteWritten(path, bytes);
     if (!m_lock.holds(path))
         m_lock.hold(path);
 }
@@ -219,6 +252,12 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
                                         const std::function<QString()>& chooseOther) {
     SaveReport report;
     QString path = AppendEngExtension(chosen);
+    // The memory's and the log's conflict copies go into them now; those of the entries wait
+    // for the next opening, since the entries saved are the ones the window holds.
+    if (!m_path.isEmpty() && IsSameFile(path, m_path))
+        ConflictQuestion::tell(
+            m_dialogs, ConflictMerger(m_backups.root())
+                           .mergeAll(m_path, &m_memory, ConflictQuestion::asker(m_dialogs), false));
     // A cancel here is not a cancelled dialog: the student saw that saving would cost
     // someone's words, so even the exit keeps the work open rather than ending without it.
     for (;;) {

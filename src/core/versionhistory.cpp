@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -103,10 +104,13 @@ bool VersionHistory::note(const QByteArray& bytes, bool writtenHere) {
     const QString path = QDir(m_folder).filePath(QStringLiteral("%1-%2.eng")
                                                      .arg(next, 6, 10, QLatin1Char('0'))
                                                      .arg(writtenHere ? 'w' : 'r'));
-    QString reason;
-    // As private as the copies beside it.
-    if (!WriteWholeFile(path, bytes, reason, FileSystem::system(), nullptr, 0600))
+    // Only a guide for later merges, written on every open and save: not synced to the disk
+    // as the files themselves are, but never left half-written either.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     all.append({path, writtenHere});
     for (qsizetype i = 0; i + kKept < all.size(); ++i)
         QFile::remove(all[i].path);

@@ -74,9 +74,23 @@ public:
 
     void use(const QString& name) { m_vocabulary = QDir(m_folder).filePath(name); }
 
+    // While the engine puts a conflict copy aside and the other version in its place, the file
+    // is missing for a moment: the program says it cannot be read, and the student tries
+    // again.
+    void waitForFile() const {
+        for (int i = 0; i < 100 && !QFileInfo::exists(m_vocabulary); ++i)
+            SyncthingPair::pause(50);
+    }
+
     void open() {
+        waitForFile();
         merge(m_merger.mergeAll(m_vocabulary, nullptr, chooser()));
+        waitForFile();
         m_read = readBytes(m_vocabulary);
+        if (m_read.isEmpty()) {
+            m_expected.failures << m_letter + QStringLiteral(": il vocabolario non c'è");
+            return;
+        }
         const EngReadResult read = ParseEngBytes(m_read);
         if (read.problemCount)
             m_expected.failures << m_letter + QStringLiteral(": vocabolario danneggiato");
@@ -158,7 +172,9 @@ public:
     // Saving as the program does: conflict copies merged first, then the vocabulary (merged
     // with a version brought in since it was read), its memory and its log.
     void save(SyncthingPair& pair) {
+        waitForFile();
         merge(m_merger.mergeAll(m_vocabulary, &m_memory, chooser()));
+        waitForFile();
         const QByteArray disk = readBytes(m_vocabulary);
         if (disk != m_read && !ConflictMerger::sameEntries(m_read, disk))
             m_entries = ConflictMerger::mergeReplaced(m_read, m_entries, disk, chooser());
