@@ -108,9 +108,12 @@ public:
 
     bool join() {
         m_linked = true;
-        for (int side = 0; side < 2; ++side)
-            if (request(m_daemons[side], "POST", "/rest/system/resume", other(side)).isNull())
-                return fail(QStringLiteral("ripresa rifiutata"));
+        // One side first: the other's dial, as it resumes, then finds it ready.
+        if (request(m_daemons[1], "POST", "/rest/system/resume", other(1)).isNull())
+            return fail(QStringLiteral("ripresa rifiutata"));
+        pause(300);
+        if (request(m_daemons[0], "POST", "/rest/system/resume", other(0)).isNull())
+            return fail(QStringLiteral("ripresa rifiutata"));
         return waitFor([&] { return connected(); }, 30000) ||
                fail(QStringLiteral("il collegamento non riprende"));
     }
