@@ -3,6 +3,7 @@
 #include "core/conflictmerger.h"
 #include "core/engwriter.h"
 #include "core/entrymerge.h"
+#include "core/exchangingfilesystem.h"
 #include "core/logmerge.h"
 #include "core/testlog.h"
 #include "core/versionhistory.h"
@@ -93,6 +94,7 @@ private slots:
     void copyThatCannotBeRemovedIsNotMergedTwice();
     void mergesAVocabularyAgainstTheVersionBothStartedFrom();
     void findsTheBaseTheOtherComputerHad();
+    void aVersionBroughtInJustBeforeTheRenameIsKept();
 
 private:
     QTemporaryDir m_dir;
@@ -544,6 +546,31 @@ void TestConflicts::findsTheBaseTheOtherComputerHad() {
     for (int i = 0; i < VersionHistory::kKept + 5; ++i)
         QVERIFY(history.noteWritten(engBytes({QStringLiteral("01|w%1|p").arg(i)})));
     QCOMPARE(history.versions().size(), VersionHistory::kKept);
+}
+
+// The engine put the other computer's version in place after the save checked the file and
+// before its rename: the rename swaps, and the version it displaced becomes a conflict copy.
+void TestConflicts::aVersionBroughtInJustBeforeTheRenameIsKept() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("verbi.eng");
+    const QByteArray checked = engBytes({"01|cat|gatto"});
+    const QByteArray theirs = engBytes({"01|cat|gatto", "02|sun|sole"});
+    const QByteArray ours = engBytes({"01|cat|gatto", "03|cow|mucca"});
+    QVERIFY(writeFile(vocabulary, theirs));
+    ExchangingFileSystem fs;
+    QString error;
+    QVERIFY(WriteWholeFile(vocabulary, ours, error, fs));
+    QCOMPARE(readFile(vocabulary), ours);
+    QVERIFY(fs.displacedAFile());
+    QCOMPARE(fs.displaced(), theirs);
+    QVERIFY(fs.keepUnseen(vocabulary, checked, ours));
+    const QVector<ConflictCopy> copies = ConflictCopies::of(vocabulary);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readFile(copies[0].path), theirs);
+    // No temporary file is left, and the version checked needs no copy.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QVERIFY(WriteWholeFile(vocabulary, theirs, error, fs));
+    QVERIFY(!fs.keepUnseen(vocabulary, ours, theirs));
 }
 
 QTEST_GUILESS_MAIN(TestConflicts)

@@ -3,6 +3,7 @@
 #include "core/backupstore.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
+#include "core/exchangingfilesystem.h"
 #include "core/logmerge.h"
 #include "core/testlog.h"
 #include "core/versionhistory.h"
@@ -30,6 +31,13 @@ qint64 reviewCount(const WordMemory& memory) {
     for (int i = 0; i < memory.size(); ++i)
         n += memory.word(i).reviews.size();
     return n;
+}
+
+QByteArray readCopyOf(const QString& path) {
+    QByteArray bytes;
+    QString reason;
+    ReadWholeFile(path, kMaxCompanionBytes, bytes, reason);
+    return bytes;
 }
 
 qsizetype lineCount(const QByteArray& bytes) {
@@ -183,7 +191,15 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
                 taken.append(f);
             }
             if (!taken.isEmpty()) {
-                if (!memory->save(vocabularyPath, error, m_fs)) {
+                QByteArray before;
+                QString unread;
+                ReadWholeFile(memoryPath, kMaxCompanionBytes, before, unread);
+                ExchangingFileSystem fs(m_fs);
+                const bool saved = memory->save(vocabularyPath, error, fs);
+                // A version the engine put there in between is merged next time.
+                if (saved && fs.displacedAFile() && fs.displaced() != before)
+                    fs.keepUnseen(memoryPath, before, readCopyOf(memoryPath));
+                if (!saved) {
                     report.problems << error;
                 } else {
                     report.memoryWritten = true;
@@ -214,8 +230,20 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
                                                                "riga del registro aggiunta",
                                                                "righe del registro aggiunte"));
             }
-            if (!WriteWholeFile(logPath, log, reason, m_fs, nullptr,
-                                ModeForFilesOf(vocabularyPath))) {
+            ExchangingFileSystem fs(m_fs);
+            const QByteArray before = log;
+            bool written = false;
+            // Lines appended by a version the engine put there in between are merged in, and
+            // written again.
+            for (int round = 0; round < 5; ++round) {
+                written = WriteWholeFile(logPath, log, reason, fs, nullptr,
+                                         ModeForFilesOf(vocabularyPath));
+                if (!written || !fs.displacedAFile() || fs.displaced() == before ||
+                    fs.displaced() == log)
+                    break;
+                log = MergeTestLogBytes(log, fs.displaced());
+            }
+            if (!written) {
                 report.problems << QStringLiteral("Il file %1 non è stato salvato: %2")
                                        .arg(shown(logPath), reason);
             } else {
@@ -269,13 +297,17 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
             report.problems << overlong;
             return report;
         }
-        if (current != file && !WriteWholeFile(vocabularyPath, current, reason, m_fs, nullptr,
+        ExchangingFileSystem fs(m_fs);
+        if (current != file && !WriteWholeFile(vocabularyPath, current, reason, fs, nullptr,
                                                ModeForFilesOf(vocabularyPath))) {
             report.problems << QStringLiteral("Il file %1 non è stato salvato: %2")
                                    .arg(shown(vocabularyPath), reason);
             return report;
         }
         report.vocabularyWritten = current != file;
+        // A version the engine put there between the reading and the writing is kept as a
+        // copy, for the next opening.
+        fs.keepUnseen(vocabularyPath, file, current);
         history.noteWritten(current);
         report.merged << lines;
         for (const Found& f : copies)

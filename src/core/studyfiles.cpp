@@ -2,6 +2,7 @@
 
 #include "core/conflictmerger.h"
 #include "core/conflictquestion.h"
+#include "core/exchangingfilesystem.h"
 #include "core/filesystem.h"
 #include "platform/dialogs.h"
 
@@ -274,6 +275,13 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     report.path = QFileInfo(path).absoluteFilePath();
     const EngEncoding encoding = ChooseWriteEncoding(entries, m_encoding);
     QByteArray bytes;
+    // A synced folder may bring the other computer's version between the check above and the
+    // rename: the version displaced is then kept as a conflict copy, merged at the next opening.
+    ExchangingFileSystem exchanging;
+    QByteArray checked;
+    QString unread;
+    if (!m_path.isEmpty() && IsSameFile(path, m_path))
+        ReadWholeFile(path, kMaxEngFileBytes, checked, unread);
     m_busy = true;
     // A copy that cannot be made never stops the save; the student hears of it once per run.
     const Replacement done = ReplaceKeepingACopy(
@@ -289,8 +297,8 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
             return true;
         },
         [&](QString& error, WriteReport& written) {
-            return WriteEngFile(path, entries, countryCode, encoding, error, FileSystem::system(),
-                                &written, &bytes);
+            return WriteEngFile(path, entries, countryCode, encoding, error, exchanging, &written,
+                                &bytes);
         });
     m_busy = false;
     if (!done.written) {
@@ -310,12 +318,22 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     if (!report.warning.isEmpty())
         m_dialogs.Message(report.warning, QStringLiteral("Salvataggio"), Dialogs::Icon::Warning,
                           Dialogs::Buttons::Ok);
+    if (IsSameFile(report.path, m_path))
+        exchanging.keepUnseen(report.path, checked, bytes);
     m_path = report.path;
     written(m_path, bytes);
     // Lines of tests taken before the first save, or that the log refused, go to it now.
     m_log.vocabularySaved(m_path);
     m_encoding = encoding;
-    report.memoryWritten = m_memory.save(m_path, report.memoryError);
+    QByteArray memoryBefore;
+    ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, memoryBefore, unread);
+    ExchangingFileSystem memoryFs;
+    report.memoryWritten = m_memory.save(m_path, report.memoryError, memoryFs);
+    if (report.memoryWritten && memoryFs.displacedAFile() && memoryFs.displaced() != memoryBefore) {
+        QByteArray now;
+        ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, now, unread);
+        memoryFs.keepUnseen(memoryPathFor(m_path), memoryBefore, now);
+    }
     if (!report.memoryWritten)
         m_dialogs.Message(report.memoryError, kMemoryTitle, Dialogs::Icon::Error,
                           Dialogs::Buttons::Ok);

@@ -15,6 +15,7 @@
 #include "core/conflictmerger.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
+#include "core/exchangingfilesystem.h"
 #include "core/testlog.h"
 #include "core/wordmemory.h"
 #include "support/syncthingpair.h"
@@ -181,13 +182,21 @@ public:
         const QByteArray bytes = FormatEngFile(m_entries, 1, EngEncoding::Windows1252);
         QString error;
         if (bytes != disk) {
-            if (!WriteWholeFile(m_vocabulary, bytes, error))
+            // As the program saves: a version the engine brings between the reading and the
+            // rename is kept as a conflict copy.
+            ExchangingFileSystem fs;
+            if (!WriteWholeFile(m_vocabulary, bytes, error, fs))
                 m_expected.failures << m_letter + QStringLiteral(": ") + error;
+            fs.keepUnseen(m_vocabulary, disk, bytes);
             m_merger.noteWritten(m_vocabulary, bytes);
         }
         m_read = bytes;
-        if (!m_memory.save(m_vocabulary, error))
+        const QString memoryPath = WordMemory::PathFor(m_vocabulary);
+        const QByteArray memoryBefore = readBytes(memoryPath);
+        ExchangingFileSystem memoryFs;
+        if (!m_memory.save(m_vocabulary, error, memoryFs))
             m_expected.failures << m_letter + QStringLiteral(": ") + error;
+        memoryFs.keepUnseen(memoryPath, memoryBefore, readBytes(memoryPath));
         if (!m_log.writeKept())
             m_expected.failures << m_letter + QStringLiteral(": righe del registro non scritte");
         m_open = false;
