@@ -2,12 +2,14 @@
 // takes and its peak memory, as megabytes and as a multiple of the file's size. Each run reads
 // in a child process of its own, so that each peak is its own and a runaway one is stopped
 // (at 4 GB) instead of taking the machine with it. The last ones run the program's --check
-// and --import on such files.
+// and --import on such files. The goal for each: at most four times the file, under 3 s.
 
 #include "core/engreader.h"
 #include "core/importpreview.h"
+#include "core/wordmemory.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -156,6 +158,102 @@ void readImport(const QString& path) {
     benchmark::DoNotOptimize(preview.refusalCount());
 }
 
+// As the window reads the memory of a vocabulary when it opens it ("NAME.ripasso" beside
+// "NAME.eng").
+void readMemory(const QString& path) {
+    WordMemory memory;
+    QStringList problems;
+    QString error;
+    QString vocabulary = path;
+    vocabulary.replace(QStringLiteral(".ripasso"), QStringLiteral(".eng"));
+    memory.load(vocabulary, problems, error);
+    benchmark::DoNotOptimize(memory.size());
+}
+
+// And as a save does with it: read, add what the file has, write it again.
+void saveMemory(const QString& path) {
+    QString vocabulary = path;
+    vocabulary.replace(QStringLiteral(".ripasso"), QStringLiteral(".eng"));
+    WordMemory memory;
+    QStringList problems;
+    QString error;
+    memory.load(vocabulary, problems, error);
+    memory.record(
+        {QStringLiteral("01"), QStringLiteral(" "), QStringLiteral("new"), QStringLiteral("nuova")},
+        {1766400000, 0, 4, 10, 0, false});
+    memory.save(vocabulary, error);
+    benchmark::DoNotOptimize(memory.size());
+}
+
+const QByteArray kMemoryHead = "Quarvelo ripasso 1\n";
+const QByteArray kReview = "2026-12-22T10:00:00Z I 4/10s 0e - bene";
+
+// Lines of a memory file up to `megabytes`, each made by line(i).
+template <typename Line> QByteArray memoryOf(int megabytes, Line line) {
+    const qsizetype size = qsizetype(megabytes) << 20;
+    QByteArray bytes = kMemoryHead;
+    bytes.reserve(size);
+    for (qint64 i = 0;; ++i) {
+        const QByteArray next = line(i);
+        if (bytes.size() + next.size() > size)
+            break;
+        bytes += next;
+    }
+    return bytes;
+}
+
+QByteArray distinctWordLine(qint64 i) {
+    const QByteArray n = QByteArray::number(i);
+    return "word" + n + "\tparola" + n + "\t2026-12-24\t2.31\t5.00\t" + kReview + "\n";
+}
+
+QByteArray sameWordLine(qint64 i) {
+    // Each line a review of its own, a minute after the one before.
+    char when[32];
+    const qint64 secs = 1766397600 + 60 * i;
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+    std::snprintf(when, sizeof when, "%s", t.toString(Qt::ISODate).toLatin1().constData());
+    return QByteArray("house\tcasa\t2026-12-24\t2.31\t5.00\t") + when + " I 4/10s 0e - bene\n";
+}
+
+void BM_MemoryUnreadableLines(benchmark::State& state) {
+    run(state, fileOf(int(state.range(0)), kMemoryHead, "x\n"), "bad.ripasso", readMemory);
+}
+void BM_MemoryUnreadableReviews(benchmark::State& state) {
+    run(state, fileOf(int(state.range(0)), kMemoryHead, "a\tb\t\t\t\t" + kReview + "\tx\n"),
+        "reviews.ripasso", readMemory);
+}
+void BM_MemoryOneWordRepeated(benchmark::State& state) {
+    run(state, memoryOf(int(state.range(0)), sameWordLine), "same.ripasso", readMemory);
+}
+void BM_MemoryDistinctWords(benchmark::State& state) {
+    run(state, memoryOf(int(state.range(0)), distinctWordLine), "words.ripasso", readMemory);
+}
+void BM_MemoryWordsOfFiveReviews(benchmark::State& state) {
+    // As a memory used for a while: each word reviewed several times.
+    run(state,
+        memoryOf(int(state.range(0)),
+                 [](qint64 i) {
+                     QByteArray line = distinctWordLine(i);
+                     line.chop(1);
+                     for (int r = 0; r < 4; ++r)
+                         line += "\t2026-12-2" + QByteArray::number(3 + r) +
+                                 "T10:00:00Z I 4/10s 0e - bene";
+                     return line + '\n';
+                 }),
+        "reviewed.ripasso", readMemory);
+}
+void BM_MemoryLongText(benchmark::State& state) {
+    run(state, fileOf(int(state.range(0)), kMemoryHead, "e", "\tb\t\t\t\t" + kReview + "\n"),
+        "text.ripasso", readMemory);
+}
+void BM_MemorySaveDistinctWords(benchmark::State& state) {
+    run(state, memoryOf(int(state.range(0)), distinctWordLine), "save.ripasso", saveMemory);
+}
+void BM_CsvOneRowOfCommas(benchmark::State& state) {
+    run(state, fileOf(int(state.range(0)), {}, ","), "commas.csv", readImport);
+}
+
 const QByteArray kKvtmlHead = "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\">\n<entries>\n";
 const QByteArray kKvtmlTail = "</entries>\n</kvtml>\n";
 
@@ -260,6 +358,14 @@ BIG_FILE(BM_KvtmlDeepNesting);
 BIG_FILE(BM_KvtmlLongText);
 BIG_FILE(BM_KvtmlManyEntries);
 BIG_FILE(BM_KvtmlTinyEntries);
+BIG_FILE(BM_CsvOneRowOfCommas);
+BIG_FILE(BM_MemoryUnreadableLines);
+BIG_FILE(BM_MemoryUnreadableReviews);
+BIG_FILE(BM_MemoryOneWordRepeated);
+BIG_FILE(BM_MemoryDistinctWords);
+BIG_FILE(BM_MemoryWordsOfFiveReviews);
+BIG_FILE(BM_MemoryLongText);
+BIG_FILE(BM_MemorySaveDistinctWords);
 BIG_FILE(BM_CheckCommandBadLines);
 BIG_FILE(BM_ImportCommandShortRows);
 BENCHMARK_MAIN();

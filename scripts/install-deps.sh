@@ -11,6 +11,7 @@ packages=(
     # two real sync daemons on 127.0.0.1, for the test of two computers sharing a vocabulary
     syncthing
     desktop-file-utils appstream shared-mime-info dpkg-dev
+    strace
 )
 if [ "${1:-}" = --sanitize ]; then
     # The runtimes are only recommended by clang, and recommendations are not installed.

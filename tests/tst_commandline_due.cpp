@@ -21,6 +21,8 @@ private slots:
     void printsDueCountAndNextDates();
     void vocabularyWithoutMemory();
     void missingVocabulary();
+    void skippedLinesExitOne_data();
+    void skippedLinesExitOne();
 };
 
 void TstDue::printsDueCountAndNextDates() {
@@ -66,6 +68,31 @@ void TstDue::missingVocabulary() {
     const Run run = runDue(dir.filePath("assente.eng"));
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
+    QVERIFY(!run.err.isEmpty());
+}
+
+void TstDue::skippedLinesExitOne_data() {
+    QTest::addColumn<QByteArray>("extraEngLine");
+    QTest::addColumn<QByteArray>("extraMemoryLine");
+    QTest::newRow("memory line") << QByteArray() << QByteArray("not a word\n");
+    QTest::newRow("vocabulary line") << QByteArray("00 \r\n") << QByteArray();
+}
+
+// The counts leave out what could not be read; the exit status says so, as --help does.
+void TstDue::skippedLinesExitOne() {
+    QFETCH(QByteArray, extraEngLine);
+    QFETCH(QByteArray, extraMemoryLine);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lista.eng");
+    QString error;
+    QVERIFY(WriteEngFile(path, entriesOf({"01|a|b"}), 1, EngEncoding::Windows1252, error));
+    QVERIFY(writeFile(path, readFile(path) + extraEngLine));
+    QVERIFY(writeFile(WordMemory::PathFor(path),
+                      "Quarvelo ripasso 1\na\tb\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n" +
+                          extraMemoryLine));
+    const Run run = runDue(path);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.startsWith("Da ripassare oggi: 1\n"));
     QVERIFY(!run.err.isEmpty());
 }
 

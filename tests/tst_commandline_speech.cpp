@@ -109,6 +109,49 @@ private slots:
         QVERIFY(!QFile::exists(at(QStringLiteral("refused.eng"))));
     }
 
+    // Through a link the file written is the one it leads to: never a vocabulary or its files.
+    void neverWritesOverAnotherFile_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to a vocabulary") << "verbi.eng"
+                                              << "è un collegamento a ";
+        QTest::newRow("link to its log") << "verbi.log"
+                                         << "che non è un file .wav";
+        QTest::newRow("link to a link to the memory") << "altro.wav>verbi.ripasso"
+                                                      << "che non è un file .wav";
+    }
+    void neverWritesOverAnotherFile() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("parla.wav");
+        const QByteArray bytes = "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n";
+        const QStringList chain = target.split('>');
+        const QString written = dir.filePath(chain.last());
+        QVERIFY(writeFile(written, bytes));
+        QString from = out;
+        for (const QString& name : chain) {
+            QVERIFY(QFile::link(dir.filePath(name), from));
+            from = dir.filePath(name);
+        }
+        const TextRun run = runSpeaking({"--speak", "hi", "--wav", out});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QCOMPARE(readFile(written), bytes);
+    }
+    void writesThroughALinkToAWaveFile() {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("suoni/cane.wav"), link = dir.filePath("cane.wav");
+        QVERIFY(QDir().mkpath(dir.filePath("suoni")));
+        QVERIFY(QFile::link(real, link));
+        const TextRun run = runSpeaking({"--speak", "dog", "--wav", link});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(readFile(real).startsWith("RIFF"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        // Audio already there is replaced by the new.
+        QCOMPARE(runSpeaking({"--speak", "cat", "--wav", link}).exitCode, 0);
+    }
+
     void helpNamesTheModes() {
         const TextRun run = runSpeaking({"--help"});
         QCOMPARE(run.exitCode, 0);

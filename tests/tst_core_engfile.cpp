@@ -96,6 +96,10 @@ public:
         note("unlink", QFileInfo(QFile::decodeName(path)).fileName());
         return FileSystem::unlink(path);
     }
+    // Not noted, as fchown.
+    int lstat(const char* path, struct stat* st) override {
+        return fails("lstat") ? -1 : FileSystem::lstat(path, st);
+    }
 
 private:
     void note(const char* call, const QString& name) {
@@ -705,6 +709,10 @@ void TstEngFile::refusesToWriteAndKeepsOldFile_data() {
     QTest::addRow("link to a pipe") << "link to a pipe" << notPlain;
     QTest::addRow("socket") << "socket" << notPlain;
     QTest::addRow("device") << "device" << notPlain;
+    // What it is cannot be told: it might be any of the above.
+    QTest::addRow("examining the file fails")
+        << "stat fails"
+        << "non è stato possibile esaminare il file già presente (Input/output error).";
 }
 
 void TstEngFile::refusesToWriteAndKeepsOldFile() {
@@ -752,14 +760,17 @@ void TstEngFile::refusesToWriteAndKeepsOldFile() {
         // The same device as /dev/null, made here: the real one must never be at stake.
         if (::mknod(specialName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
             QSKIP("no device node can be made here");
-    } else {
+    } else if (situation != QLatin1String("stat fails")) {
         path = dir.filePath(QStringLiteral("missing/lista.eng"));
     }
     struct stat before {};
     const bool specialThere = ::lstat(specialName.constData(), &before) == 0;
 
+    FailingFileSystem fs;
+    if (situation == QLatin1String("stat fails"))
+        fs.failing = "lstat";
     QString error;
-    const bool written = WriteEngFile(path, entries, 1, EngEncoding::Windows1252, error);
+    const bool written = WriteEngFile(path, entries, 1, EngEncoding::Windows1252, error, fs);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (socketFd >= 0)
@@ -792,19 +803,30 @@ void TstEngFile::refusesToWriteAndKeepsOldFile() {
 void TstEngFile::keepsOwnerAndPermissions_data() {
     QTest::addColumn<QByteArray>("failing");
     QTest::addColumn<bool>("otherOwner"); // the file belongs to another user (set up as root)
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("warning"); // empty: everything kept, nothing said
-    QTest::addRow("mode kept") << QByteArray() << false << QString();
-    QTest::addRow("another user's file, replaced by root") << QByteArray() << true << QString();
-    QTest::addRow("mode refused") << QByteArray("fchmod") << false
+    QTest::addRow("mode kept") << QByteArray() << false << 0640 << QString();
+    QTest::addRow("another user's file, replaced by root")
+        << QByteArray() << true << 0640 << QString();
+    QTest::addRow("mode refused") << QByteArray("fchmod") << false << 0640
                                   << QStringLiteral("ha i permessi 0600 e non più 0640");
     QTest::addRow("owner refused")
-        << QByteArray("fchown") << true
+        << QByteArray("fchown") << true << 0640
         << QStringLiteral("ora appartiene all'utente root e non più a nobody");
+    QTest::addRow("set-user-ID, set-group-ID and sticky kept")
+        << QByteArray() << false << 07750 << QString();
+    QTest::addRow("another user's set-group-ID, replaced by root")
+        << QByteArray() << true << 02750 << QString();
+    // On a file of another owner they would give that owner's rights to somebody else.
+    QTest::addRow("set-user-ID dropped with the owner")
+        << QByteArray("fchown") << true << 04750
+        << QStringLiteral("ha i permessi 0750 e non più 4750");
 }
 
 void TstEngFile::keepsOwnerAndPermissions() {
     QFETCH(QByteArray, failing);
     QFETCH(bool, otherOwner);
+    QFETCH(int, mode);
     QFETCH(QString, warning);
     if (otherOwner && !runningAsRoot())
         QSKIP("only root can give a file to another user");
@@ -812,9 +834,9 @@ void TstEngFile::keepsOwnerAndPermissions() {
     const QString path = dir.filePath(QStringLiteral("private.eng"));
     const QByteArray name = QFile::encodeName(path);
     QVERIFY(writeFile(path, "old"));
-    QCOMPARE(::chmod(name.constData(), 0640), 0);
     if (otherOwner)
         QCOMPARE(::chown(name.constData(), 65534, 65534), 0); // nobody
+    QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
     struct stat old {};
     QCOMPARE(::stat(name.constData(), &old), 0);
 
@@ -832,7 +854,7 @@ void TstEngFile::keepsOwnerAndPermissions() {
     QCOMPARE(::stat(name.constData(), &now), 0);
     if (warning.isEmpty()) {
         QCOMPARE(report.warning, QString());
-        QCOMPARE(now.st_mode & 0777, old.st_mode & 0777);
+        QCOMPARE(now.st_mode & 07777, old.st_mode & 07777);
         QCOMPARE(now.st_uid, old.st_uid);
         QCOMPARE(now.st_gid, old.st_gid);
     } else {

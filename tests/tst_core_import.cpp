@@ -54,6 +54,7 @@ private slots:
     void writesCsvWithHeaderAndQuotes();
     void refusesWhatAFormatCannotHold_data();
     void refusesWhatAFormatCannotHold();
+    void refusesRowsOfTooManyColumns();
     void refusesWhatIsNoWordList_data();
     void refusesWhatIsNoWordList();
     void exportLeavesAReadOnlyFileAlone();
@@ -501,6 +502,21 @@ void TstCoreImport::refusesWhatAFormatCannotHold() {
                  error.contains(QStringLiteral("Non è stato scritto nulla.")),
              qPrintable(error));
     QCOMPARE(readFile(path), QByteArray("old"));
+}
+
+// A row of millions of separators would hold a cell for each, many times the file's size.
+void TstCoreImport::refusesRowsOfTooManyColumns() {
+    const QByteArray commas(1500, ',');
+    const QByteArray csv = "Inglese,Italiano\ndog,cane\na,b" + commas + "\n" + commas + "\n\"x,\"" +
+                           commas + "\ncat,gatto\n";
+    const ImportPreview preview = previewOf(csv);
+    QCOMPARE(preview.entries(), entriesOf({"01|dog|cane", "01|cat|gatto"}));
+    const QString reason = QStringLiteral(": ha più di 1000 colonne: non è una riga di un elenco "
+                                          "di vocaboli");
+    QCOMPARE(RefusalLines(preview.refusals()),
+             QStringList({"riga 3" + reason, "riga 4" + reason, "riga 5" + reason}));
+    QCOMPARE(preview.refusalCount(ImportRefusal::Kind::TooWide), 3);
+    QVERIFY(preview.columnCount() <= 1000);
 }
 
 void TstCoreImport::refusesWhatIsNoWordList_data() {

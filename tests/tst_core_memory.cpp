@@ -7,10 +7,12 @@
 #include "support/fixtures.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +25,18 @@ public:
         return -1;
     }
 };
+
+// The real file system, except that reading any file fails, as a failing disk reports it.
+class NoReadFileSystem : public FileSystem {
+public:
+    ssize_t read(int, void*, size_t) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+const QByteArray kOtherWindow = "Quarvelo ripasso 1\n"
+                                "other\taltro\t\t\t\t2026-12-20T10:00:00Z I 4/10s 0e -\n";
 
 VocabularyEntry word(const QString& english, const QString& mine) {
     return {QStringLiteral("01"), QStringLiteral(" "), english, mine};
@@ -69,6 +83,14 @@ private slots:
     void backupsKeepTheMemory();
     void aLinkSharesTheMemoryOfItsFile();
     void forecastAndHistoryByDay();
+    void neverReplacesAFileItCannotRead_data();
+    void neverReplacesAFileItCannotRead();
+    void textsWithTabsAreTwoWords();
+    void keepsWhatItCannotRead();
+    void boundsWhatADamagedFileCosts();
+    void acceptsAByteOrderMark();
+    void aWordOnManyLinesIsOneWord();
+    void findsEveryWordAfterManyChanges();
 };
 
 void TestMemory::gradesAnswers_data() {
@@ -498,6 +520,209 @@ void TestMemory::forecastAndHistoryByDay() {
     for (const ReviewDay& d : done)
         total += d.reviews;
     QCOMPARE(total, 4); // the one 40 days ago is out of range
+}
+
+void TestMemory::neverReplacesAFileItCannotRead_data() {
+    QTest::addColumn<QByteArray>("onDisk"); // empty: kOtherWindow, read with a failing disk
+    QTest::addColumn<QString>("said");
+    QTest::newRow("input/output error") << QByteArray() << "non si può leggere: errore di lettura";
+    QTest::newRow("larger than the limit") << QByteArray("big") << "troppo grande";
+    QTest::newRow("no first line")
+        << QByteArray(kOtherWindow).mid(19) << "non comincia con la riga «Quarvelo ripasso 2»";
+    QTest::newRow("a later version")
+        << QByteArray("Quarvelo ripasso 9\nwhatever comes later\n") << "versione più recente";
+}
+
+// Whatever the file holds would go with it: it stays as it is, the reviews of this run wait
+// beside it, and the next reading that can read it adds them.
+void TestMemory::neverReplacesAFileItCannotRead() {
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    const QString file = WordMemory::PathFor(vocabulary);
+    WordMemory memory;
+    memory.record(word("mine", "mia"), review(at(0)));
+    NoReadFileSystem failingDisk;
+    FileSystem plain;
+    FileSystem& fs = onDisk.isEmpty() ? static_cast<FileSystem&>(failingDisk) : plain;
+    if (onDisk == "big") {
+        QVERIFY(writeFile(file, kOtherWindow));
+        QVERIFY(::truncate(QFile::encodeName(file).constData(), WordMemory::kMaxFileBytes + 1) ==
+                0); // sparse: no disk space taken
+    } else {
+        QVERIFY(writeFile(file, onDisk.isEmpty() ? kOtherWindow : onDisk));
+    }
+    const QByteArray before = readFile(file);
+    QString error;
+    QVERIFY(!memory.save(vocabulary, error, fs));
+    QVERIFY2(error.contains(said), qPrintable(error));
+    QVERIFY2(error.contains("non è stato sovrascritto"), qPrintable(error));
+    QCOMPARE(readFile(file), before);
+    QStringList aside = WordMemory::SetAsidePaths(file);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(error.contains(QDir::toNativeSeparators(aside[0])), qPrintable(error));
+    QVERIFY(QFileInfo(aside[0]).fileName().startsWith("lista.da-unire-"));
+    QVERIFY(memory.isChanged());
+
+    // A second failure uses the same file; a review recorded since is in it too.
+    memory.record(word("mine", "mia"), review(at(1)));
+    QVERIFY(!memory.save(vocabulary, error, fs));
+    QCOMPARE(WordMemory::SetAsidePaths(file), aside);
+
+    // Once the file can be read, both are there, and what was set aside goes into it.
+    QVERIFY(writeFile(file, kOtherWindow));
+    WordMemory next;
+    QStringList problems;
+    QVERIFY(next.load(vocabulary, problems, error));
+    QVERIFY(problems.isEmpty());
+    QVERIFY(next.indexOf(word("other", "altro")) >= 0);
+    QCOMPARE(next.word(next.indexOf(word("mine", "mia"))).reviews.size(), 2);
+    next.record(word("third", "terza"), review(at(2)));
+    QVERIFY2(next.save(vocabulary, error), qPrintable(error));
+    QVERIFY(WordMemory::SetAsidePaths(file).isEmpty());
+    WordMemory last;
+    QVERIFY(last.load(vocabulary, problems, error));
+    QCOMPARE(last.size(), 3);
+    QCOMPARE(last.word(last.indexOf(word("mine", "mia"))).reviews.size(), 2);
+}
+
+void TestMemory::textsWithTabsAreTwoWords() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    WordMemory memory;
+    memory.record(word("a\tb", "c"), review(at(0)));
+    memory.record(word("a", "b\tc"), review(at(1)));
+    QCOMPARE(memory.size(), 2);
+    QString error;
+    QVERIFY(memory.save(vocabulary, error));
+    WordMemory read;
+    QStringList problems;
+    QVERIFY(read.load(vocabulary, problems, error));
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.word(read.indexOf(word("a", "b\tc"))).reviews[0].when, at(1));
+    QCOMPARE(read.word(read.indexOf(word("a\tb", "c"))).reviews[0].when, at(0));
+}
+
+// A review that cannot be read costs neither the good ones beside it nor its own text; a line
+// of no word stays in the file too, for a later version or a person to make sense of.
+void TestMemory::keepsWhatItCannotRead() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    const QByteArray bad = "2026-12-23T10:00:00Z Q 4/10s 0e -";
+    const QByteArray bytes = "Quarvelo ripasso 1\n"
+                             "a\tb\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\t" +
+                             bad +
+                             "\t2026-12-24T10:00:00Z I 4/10s 0e -\n"
+                             "not a word at all\n"
+                             "c\\q\td\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n"
+                             "carriage returns\r\r\n";
+    QVERIFY(writeFile(WordMemory::PathFor(vocabulary), bytes));
+    WordMemory memory;
+    QStringList problems;
+    QString error;
+    QVERIFY(memory.load(vocabulary, problems, error));
+    QCOMPARE(memory.size(), 1);
+    QCOMPARE(memory.word(0).reviews.size(), 2);
+    QCOMPARE(problems,
+             QStringList({"Riga 2 del file di ripasso: 1 ripassi non leggibili, conservati come "
+                          "sono.",
+                          "Riga 3 del file di ripasso non leggibile: saltata.",
+                          "Riga 4 del file di ripasso non leggibile: saltata.",
+                          "Riga 5 del file di ripasso non leggibile: saltata."}));
+    memory.record(word("e", "f"), review(at(3)));
+    QVERIFY(memory.save(vocabulary, error));
+    const QByteArray saved = readFile(WordMemory::PathFor(vocabulary));
+    QVERIFY(saved.contains("\t2026-12-24T10:00:00Z I 4/10s 0e - bene\t" + bad + "\n"));
+    QVERIFY(saved.endsWith("\nnot a word at all\nc\\q\td\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n"
+                           "carriage returns\r\r\n"));
+    // Saved again, nothing doubles.
+    QVERIFY(memory.load(vocabulary, problems, error));
+    memory.record(word("e", "f"), review(at(4)));
+    QVERIFY(memory.save(vocabulary, error));
+    const QByteArray again = readFile(WordMemory::PathFor(vocabulary));
+    QCOMPARE(again.count(bad), 1);
+    QCOMPARE(again.count("not a word at all"), 1);
+    QCOMPARE(again.count("carriage returns\r\r\n"), 1); // as it was, its own line end apart
+
+    // The word deleted takes its unreadable review with it.
+    memory.take(word("a", "b"));
+    QVERIFY(memory.save(vocabulary, error));
+    QVERIFY(!readFile(WordMemory::PathFor(vocabulary)).contains(bad));
+}
+
+void TestMemory::boundsWhatADamagedFileCosts() {
+    QByteArray bytes = "Quarvelo ripasso 1\n";
+    const int bad = WordMemory::kProblemsNamed + 500;
+    for (int i = 0; i < bad; ++i)
+        bytes += "x\n";
+    bytes += QByteArray(WordMemory::kLongestText + 1, 'e') +
+             "\tb\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n";
+    bytes += "a\tb\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n";
+    WordMemory memory;
+    QStringList problems;
+    QVERIFY(memory.parse(bytes, problems));
+    QCOMPARE(memory.size(), 1);
+    QCOMPARE(problems.size(), WordMemory::kProblemsNamed + 1);
+    QCOMPARE(problems.last(), "... e altre 501 righe del file di ripasso non leggibili.");
+}
+
+void TestMemory::acceptsAByteOrderMark() {
+    QTemporaryDir dir;
+    const QString vocabulary = dir.filePath("lista.eng");
+    QVERIFY(writeFile(WordMemory::PathFor(vocabulary), "\xEF\xBB\xBF" + kOtherWindow));
+    WordMemory memory;
+    QStringList problems;
+    QString error;
+    QVERIFY(memory.load(vocabulary, problems, error));
+    QVERIFY(problems.isEmpty());
+    QCOMPARE(memory.size(), 1);
+    memory.record(word("mine", "mia"), review(at(0)));
+    QVERIFY2(memory.save(vocabulary, error), qPrintable(error));
+    QVERIFY(readFile(WordMemory::PathFor(vocabulary)).startsWith("Quarvelo ripasso 2\n"));
+}
+
+// Each line's reviews are added to the word's, the same review once.
+void TestMemory::aWordOnManyLinesIsOneWord() {
+    QByteArray bytes = "Quarvelo ripasso 1\n";
+    for (int i = 0; i < 40; ++i)
+        bytes +=
+            "a\tb\t\t\t\t2026-12-" + QByteArray::number(22 + i % 5) + "T10:00:00Z I 4/10s 0e -\n";
+    WordMemory memory;
+    QStringList problems;
+    QVERIFY(memory.parse(bytes, problems));
+    QCOMPARE(memory.size(), 1);
+    QCOMPARE(memory.word(0).reviews.size(), 5);
+    WordMemory oneByOne;
+    oneByOne.setOrigin(0); // as the file's reviews, of no computer
+    for (int i = 0; i < 5; ++i)
+        oneByOne.record(word("a", "b"), review(at(i)));
+    QCOMPARE(memory.word(0).reviews, oneByOne.word(0).reviews);
+    QCOMPARE(memory.word(0).state, oneByOne.word(0).state);
+}
+
+void TestMemory::findsEveryWordAfterManyChanges() {
+    WordMemory memory;
+    QSet<int> held;
+    QRandomGenerator random(7);
+    for (int step = 0; step < 4000; ++step) {
+        const int n = int(random.bounded(600));
+        const VocabularyEntry e = word(QString::number(n), QString::number(n % 7));
+        if (held.contains(n) && random.bounded(2)) {
+            QVERIFY(memory.take(e));
+            held.remove(n);
+        } else {
+            memory.record(e, review(at(step % 30)));
+            held.insert(n);
+        }
+    }
+    QCOMPARE(memory.size(), held.size());
+    for (int n = 0; n < 600; ++n) {
+        const int at = memory.indexOf(QString::number(n), QString::number(n % 7));
+        QCOMPARE(at >= 0, held.contains(n));
+        if (at >= 0)
+            QCOMPARE(memory.word(at).english, QString::number(n));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMemory)

@@ -229,6 +229,41 @@ private slots:
         QCOMPARE(int(st.st_mode & 0777), logMode);
     }
 
+    // Neither a pipe (which would hold the window in open() for good), nor a device, nor a
+    // log made read-only (also for root) takes a line; the line is kept, the history shows it.
+    void logThatIsNoPlainWritableFileKeepsTheLine_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("pipe") << "pipe";
+        QTest::addRow("link to a pipe") << "link to a pipe";
+        QTest::addRow("read-only log") << "read-only";
+    }
+    void logThatIsNoPlainWritableFileKeepsTheLine() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QByteArray log = QFile::encodeName(dir.filePath("verbi.log"));
+        const QByteArray pipe = QFile::encodeName(dir.filePath("tubo"));
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(log.constData(), 0600), 0);
+        } else if (kind == "link to a pipe") {
+            QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+            QCOMPARE(::symlink(pipe.constData(), log.constData()), 0);
+        } else {
+            QVERIFY(writeFile(dir.filePath("verbi.log"), "old\r\n"));
+            QCOMPARE(::chmod(log.constData(), 0444), 0);
+        }
+        TestLog testLog;
+        testLog.setVocabularyPath(dir.filePath("verbi.eng"));
+        QVERIFY(!testLog.AppendTestLog("one"));
+        const auto shown = testLog.ReadTestLog();
+        QCOMPARE(shown.field(shown.size() - 1, 0), QStringLiteral("one"));
+        if (kind == "read-only") {
+            QCOMPARE(readFile(dir.filePath("verbi.log")), QByteArray("old\r\n"));
+            QCOMPARE(shown.size(), 2);
+        } else {
+            QCOMPARE(shown.size(), 1);
+        }
+    }
+
     void readOnlyFolderKeepsTheLine() {
         if (geteuid() == 0)
             QSKIP("root may write anywhere");

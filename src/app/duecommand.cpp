@@ -23,6 +23,8 @@ int RunDueCommand(const QString& path, qint64 now) {
         PrintError(error);
         return NothingDone;
     }
+    if (result.problemCount > 0)
+        PrintProblems(result, path + QStringLiteral(": "));
     for (const QString& problem : problems)
         PrintError(problem);
 
@@ -48,5 +50,6 @@ int RunDueCommand(const QString& path, qint64 now) {
                     .arg(WordMemory::dateOfDay(it.key()).toString(Qt::ISODate))
                     .arg(it.value());
     WriteBytes(stdout, text.toUtf8());
-    return AllDone;
+    // The counts leave out what could not be read, as the exit status says.
+    return result.problemCount > 0 || !problems.isEmpty() ? SomeRefused : AllDone;
 }

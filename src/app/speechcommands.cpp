@@ -6,7 +6,30 @@
 #include "platform/voicespeech.h"
 #include "platform/wavfile.h"
 
+#include <QFileInfo>
+
 namespace {
+
+// Why the audio must not go to `out`, or empty. Audio put in place of a vocabulary, its log or
+// its memory would be the end of them: only a file named .wav is written, and through a link
+// only one whose file is named so too. (A hard link is no danger: the new file takes the
+// name's place, and the other name keeps the file it had.)
+QString refusalOf(const QString& out) {
+    const auto isWavName = [](const QString& name) {
+        return name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive);
+    };
+    if (!isWavName(out))
+        return QStringLiteral("il file di uscita deve finire con .wav: %1").arg(out);
+    QFileInfo target(out);
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    if (target.isSymLink())
+        return QStringLiteral("%1 è una catena di collegamenti senza fine: non scritto").arg(out);
+    if (!isWavName(target.fileName()))
+        return QStringLiteral("%1 è un collegamento a %2, che non è un file .wav: non scritto")
+            .arg(out, target.filePath());
+    return {};
+}
 
 // Speech to a file needs no output; one that says there is none keeps a missing sound card
 // from being looked for.
@@ -42,9 +65,8 @@ int RunSpeakCommand(const QStringList& values) {
     const QString& text = values.at(0);
     const QString voice = values.at(1).isEmpty() ? VoiceInfo::defaultVoice().name : values.at(1);
     const QString& out = values.at(3);
-    // Audio put in place of a vocabulary, its log or its memory would be the end of them.
-    if (!out.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive)) {
-        PrintError(QStringLiteral("quarvelo: il file di uscita deve finire con .wav: %1").arg(out));
+    if (const QString refusal = refusalOf(out); !refusal.isEmpty()) {
+        PrintError(QStringLiteral("quarvelo: ") + refusal);
         return NothingDone;
     }
 

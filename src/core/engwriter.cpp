@@ -157,12 +157,20 @@ bool isAsciiLetterOrDigit(char c) {
 
 bool isTemporaryName(const char* name, const QByteArray& prefix) {
     const qsizetype size = qsizetype(std::strlen(name));
+    if (prefix.isEmpty()) {
+        // Of any file: ".NAME.quarvelo-" and the letters.
+        const qsizetype mark = size - kRandomLetters - kTemporaryMark.size();
+        return name[0] == '.' && mark > 1 &&
+               std::memcmp(name + mark, kTemporaryMark.data(), kTemporaryMark.size()) == 0 &&
+               std::all_of(name + size - kRandomLetters, name + size, isAsciiLetterOrDigit);
+    }
     if (size != prefix.size() + kRandomLetters || std::memcmp(name, prefix.data(), prefix.size()))
         return false;
     return std::all_of(name + prefix.size(), name + size, isAsciiLetterOrDigit);
 }
 
-// Removes the temporary files that earlier saves of this same file left when they were stopped
+// Removes the temporary files that earlier saves of this same file (of any file, for an empty
+// prefix) left when they were stopped
 // before putting them in place. Only a plain file of this user with such a name is removed,
 // and only when no save is still writing it: a save keeps a lock on its temporary file until
 // the file is in place, and the lock goes with the process that held it.
@@ -203,7 +211,7 @@ int createTemporary(const QByteArray& folder, const QByteArray& prefix, mode_t m
 // Where a save stopped, and the system's error; and, once the new file is in place, what it
 // could not take over from the old one.
 struct SaveFailure {
-    enum Stage { None, Refused, Create, Write, Replace, SyncFolder };
+    enum Stage { None, Refused, Examine, Create, Write, Replace, SyncFolder };
     Stage stage = None;
     int error = 0;
     QString refusal; // Stage::Refused: why the file is not replaced at all
@@ -240,7 +248,14 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
     const QByteArray prefix = temporaryPrefix(target.fileName());
 
     SaveFailure result;
-    result.existed = ::lstat(finalPath.constData(), &result.old) == 0;
+    result.existed = fs.lstat(finalPath.constData(), &result.old) == 0;
+    // Only a file that is surely not there is a new one: one that cannot be examined might be
+    // read-only, or no plain file, and its permissions would be lost.
+    if (!result.existed && errno != ENOENT) {
+        result.stage = SaveFailure::Examine;
+        result.error = errno;
+        return result;
+    }
     if (result.existed) {
         result.refusal = refusal(finalPath, result.old);
         if (!result.refusal.isEmpty()) {
@@ -267,9 +282,7 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
         // Whatever the system refuses shows below, as a difference between the two files.
         if (fs.fchown(fd, result.old.st_uid, result.old.st_gid) != 0)
             fs.fchown(fd, uid_t(-1), result.old.st_gid);
-        fs.fchmod(fd, result.old.st_mode & 0777);
     }
-    ::fstat(fd, &result.now);
 
     const auto abandon = [&](SaveFailure::Stage stage, int error, bool stillOpen) {
         if (stillOpen)
@@ -290,6 +303,16 @@ SaveFailure replaceContents(const QFileInfo& target, const QByteArray& bytes, Fi
             return abandon(SaveFailure::Write, n < 0 ? errno : EIO, true);
         done += n;
     }
+    if (result.existed) {
+        // After the writing, which takes set-user-ID and set-group-ID away from the file of
+        // anybody but root. Those and sticky only where the owner and group are the old ones:
+        // on a file of another owner they would mean something else.
+        struct stat owned {};
+        const bool sameOwner = fs.fstat(fd, &owned) == 0 && owned.st_uid == result.old.st_uid &&
+                               owned.st_gid == result.old.st_gid;
+        fs.fchmod(fd, result.old.st_mode & (sameOwner ? 07777 : 0777));
+    }
+    fs.fstat(fd, &result.now);
     if (fs.fdatasync(fd) != 0)
         return abandon(SaveFailure::Write, errno, true);
     if (fs.close(fd) != 0)
@@ -331,7 +354,7 @@ QString groupName(gid_t gid) {
 }
 
 QString modeText(mode_t mode) {
-    return QStringLiteral("%1").arg(mode & 0777, 4, 8, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0'));
 }
 
 // What the new file in place of an old one did not take over from it, as the end of a
@@ -346,12 +369,16 @@ QString whatChanged(const SaveFailure& save) {
     if (save.now.st_gid != save.old.st_gid)
         changes << QStringLiteral("ha il gruppo %1 e non più %2")
                        .arg(groupName(save.now.st_gid), groupName(save.old.st_gid));
-    if ((save.now.st_mode & 0777) != (save.old.st_mode & 0777))
+    if ((save.now.st_mode & 07777) != (save.old.st_mode & 07777))
         changes << QStringLiteral("ha i permessi %1 e non più %2")
                        .arg(modeText(save.now.st_mode), modeText(save.old.st_mode));
     return changes.join(QStringLiteral(", "));
 }
 } // namespace
+
+void RemoveStaleTemporaries(const QString& folder, FileSystem& fs) {
+    removeLeftovers(QFile::encodeName(folder), QByteArray(), fs);
+}
 
 QString AppendEngExtension(const QString& path) {
     if (path.right(4).toLower() == QLatin1String(".eng"))
@@ -453,6 +480,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reaso
         return true;
     case SaveFailure::Refused:
         reason = failure.refusal;
+        return false;
+    case SaveFailure::Examine:
+        reason = QStringLiteral("non è stato possibile esaminare il file già presente (%1).")
+                     .arg(system);
         return false;
     case SaveFailure::Create:
         if (failure.error == EACCES || !QFileInfo(target.absolutePath()).isWritable())

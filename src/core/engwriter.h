@@ -69,3 +69,8 @@ bool WriteEngFile(const QString& path, const QVector<VocabularyEntry>& entries, 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& reason,
                     FileSystem& fs = FileSystem::system(), WriteReport* report = nullptr,
                     mode_t newFileMode = 0666);
+
+// Removes from the folder the temporary files that saves of any file in it left when they were
+// stopped before putting them in place (a process killed, a machine that lost power): those of
+// this user, with the program's mark, that no running save is still writing.
+void RemoveStaleTemporaries(const QString& folder, FileSystem& fs = FileSystem::system());

@@ -53,6 +53,14 @@ int FileSystem::unlink(const char* path) {
     return ::unlink(path);
 }
 
+int FileSystem::lstat(const char* path, struct stat* st) {
+    return ::lstat(path, st);
+}
+
+int FileSystem::fstat(int fd, struct stat* st) {
+    return ::fstat(fd, st);
+}
+
 namespace {
 FileSystem* replacement = nullptr;
 }
@@ -118,7 +126,7 @@ bool ReadWholeFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QStr
         reason = openFailure(errno);
         return false;
     }
-    if (::fstat(fd, &st) != 0) {
+    if (fs.fstat(fd, &st) != 0) {
         reason = openFailure(errno);
         fs.close(fd);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The system calls a save makes, behind one small interface, so that a test can make any of
@@ -22,6 +23,8 @@ public:
     virtual int close(int fd);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
+    virtual int lstat(const char* path, struct stat* st);
+    virtual int fstat(int fd, struct stat* st);
 
     // The one every save uses unless told otherwise: the real one, or the one a test has put
     // in its place with replaceSystem (nullptr gives the real one back).

@@ -83,6 +83,8 @@ QString ImportRefusal::kindName(Kind kind) {
         return QStringLiteral("testo che va a capo");
     case Kind::TooManyLessons:
         return QStringLiteral("più di 20 lezioni nel file");
+    case Kind::TooWide:
+        return QStringLiteral("riga di troppe colonne");
     case Kind::Full:
         return QStringLiteral("vocabolario pieno");
     }
@@ -293,6 +295,11 @@ void ImportPreview::compute() {
             if (m_refusals.size() < kListedLines)
                 m_refusals.append({kind, row.line, reason(), row.name ? *row.name : QString()});
         };
+        // A row cut at its columns is refused even when the cells kept are blank.
+        if (row.tooWide) {
+            refuse(ImportRefusal::Kind::TooWide, [&] { return row.refusal.toString(); });
+            return;
+        }
         CellText english{row.cell(o.englishColumn).trimmed(), {}, {}};
         CellText mine{row.cell(o.translationColumn).trimmed(), {}, {}};
         if (english.view.isEmpty() && mine.view.isEmpty()) {

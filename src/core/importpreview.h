@@ -43,7 +43,7 @@ struct ImportRow {
 };
 
 struct ImportRefusal {
-    enum class Kind { TooLong, Empty, Brackets, Lesson, LineBreak, TooManyLessons, Full };
+    enum class Kind { TooLong, Empty, Brackets, Lesson, LineBreak, TooManyLessons, TooWide, Full };
     static constexpr int kKinds = int(Kind::Full) + 1;
     Kind kind = Kind::Empty;
     int line = 0;

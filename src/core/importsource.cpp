@@ -11,9 +11,16 @@
 // ---- CSV and TSV ----
 
 namespace {
+// The most columns a record is read with: a word list needs four, a spreadsheet a few more;
+// a line of millions of separators would otherwise hold a cell, many times the file's size,
+// for each.
+constexpr qsizetype kMostColumns = 1000;
+
 // Calls take(line, cells) for each record of text, at most `limit` records (0: no limit).
 // The cells are views into the text, or into a buffer of the record's own for a quoted field
-// with a doubled quote: no record costs an allocation of its own.
+// with a doubled quote: no record costs an allocation of its own. A record of more than
+// kMostColumns cells is given its first ones, and, to a `take` that asks for it, true as a
+// third argument.
 template <typename Take>
 void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take) {
     const QChar* data = text.data();
@@ -56,9 +63,13 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
     while (i < n && (limit == 0 || taken < limit)) {
         const int firstLine = line;
         fields.clear();
-        unquoted.resize(0);
+        // Emptied only when used: even an empty string's resize costs a call into its storage,
+        // once per record.
+        if (!unquoted.isEmpty())
+            unquoted.resize(0);
         bool quotedAny = false;
         bool endOfRecord = false;
+        bool tooWide = false;
         while (!endOfRecord) {
             Field field;
             if (i < n && data[i] == u'"') {
@@ -89,7 +100,10 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
             while (i < n && data[i] != sep && data[i] != u'\n' && data[i] != u'\r')
                 ++i;
             append(field, start, i - start);
-            fields.push_back(field);
+            if (qsizetype(fields.size()) < kMostColumns)
+                fields.push_back(field);
+            else
+                tooWide = true;
             if (i >= n) {
                 endOfRecord = true;
             } else if (data[i] == sep) {
@@ -110,11 +124,19 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
             for (qsizetype k = 0; blank && k < cells.back().size(); ++k)
                 blank = cells.back()[k].isSpace();
         }
-        if (!quotedAny && blank)
+        if (!quotedAny && blank && !tooWide)
             continue;
         ++taken;
-        take(firstLine, cells);
+        if constexpr (std::is_invocable_v<Take, int, const std::vector<QStringView>&, bool>)
+            take(firstLine, cells, tooWide);
+        else
+            take(firstLine, cells);
     }
+}
+
+QString tooWideRefusal() {
+    return QStringLiteral("ha più di %1 colonne: non è una riga di un elenco di vocaboli")
+        .arg(kMostColumns);
 }
 
 // The cells of a sample row, trimmed as every use of them trims them, and cut: the start of a
@@ -185,13 +207,16 @@ int ImportSource::rowCount() const {
 void ImportSource::forEachRow(const std::function<void(const ImportRowView&)>& take) const {
     if (m_delimited) {
         bool header = m_headerTaken;
-        forEachRecord(m_text, m_separator, 0, [&](int line, const std::vector<QStringView>& cells) {
-            if (header) {
-                header = false;
-                return;
-            }
-            take({line, cells.data(), qsizetype(cells.size()), {}, nullptr});
-        });
+        const QString tooWide = tooWideRefusal();
+        forEachRecord(m_text, m_separator, 0,
+                      [&](int line, const std::vector<QStringView>& cells, bool wide) {
+                          if (header) {
+                              header = false;
+                              return;
+                          }
+                          take({line, cells.data(), qsizetype(cells.size()),
+                                wide ? QStringView(tooWide) : QStringView(), nullptr, wide});
+                      });
         return;
     }
     std::vector<QStringView> cells;

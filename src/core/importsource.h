@@ -28,6 +28,7 @@ struct ImportRowView {
     qsizetype cellCount = 0;
     QStringView refusal;
     const QString* name = nullptr; // as ImportSourceRow::name; none for delimited text
+    bool tooWide = false;          // a record of more columns than are read, cut; refusal says so
 
     QStringView cell(int column) const {
         return column >= 0 && column < cellCount ? cells[column] : QStringView();

@@ -5,19 +5,49 @@
 
 #include <QFile>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// Opened without waiting, then taken only when it is a plain file: a pipe or a device put in
+// the log's place would otherwise hold the window in open() for good, or take the lines
+// anywhere. A log that nobody may write was made read-only on purpose and takes no line, as a
+// save would not replace it, also for root, whom the system lets write it. -1 when refused.
+int openPlainFile(const QString& path, int flags, mode_t mode = 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && (st.st_mode & 0222) == 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A log that is not there yet is made as private as its vocabulary: it tells what was studied
 // and when.
 bool openForAppend(QFile& file, const QString& vocabularyPath) {
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY,
-                          ModeForFilesOf(vocabularyPath));
+    const int fd = openPlainFile(file.fileName(), O_WRONLY | O_APPEND | O_CREAT,
+                                 ModeForFilesOf(vocabularyPath));
     if (fd < 0)
         return false;
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+        return true;
     ::close(fd);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+    return false;
+}
+
+bool openForReading(QFile& file) {
+    const int fd = openPlainFile(file.fileName(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 } // namespace
 
@@ -123,11 +153,10 @@ TestLogLines TestLog::ReadLines(const QString& logPath, const QString& vocabular
                                 const QStringList& kept, const std::atomic_bool* cancel) {
     TestLogLines lines;
     if (!logPath.isEmpty()) {
-        QFile file(logPath);
         // Opening for append creates a missing log, so the history finds an empty file.
-        if (openForAppend(file, vocabularyPath))
+        if (QFile file(logPath); openForAppend(file, vocabularyPath))
             file.close();
-        if (file.open(QIODevice::ReadOnly)) {
+        if (QFile file(logPath); openForReading(file)) {
             lines = TestLogLines::decode(file.readAll(), cancel);
             file.close();
         }

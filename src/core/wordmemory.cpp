@@ -6,74 +6,81 @@
 #include "core/filesystem.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kDaySeconds = 86400;
 constexpr qint64 kUnixEpochJulianDay = 2440588;
-constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
 const QString kHeader = QStringLiteral("Quarvelo ripasso ");
 const char kKinds[] = {'I', 'M', 'A'};
 
-QString escaped(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\':
-            out += QLatin1String("\\\\");
+// The special characters are all ASCII, so their bytes are escaped as they are in UTF-8.
+void appendEscaped(QByteArray& out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
             break;
-        case u'\t':
-            out += QLatin1String("\\t");
+        case '\t':
+            out += "\\t";
             break;
-        case u'\n':
-            out += QLatin1String("\\n");
+        case '\n':
+            out += "\\n";
             break;
-        case u'\r':
-            out += QLatin1String("\\r");
+        case '\r':
+            out += "\\r";
             break;
         default:
             out += c;
         }
     }
-    return out;
 }
 
-bool unescaped(const QString& text, QString& out) {
-    if (!text.contains(u'\\')) {
-        out = text;
+bool unescaped(QByteArrayView text, QString& out) {
+    if (!text.contains('\\')) {
+        out = QString::fromUtf8(text);
         return true;
     }
-    out.clear();
-    out.reserve(text.size());
+    QByteArray plain;
+    plain.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\') {
-            out += c;
+        const char c = text[i];
+        if (c != '\\') {
+            plain += c;
             continue;
         }
         if (++i == text.size())
             return false;
-        switch (text[i].unicode()) {
-        case u'\\':
-            out += u'\\';
+        switch (text[i]) {
+        case '\\':
+            plain += '\\';
             break;
-        case u't':
-            out += u'\t';
+        case 't':
+            plain += '\t';
             break;
-        case u'n':
-            out += u'\n';
+        case 'n':
+            plain += '\n';
             break;
-        case u'r':
-            out += u'\r';
+        case 'r':
+            plain += '\r';
             break;
         default:
             return false;
         }
     }
+    out = QString::fromUtf8(plain);
     return true;
 }
 
@@ -106,8 +113,64 @@ bool parseTime(QByteArrayView s, qint64& secs) {
     return true;
 }
 
-QString formatTime(qint64 secs) {
-    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate);
+void appendTwo(QByteArray& out, int value) {
+    out += char('0' + value / 10);
+    out += char('0' + value % 10);
+}
+
+// "2026-12-24" for a day counted from 1970.
+void appendDate(QByteArray& out, qint64 day) {
+    const QDate date = QDate::fromJulianDay(day + kUnixEpochJulianDay);
+    if (date.year() < 0 || date.year() > 9999) {
+        out += date.toString(Qt::ISODate).toLatin1();
+        return;
+    }
+    appendTwo(out, date.year() / 100);
+    appendTwo(out, date.year() % 100);
+    out += '-';
+    appendTwo(out, date.month());
+    out += '-';
+    appendTwo(out, date.day());
+}
+
+// "2.31": two decimals, for the reader's eye.
+void appendHundredths(QByteArray& out, double value) {
+    if (!std::isfinite(value) || std::abs(value) > 1e15) {
+        out += QByteArray::number(value, 'f', 2);
+        return;
+    }
+    qint64 hundredths = std::llround(value * 100);
+    if (hundredths < 0) {
+        out += '-';
+        hundredths = -hundredths;
+    }
+    out += QByteArray::number(hundredths / 100);
+    out += '.';
+    appendTwo(out, int(hundredths % 100));
+}
+
+void appendTime(QByteArray& out, qint64 secs) {
+    const qint64 days = secs >= 0 ? secs / kDaySeconds : -((-secs + kDaySeconds - 1) / kDaySeconds);
+    const qint64 rest = secs - days * kDaySeconds;
+    const QDate date = QDate::fromJulianDay(days + kUnixEpochJulianDay);
+    const int year = date.year();
+    if (year < 0 || year > 9999) {
+        out += QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate).toUtf8();
+        return;
+    }
+    appendTwo(out, year / 100);
+    appendTwo(out, year % 100);
+    out += '-';
+    appendTwo(out, date.month());
+    out += '-';
+    appendTwo(out, date.day());
+    out += 'T';
+    appendTwo(out, int(rest / 3600));
+    out += ':';
+    appendTwo(out, int(rest / 60 % 60));
+    out += ':';
+    appendTwo(out, int(rest % 60));
+    out += 'Z';
 }
 
 // "5/10s": seconds taken and the limit; "0e": wrong keys.
@@ -156,12 +219,26 @@ bool parseReview(QByteArrayView text, Review& review) {
     return true;
 }
 
-QString formatReview(const Review& r) {
-    return formatTime(r.when) + QLatin1Char(' ') + QLatin1Char(kKinds[std::clamp(r.kind, 0, 2)]) +
-           QLatin1Char(' ') + QString::number(r.seconds) + QLatin1Char('/') +
-           QString::number(r.timeLimit) + QLatin1String("s ") + QString::number(r.wrongKeys) +
-           QLatin1String(r.helpUsed ? "e aiuto " : "e - ") + GradeName(r.grade()) +
-           (r.origin ? QLatin1Char(' ') + ComputerTag::format(r.origin) : QString());
+void appendReview(QByteArray& out, const Review& r) {
+    appendTime(out, r.when);
+    out += ' ';
+    out += kKinds[std::clamp(r.kind, 0, 2)];
+    out += ' ';
+    out += QByteArray::number(r.seconds);
+    out += '/';
+    out += QByteArray::number(r.timeLimit);
+    out += "s ";
+    out += QByteArray::number(r.wrongKeys);
+    out += r.helpUsed ? "e aiuto " : "e - ";
+    // Four names, spelt once rather than for each of a great many reviews.
+    static const QByteArray names[] = {
+        GradeName(ReviewGrade::Again).toUtf8(), GradeName(ReviewGrade::Hard).toUtf8(),
+        GradeName(ReviewGrade::Good).toUtf8(), GradeName(ReviewGrade::Easy).toUtf8()};
+    out += names[std::clamp(int(r.grade()) - 1, 0, 3)];
+    if (r.origin) {
+        out += ' ';
+        out += ComputerTag::format(r.origin).toLatin1();
+    }
 }
 
 // Reviews of one second made on two computers go in the order of their marks, so that both
@@ -172,18 +249,191 @@ bool reviewBefore(const Review& a, const Review& b) {
     return a.kind != b.kind ? a.kind < b.kind : a.origin < b.origin;
 }
 
+auto fullOrder(const Review& r) {
+    return std::tie(r.when, r.kind, r.seconds, r.timeLimit, r.wrongKeys, r.helpUsed, r.origin);
+}
+
+// Sorted by time, reviews of the same second in the order they came; one of two equal reviews
+// goes.
+void sortAndDeduplicate(QVector<Review>& reviews) {
+    if (reviews.size() < 2)
+        return;
+    std::stable_sort(reviews.begin(), reviews.end(), reviewBefore);
+    auto out = reviews.begin();
+    for (auto it = reviews.begin(); it != reviews.end();) {
+        auto end = it + 1;
+        while (end != reviews.end() && !reviewBefore(*it, *end))
+            ++end;
+        const auto first = out;
+        if (end - it <= 16) {
+            for (auto p = it; p != end; ++p)
+                if (std::find(first, out, *p) == out)
+                    *out++ = *p;
+        } else {
+            std::vector<Review> same(it, end);
+            std::sort(same.begin(), same.end(),
+                      [](const Review& a, const Review& b) { return fullOrder(a) < fullOrder(b); });
+            out = std::copy(same.begin(), std::unique(same.begin(), same.end()), out);
+        }
+        it = end;
+    }
+    reviews.erase(out, reviews.end());
+}
+
+// Gives each line of the file to `take`, read a piece at a time so that no copy of the whole
+// file is held; a line longer than WordMemory::kLongestLine is given empty, as overlong.
+// `take` returns false to stop. False, with an Italian reason, when the file cannot be read.
+template <typename Take>
+bool forEachLine(const QString& path, FileSystem& fs, Take take, QString& reason) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = fs.open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd < 0) {
+        const int error = errno;
+        reason =
+            error == EACCES || error == EPERM
+                ? QStringLiteral("non si hanno i permessi per leggerlo.")
+                : QStringLiteral("non è stato possibile aprirlo (%1).").arg(SystemErrorText(error));
+        return false;
+    }
+    struct stat st;
+    if (fs.fstat(fd, &st) != 0) {
+        reason =
+            QStringLiteral("non è stato possibile esaminarlo (%1).").arg(SystemErrorText(errno));
+        fs.close(fd);
+        return false;
+    }
+    reason = NotPlainFileReason(st.st_mode);
+    if (reason.isEmpty() && st.st_size > WordMemory::kMaxFileBytes)
+        reason =
+            QStringLiteral("è troppo grande: più di %1 MB.").arg(WordMemory::kMaxFileBytes >> 20);
+    if (!reason.isEmpty()) {
+        fs.close(fd);
+        return false;
+    }
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray buffer;
+    qsizetype kept = 0; // bytes of an unfinished line at the start of the buffer
+    bool overlong = false;
+    qint64 total = 0;
+    bool going = true;
+    while (going) {
+        if (buffer.size() < kept + kPiece)
+            buffer.resize(kept + kPiece);
+        const ssize_t n = fs.read(fd, buffer.data() + kept, size_t(kPiece));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reason = QStringLiteral("errore di lettura (%1).").arg(SystemErrorText(errno));
+            fs.close(fd);
+            return false;
+        }
+        total += n;
+        if (total > WordMemory::kMaxFileBytes) {
+            reason = QStringLiteral("è troppo grande: più di %1 MB.")
+                         .arg(WordMemory::kMaxFileBytes >> 20);
+            fs.close(fd);
+            return false;
+        }
+        const QByteArrayView all(buffer.constData(), kept + n);
+        qsizetype start = 0;
+        if (n == 0) {
+            if (kept > 0 || overlong)
+                take(overlong ? QByteArrayView() : all, overlong);
+            break;
+        }
+        for (qsizetype end; going && (end = all.indexOf('\n', start)) >= 0; start = end + 1) {
+            going = take(overlong ? QByteArrayView() : all.sliced(start, end - start), overlong);
+            overlong = false;
+        }
+        kept = all.size() - start;
+        if (overlong || kept > WordMemory::kLongestLine) {
+            overlong = true;
+            kept = 0;
+        } else if (start > 0) {
+            std::memmove(buffer.data(), buffer.constData() + start, size_t(kept));
+        }
+        if (buffer.size() > 2 * (kept + kPiece))
+            buffer.resize(kept + kPiece);
+    }
+    fs.close(fd);
+    return true;
+}
+
+// Gives the file to `take` a piece at a time, as forEachLine reads it.
+template <typename Take>
+bool forEachPiece(const QString& path, FileSystem& fs, Take take, QString& reason) {
+    const int fd = fs.open(QFile::encodeName(path).constData(),
+                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    struct stat st;
+    if (fd < 0 || fs.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = QStringLiteral("non è stato possibile aprirlo (%1).").arg(SystemErrorText(errno));
+        if (fd >= 0)
+            fs.close(fd);
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = fs.read(fd, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            reason = QStringLiteral("errore di lettura (%1).").arg(SystemErrorText(errno));
+            fs.close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total > WordMemory::kMaxFileBytes)
+            break; // the reading proper says so
+        take(QByteArrayView(buffer.constData(), n));
+    }
+    fs.close(fd);
+    return true;
+}
+
+// "20261229T213300Z", and a number after it when that name is taken.
+const QRegularExpression& setAsideStamp() {
+    static const QRegularExpression stamp(QStringLiteral("^\\d{8}T\\d{6}Z(-\\d+)?$"));
+    return stamp;
+}
+const QString kSetAsideMark = QStringLiteral(".da-unire-");
+const QString kMemoryExtension = QStringLiteral(".ripasso");
+
 } // namespace
 
 QString WordMemory::PathFor(const QString& vocabularyPath) {
     // Beside the file itself: a vocabulary opened through a link, or by two names, has one
     // memory, the one its lock guards and its copies keep.
     const QString canonical = QFileInfo(vocabularyPath).canonicalFilePath();
-    return CompanionFilePath(canonical.isEmpty() ? vocabularyPath : canonical,
-                             QStringLiteral(".ripasso"));
+    return CompanionFilePath(canonical.isEmpty() ? vocabularyPath : canonical, kMemoryExtension);
 }
 
 QString WordMemory::Key(const QString& english, const QString& myLanguage) {
-    return english + QLatin1Char('\t') + myLanguage;
+    // A separator could be part of either text (a tab is one, as the vocabulary keeps it):
+    // the length of the first tells where the second begins.
+    return QString::number(english.size()) + QLatin1Char(':') + english + myLanguage;
+}
+
+QStringList WordMemory::SetAsidePaths(const QString& memoryPath) {
+    const QFileInfo info(memoryPath);
+    QString base = info.fileName();
+    if (!base.endsWith(kMemoryExtension))
+        return {};
+    base.chop(kMemoryExtension.size());
+    const QString prefix = base + kSetAsideMark;
+    QStringList paths;
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!name.startsWith(prefix) || !name.endsWith(kMemoryExtension))
+            continue;
+        const QString stamp =
+            name.mid(prefix.size(), name.size() - prefix.size() - kMemoryExtension.size());
+        if (setAsideStamp().match(stamp).hasMatch())
+            paths << folder.filePath(name);
+    }
+    return paths;
 }
 
 WordMemory::WordMemory(double desiredRetention)
@@ -205,8 +455,75 @@ QDate WordMemory::dateOfDay(qint64 day) {
     return QDate::fromJulianDay(day + kUnixEpochJulianDay);
 }
 
+qsizetype WordMemory::homeSlot(const QString& english, const QString& myLanguage) const {
+    return qsizetype(qHashMulti(0, english, myLanguage) & size_t(m_slots.size() - 1));
+}
+
+void WordMemory::reserveIndex(qsizetype words) {
+    qsizetype room = 16;
+    while (room < 2 * words)
+        room *= 2;
+    if (room <= m_slots.size())
+        return;
+    m_slots.fill(-1, room);
+    for (int i = 0; i < int(m_words.size()); ++i)
+        placeIndex(i);
+}
+
+void WordMemory::placeIndex(int index) {
+    if (2 * m_words.size() > m_slots.size()) {
+        reserveIndex(m_words.size()); // places every word, this one too
+        return;
+    }
+    const qsizetype mask = m_slots.size() - 1;
+    qsizetype slot = homeSlot(m_words.at(index).english, m_words.at(index).myLanguage);
+    while (m_slots.at(slot) >= 0)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = index;
+}
+
+void WordMemory::eraseIndex(int index) {
+    const qsizetype mask = m_slots.size() - 1;
+    qsizetype slot = homeSlot(m_words.at(index).english, m_words.at(index).myLanguage);
+    while (m_slots.at(slot) != index)
+        slot = (slot + 1) & mask;
+    // The words after it in the same run move back where their search would still find them.
+    for (qsizetype next = slot;;) {
+        next = (next + 1) & mask;
+        const int other = m_slots.at(next);
+        if (other < 0)
+            break;
+        const qsizetype home = homeSlot(m_words.at(other).english, m_words.at(other).myLanguage);
+        const bool stays =
+            slot <= next ? (slot < home && home <= next) : (slot < home || home <= next);
+        if (!stays) {
+            m_slots[slot] = other;
+            slot = next;
+        }
+    }
+    m_slots[slot] = -1;
+}
+
+void WordMemory::moveIndex(int from, int to) {
+    const qsizetype mask = m_slots.size() - 1;
+    qsizetype slot = homeSlot(m_words.at(from).english, m_words.at(from).myLanguage);
+    while (m_slots.at(slot) != from)
+        slot = (slot + 1) & mask;
+    m_slots[slot] = to;
+}
+
 int WordMemory::indexOf(const QString& english, const QString& myLanguage) const {
-    return m_index.value(Key(english, myLanguage), -1);
+    if (m_slots.isEmpty())
+        return -1;
+    const qsizetype mask = m_slots.size() - 1;
+    for (qsizetype slot = homeSlot(english, myLanguage);; slot = (slot + 1) & mask) {
+        const int at = m_slots.at(slot);
+        if (at < 0)
+            return -1;
+        const WordRecord& w = m_words.at(at);
+        if (w.english == english && w.myLanguage == myLanguage)
+            return at;
+    }
 }
 
 double WordMemory::retrievability(const WordRecord& word, qint64 now) const {
@@ -256,28 +573,48 @@ void WordMemory::update(WordRecord& word) const {
                       : word.lastDay + m_scheduler.nextIntervalDays(word.state.stability);
 }
 
-void WordMemory::mergeReviews(WordRecord& into, const QVector<Review>& reviews) const {
-    // A review of the same second is added after those already there, unless it is one of them.
+void WordMemory::mergeReviews(QVector<Review>& into, const QVector<Review>& reviews) {
+    // A review of the same second goes after those already there, unless it is one of them.
+    if (reviews.size() > 4) {
+        into.append(reviews);
+        sortAndDeduplicate(into);
+        return;
+    }
     for (const Review& r : reviews) {
-        const auto [from, to] =
-            std::equal_range(into.reviews.begin(), into.reviews.end(), r, reviewBefore);
+        const auto [from, to] = std::equal_range(into.begin(), into.end(), r, reviewBefore);
         if (std::find(from, to, r) == to)
-            into.reviews.insert(to, r);
+            into.insert(to, r);
     }
 }
 
+void WordMemory::addUnreadableReviews(const QString& key, QByteArrayView fields) {
+    if (fields.isEmpty())
+        return;
+    QByteArray& kept = m_unreadableReviews[key];
+    if (kept.isEmpty()) {
+        kept = fields.toByteArray();
+        return;
+    }
+    if (kept == fields)
+        return;
+    // "\tone\ttwo": each field once.
+    const QList<QByteArray> have = kept.split('\t');
+    for (const QByteArray& field : fields.toByteArray().split('\t'))
+        if (!field.isEmpty() && !have.contains(field))
+            kept += '\t' + field;
+}
+
 int WordMemory::add(WordRecord record) {
-    const QString key = Key(record.english, record.myLanguage);
-    const int at = m_index.value(key, -1);
+    const int at = indexOf(record.english, record.myLanguage);
     if (at >= 0) {
-        mergeReviews(m_words[at], record.reviews);
+        mergeReviews(m_words[at].reviews, record.reviews);
         update(m_words[at]);
         return at;
     }
     update(record);
     ++m_revision;
     m_words.append(std::move(record));
-    m_index.insert(key, int(m_words.size() - 1));
+    placeIndex(int(m_words.size() - 1));
     return int(m_words.size() - 1);
 }
 
@@ -294,29 +631,33 @@ void WordMemory::record(const VocabularyEntry& entry, const Review& review) {
 }
 
 void WordMemory::rename(const VocabularyEntry& from, const VocabularyEntry& to) {
-    if (Key(from.english, from.myLanguage) == Key(to.english, to.myLanguage))
+    if (from.english == to.english && from.myLanguage == to.myLanguage)
         return;
+    const QString fromKey = Key(from.english, from.myLanguage);
+    const QByteArray unreadable = m_unreadableReviews.value(fromKey);
     std::optional<WordRecord> record = take(from);
     if (!record)
         return;
     record->english = to.english;
     record->myLanguage = to.myLanguage;
     put(*record);
+    addUnreadableReviews(Key(to.english, to.myLanguage), unreadable);
 }
 
 std::optional<WordRecord> WordMemory::take(const VocabularyEntry& entry) {
-    const QString key = Key(entry.english, entry.myLanguage);
-    const int at = m_index.value(key, -1);
+    const int at = indexOf(entry.english, entry.myLanguage);
     if (at < 0)
         return std::nullopt;
-    WordRecord taken = std::move(m_words[at]);
-    m_index.remove(key);
+    const QString key = Key(entry.english, entry.myLanguage);
+    eraseIndex(at);
     const int last = int(m_words.size() - 1);
+    WordRecord taken = std::move(m_words[at]);
     if (at != last) {
+        moveIndex(last, at);
         m_words[at] = std::move(m_words[last]);
-        m_index[Key(m_words[at].english, m_words[at].myLanguage)] = at;
     }
     m_words.removeLast();
+    m_unreadableReviews.remove(key);
     ++m_revision;
     m_dropped.insert(key);
     m_changed = true;
@@ -332,120 +673,335 @@ void WordMemory::put(const WordRecord& record) {
 void WordMemory::clear() {
     ++m_revision;
     m_words.clear();
-    m_index.clear();
+    m_slots.clear();
     m_dropped.clear();
+    m_unreadableReviews.clear();
+    m_unreadableLines.clear();
+    m_refusal = Refusal::None;
     m_changed = false;
 }
 
 QByteArray WordMemory::format() const {
-    QString text = kHeader + QString::number(kVersion) + QLatin1Char('\n');
+    QByteArray text = kHeader.toUtf8() + QByteArray::number(kVersion) + '\n';
     text += QStringLiteral("# inglese\tmia lingua\tprossimo ripasso\tstabilità (giorni)\t"
                            "difficoltà (1-10)\tripassi: data e ora UTC, prova (I dall'Inglese, "
                            "M all'Inglese, A ascolto), secondi/limite, tasti errati, aiuto, "
-                           "voto\n");
+                           "voto\n")
+                .toUtf8();
     // In the order of the texts, so that two saves of the same memory give the same file.
     QVector<const WordRecord*> sorted;
     sorted.reserve(m_words.size());
-    for (const WordRecord& w : m_words)
+    qsizetype room = text.size() + m_unreadableLines.size();
+    for (const WordRecord& w : m_words) {
         sorted.append(&w);
+        room += 3 * (w.english.size() + w.myLanguage.size()) + 30 + 48 * w.reviews.size();
+    }
+    text.reserve(room);
     std::sort(sorted.begin(), sorted.end(), [](const WordRecord* a, const WordRecord* b) {
         return a->english != b->english ? a->english < b->english : a->myLanguage < b->myLanguage;
     });
     for (const WordRecord* w : sorted) {
-        text += escaped(w->english) + QLatin1Char('\t') + escaped(w->myLanguage) +
-                QLatin1Char('\t') + dateOfDay(w->dueDay).toString(Qt::ISODate) + QLatin1Char('\t') +
-                QString::number(w->state.stability, 'f', 2) + QLatin1Char('\t') +
-                QString::number(w->state.difficulty, 'f', 2);
-        for (const Review& r : w->reviews)
-            text += QLatin1Char('\t') + formatReview(r);
-        text += QLatin1Char('\n');
+        appendEscaped(text, w->english);
+        text += '\t';
+        appendEscaped(text, w->myLanguage);
+        text += '\t';
+        appendDate(text, w->dueDay);
+        text += '\t';
+        appendHundredths(text, w->state.stability);
+        text += '\t';
+        appendHundredths(text, w->state.difficulty);
+        for (const Review& r : w->reviews) {
+            text += '\t';
+            appendReview(text, r);
+        }
+        if (!m_unreadableReviews.isEmpty())
+            text += m_unreadableReviews.value(Key(w->english, w->myLanguage));
+        text += '\n';
     }
-    return text.toUtf8();
+    text += m_unreadableLines;
+    return text;
+}
+
+struct WordMemory::Reading {
+    explicit Reading(QStringList& p) : problems(p) {}
+    QStringList& problems;
+    qsizetype number = 0;
+    qsizetype unnamed = 0; // problems past those named
+    bool headerSeen = false;
+    bool textSeen = false; // anything but blank lines
+    bool merging = false;  // into words held, which stay; words deleted here are not taken
+    // Written out only for the problems named: a damaged file may have millions.
+    template <typename Text> void problem(Text text) {
+        if (problems.size() < kProblemsNamed)
+            problems << text();
+        else
+            ++unnamed;
+    }
+};
+
+void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) {
+    const qsizetype number = ++reading.number;
+    if (number == 1 && line.startsWith("\xEF\xBB\xBF"))
+        line = line.sliced(3);          // a byte-order mark, as some editors put
+    const QByteArrayView asRead = line; // kept so when it cannot be read
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (!overlong && line.trimmed().isEmpty())
+        return;
+    reading.textSeen = true;
+    if (!overlong && line.startsWith('#'))
+        return;
+    if (!reading.headerSeen) {
+        const QByteArray header = kHeader.toUtf8();
+        int version = 0;
+        if (overlong || !line.startsWith(header))
+            m_refusal = Refusal::NoHeader;
+        else if (!digits(line.sliced(header.size()), version) || version < 1 || version > kVersion)
+            m_refusal = Refusal::UnknownVersion;
+        reading.headerSeen = true;
+        return;
+    }
+    const auto unreadable = [&] {
+        if (overlong || asRead.size() > kLongestKeptLine) {
+            reading.problem([&] {
+                return QStringLiteral("Riga %1 del file di ripasso non leggibile e lunga più di "
+                                      "%2 MB: non sarà conservata.")
+                    .arg(number)
+                    .arg(kLongestKeptLine >> 20);
+            });
+            return;
+        }
+        reading.problem([&] {
+            return QStringLiteral("Riga %1 del file di ripasso non leggibile: saltata.")
+                .arg(number);
+        });
+        m_unreadableLines += asRead;
+        m_unreadableLines += '\n';
+    };
+    // A word's line has its two texts, three fields for the eye and a review at least.
+    const qsizetype tabs = overlong ? 0 : line.count('\t');
+    if (overlong || tabs < 5)
+        return unreadable();
+    // Fields one after the other, without a list of them.
+    WordRecord record;
+    QByteArray bad;
+    qsizetype from = 0;
+    int field = 0;
+    bool ok = true;
+    record.reviews.reserve(tabs - 4);
+    while (ok && from <= line.size()) {
+        qsizetype stop = line.indexOf('\t', from);
+        if (stop < 0)
+            stop = line.size();
+        const QByteArrayView text = line.sliced(from, stop - from);
+        if (field == 0)
+            ok = text.size() <= kLongestText && unescaped(text, record.english) &&
+                 !record.english.isEmpty();
+        else if (field == 1)
+            ok = text.size() <= kLongestText && unescaped(text, record.myLanguage);
+        else if (field >= 5) {
+            Review r;
+            if (parseReview(text, r)) {
+                record.reviews.append(r);
+            } else {
+                bad += '\t';
+                bad += text;
+            }
+        }
+        ++field;
+        from = stop + 1;
+    }
+    if (!ok || field < 5 || record.reviews.isEmpty())
+        return unreadable();
+    if (reading.merging && !m_dropped.isEmpty() &&
+        m_dropped.contains(Key(record.english, record.myLanguage)))
+        return;
+    if (!bad.isEmpty()) {
+        reading.problem([&] {
+            return QStringLiteral("Riga %1 del file di ripasso: %2 ripassi non leggibili, "
+                                  "conservati come sono.")
+                .arg(number)
+                .arg(bad.count('\t'));
+        });
+        addUnreadableReviews(Key(record.english, record.myLanguage), bad);
+    }
+    // A word on several lines gets its reviews together; each word is worked out once, at
+    // the end.
+    const int at = indexOf(record.english, record.myLanguage);
+    if (at >= 0) {
+        m_words[at].reviews.append(record.reviews);
+        return;
+    }
+    m_words.append(std::move(record));
+    placeIndex(int(m_words.size() - 1));
+}
+
+void WordMemory::finishReading(Reading& reading) {
+    if (reading.unnamed > 0)
+        reading.problems << QStringLiteral("... e altre %1 righe del file di ripasso non "
+                                           "leggibili.")
+                                .arg(reading.unnamed);
+    if (!reading.headerSeen && reading.textSeen)
+        m_refusal = Refusal::NoHeader;
+    if (m_refusal != Refusal::None) {
+        const Refusal refusal = m_refusal;
+        QStringList& problems = reading.problems;
+        // Merging, nothing was taken yet: the first line that is no comment says it.
+        if (!reading.merging)
+            clear();
+        m_refusal = refusal;
+        problems << (refusal == Refusal::NoHeader
+                         ? QStringLiteral("Il file di ripasso non comincia con la riga «%1%2»: "
+                                          "non è stato letto.")
+                               .arg(kHeader)
+                               .arg(kVersion)
+                         : QStringLiteral("Il file di ripasso non è di una versione conosciuta."));
+        return;
+    }
+    for (WordRecord& w : m_words) {
+        sortAndDeduplicate(w.reviews);
+        update(w);
+    }
+    ++m_revision;
 }
 
 bool WordMemory::parse(const QByteArray& bytes, QStringList& problems) {
     clear();
     const QByteArrayView all(bytes);
     const qsizetype lineCount = all.count('\n') + 1;
-    m_words.reserve(lineCount);
-    m_index.reserve(lineCount);
-    const QByteArray header = kHeader.toUtf8();
-    bool headerSeen = false;
-    int number = 0;
-    for (qsizetype start = 0; start <= all.size();) {
+    // A word's line is some forty bytes at least: a file of short lines holds fewer words.
+    const qsizetype words = std::min(lineCount, all.size() / 38 + 1);
+    m_words.reserve(words);
+    reserveIndex(words);
+    Reading reading(problems);
+    for (qsizetype start = 0; start <= all.size() && m_refusal == Refusal::None;) {
         qsizetype end = all.indexOf('\n', start);
         if (end < 0)
             end = all.size();
-        QByteArrayView line = all.sliced(start, end - start);
+        if (end == all.size() && start == end)
+            break;
+        const QByteArrayView line = all.sliced(start, end - start);
+        readLine(reading, line, line.size() > kLongestLine);
         start = end + 1;
-        ++number;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith('#'))
-            continue;
-        if (!headerSeen) {
-            int version = 0;
-            if (!line.startsWith(header) || !digits(line.sliced(header.size()), version) ||
-                version < 1 || version > kVersion) {
-                problems << QStringLiteral("Il file di ripasso non è di una versione conosciuta.");
-                return false;
-            }
-            headerSeen = true;
-            continue;
-        }
-        // Fields one after the other, without a list of them.
-        qsizetype from = 0;
-        int field = 0;
-        bool ok = true;
-        WordRecord record;
-        record.reviews.reserve(8);
-        while (ok && from <= line.size()) {
-            qsizetype stop = line.indexOf('\t', from);
-            if (stop < 0)
-                stop = line.size();
-            const QByteArrayView text = line.sliced(from, stop - from);
-            if (field == 0)
-                ok =
-                    unescaped(QString::fromUtf8(text), record.english) && !record.english.isEmpty();
-            else if (field == 1)
-                ok = unescaped(QString::fromUtf8(text), record.myLanguage);
-            else if (field >= 5) {
-                Review r;
-                ok = parseReview(text, r);
-                record.reviews.append(r);
-            }
-            ++field;
-            from = stop + 1;
-        }
-        ok = ok && field >= 5;
-        if (!ok || record.reviews.isEmpty()) {
-            problems << QStringLiteral("Riga %1 del file di ripasso non leggibile: saltata.")
-                            .arg(number);
-            continue;
-        }
-        std::stable_sort(record.reviews.begin(), record.reviews.end(), reviewBefore);
-        add(std::move(record));
     }
-    if (!headerSeen && !bytes.trimmed().isEmpty()) {
-        problems << QStringLiteral("Il file di ripasso non è di una versione conosciuta.");
+    finishReading(reading);
+    return m_refusal == Refusal::None;
+}
+
+bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& problems,
+                          QString& reason) {
+    clear();
+    // Counted first, so that the words are held in room of their own size.
+    qsizetype lines = 0, bytes = 0;
+    if (!forEachPiece(
+            path, fs,
+            [&](QByteArrayView piece) {
+                lines += piece.count('\n');
+                bytes += piece.size();
+            },
+            reason))
+        return false;
+    ++lines;
+    const qsizetype words = std::min(lines, bytes / 38 + 1);
+    m_words.reserve(words);
+    reserveIndex(words);
+    Reading reading(problems);
+    const bool read = forEachLine(
+        path, fs,
+        [&](QByteArrayView line, bool overlong) {
+            readLine(reading, line, overlong);
+            return m_refusal == Refusal::None;
+        },
+        reason);
+    if (!read) {
         clear();
         return false;
     }
+    finishReading(reading);
+    m_words.squeeze();
     return true;
 }
 
-bool WordMemory::load(const QString& vocabularyPath, QStringList& problems, QString& error) {
+bool WordMemory::mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal) {
+    const Refusal own = m_refusal;
+    m_refusal = Refusal::None;
+    QByteArray heldLines = std::move(m_unreadableLines);
+    m_unreadableLines.clear(); // those of the file, as it is now, are written back
+    QStringList ignored;
+    Reading reading(ignored);
+    reading.merging = true;
+    const bool read = forEachLine(
+        path, fs,
+        [&](QByteArrayView line, bool overlong) {
+            readLine(reading, line, overlong);
+            return m_refusal == Refusal::None;
+        },
+        reason);
+    if (read)
+        finishReading(reading);
+    refusal = m_refusal;
+    m_refusal = own;
+    if (!read || refusal != Refusal::None) {
+        m_unreadableLines = std::move(heldLines);
+        // Reviews taken before the reading failed are the file's: they stay, worked out.
+        for (WordRecord& w : m_words) {
+            sortAndDeduplicate(w.reviews);
+            update(w);
+        }
+        return read;
+    }
+    m_changed = true;
+    return true;
+}
+
+void WordMemory::readSetAside(const QString& memoryPath, QStringList& problems,
+                              QVector<SetAside>* seen) {
+    const bool skipDropped = seen != nullptr; // for a save: words deleted here stay deleted
+    for (const QString& path : SetAsidePaths(memoryPath)) {
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        WordMemory aside;
+        aside.m_utcOffset = m_utcOffset;
+        QStringList ignored;
+        QString reason;
+        if (!aside.readFile(path, FileSystem::system(), ignored, reason) ||
+            aside.m_refusal != Refusal::None) {
+            problems << QStringLiteral("I ripassi messi da parte in %1 non si possono leggere: "
+                                       "il file resta dov'è.")
+                            .arg(QDir::toNativeSeparators(path));
+            continue;
+        }
+        for (WordRecord& w : aside.m_words) {
+            const QString key = Key(w.english, w.myLanguage);
+            if (skipDropped && m_dropped.contains(key))
+                continue;
+            addUnreadableReviews(key, aside.m_unreadableReviews.value(key));
+            add(std::move(w));
+        }
+        if (seen)
+            seen->append({path, qint64(st.st_size),
+                          qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                          quint64(st.st_ino)});
+    }
+}
+
+bool WordMemory::load(const QString& vocabularyPath, QStringList& problems, QString& error,
+                      FileSystem& fs) {
     clear();
     const QString path = PathFor(vocabularyPath);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return true;
-    QByteArray bytes;
-    QString reason;
-    if (!ReadWholeFile(path, kMaxFileBytes, bytes, reason)) {
-        error = QStringLiteral("Il file di ripasso %1 non si può leggere: %2").arg(path, reason);
-        return false;
+    if (QFileInfo::exists(path)) {
+        QString reason;
+        if (!readFile(path, fs, problems, reason)) {
+            error =
+                QStringLiteral("Il file di ripasso %1 non si può leggere: %2").arg(path, reason);
+            return false;
+        }
     }
-    parse(bytes, problems);
+    if (m_refusal == Refusal::None)
+        readSetAside(path, problems, nullptr);
     m_changed = false;
     return true;
 }
@@ -455,16 +1011,42 @@ bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QSt
     other.m_utcOffset = m_utcOffset;
     if (!other.load(vocabularyPath, problems, error))
         return false;
-    mergeFrom(other);
+    for (WordRecord& w : other.m_words) {
+        const QString key = Key(w.english, w.myLanguage);
+        m_dropped.remove(key);
+        addUnreadableReviews(key, other.m_unreadableReviews.value(key));
+        add(std::move(w));
+        m_changed = true;
+    }
     return true;
 }
 
 void WordMemory::mergeFrom(const WordMemory& other) {
     for (const WordRecord& w : other.m_words) {
-        m_dropped.remove(Key(w.english, w.myLanguage));
+        const QString key = Key(w.english, w.myLanguage);
+        m_dropped.remove(key);
+        addUnreadableReviews(key, other.m_unreadableReviews.value(key));
         add(w);
         m_changed = true;
     }
+}
+
+QString WordMemory::setAside(const QString& memoryPath, const QString& vocabularyPath,
+                             FileSystem& fs, QString& reason) {
+    QString path = m_setAsidePath;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        QString base = memoryPath;
+        base.chop(kMemoryExtension.size());
+        const QString stamp =
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        path = base + kSetAsideMark + stamp + kMemoryExtension;
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = base + kSetAsideMark + stamp + QStringLiteral("-%1").arg(n) + kMemoryExtension;
+    }
+    if (!WriteWholeFile(path, format(), reason, fs, nullptr, ModeForFilesOf(vocabularyPath)))
+        return {};
+    m_setAsidePath = path;
+    return path;
 }
 
 bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem& fs) {
@@ -472,31 +1054,60 @@ bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem&
     if (path.isEmpty())
         return true;
     const bool exists = QFileInfo::exists(path);
-    if (!exists && m_words.isEmpty())
+    if (!exists && m_words.isEmpty() && m_unreadableLines.isEmpty())
         return true;
+    QStringList problems;
+    QVector<SetAside> seen;
     if (exists) {
-        QByteArray bytes;
+        // Read straight into the words held, so that the file is not held a second time.
+        QString why;
         QString reason;
-        QStringList problems;
-        WordMemory onDisk;
-        onDisk.m_utcOffset = m_utcOffset;
-        if (ReadWholeFile(path, kMaxFileBytes, bytes, reason) && !onDisk.parse(bytes, problems)) {
-            // A file of a later version is not ours to overwrite.
-            error = QStringLiteral("Il file di ripasso %1 è di una versione più recente: non è "
-                                   "stato sovrascritto.")
-                        .arg(path);
+        Refusal refusal = Refusal::None;
+        if (!mergeFile(path, fs, reason, refusal))
+            why = QStringLiteral("non si può leggere: %1").arg(reason);
+        else if (refusal == Refusal::NoHeader)
+            why = QStringLiteral("non comincia con la riga «%1%2», che lo dice un file di "
+                                 "ripasso:")
+                      .arg(kHeader)
+                      .arg(kVersion);
+        else if (refusal == Refusal::UnknownVersion)
+            why = QStringLiteral("è di una versione più recente o sconosciuta:");
+        if (!why.isEmpty()) {
+            // What it holds would be lost with it: the file stays, and this memory waits
+            // beside it for the next reading.
+            error = QStringLiteral("Il file di ripasso %1 %2 non è stato sovrascritto.")
+                        .arg(QDir::toNativeSeparators(path), why);
+            QString asideReason;
+            const QString aside = setAside(path, vocabularyPath, fs, asideReason);
+            if (aside.isEmpty())
+                error += QStringLiteral(" Nemmeno i ripassi di questa sessione si sono potuti "
+                                        "mettere da parte: %1")
+                             .arg(asideReason);
+            else
+                error += QStringLiteral(" I ripassi di questa sessione sono stati messi da parte "
+                                        "in %1 e vi saranno aggiunti alla prossima lettura.")
+                             .arg(QDir::toNativeSeparators(aside));
+            m_changed = true;
             return false;
         }
-        for (const WordRecord& w : onDisk.m_words)
-            if (!m_dropped.contains(Key(w.english, w.myLanguage)))
-                add(w);
     }
+    readSetAside(path, problems, &seen);
     QString reason;
     // Made as private as the vocabulary: it tells what was studied and when.
     if (!WriteWholeFile(path, format(), reason, fs, nullptr, ModeForFilesOf(vocabularyPath))) {
         error = QStringLiteral("Il file di ripasso %1 non è stato salvato: %2").arg(path, reason);
         return false;
     }
+    // What was set aside is in the file now; a file set aside again since it was read stays.
+    for (const SetAside& s : std::as_const(seen)) {
+        struct stat st;
+        const QByteArray name = QFile::encodeName(s.path);
+        if (::stat(name.constData(), &st) == 0 && qint64(st.st_size) == s.size &&
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == s.modified &&
+            quint64(st.st_ino) == s.inode)
+            fs.unlink(name.constData());
+    }
+    m_setAsidePath.clear();
     m_dropped.clear();
     m_changed = false;
     return true;

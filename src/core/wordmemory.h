@@ -52,13 +52,26 @@ struct WordRecord {
 // ("NAME.ripasso"): one line per word, its texts first, then the date of its next review, its
 // stability and difficulty for the reader's eye, and every review. Only the reviews are read
 // back; the rest is worked out again, so a changed retention applies to every word at once.
+// What cannot be read is kept as it is: a line of no word, and a review that cannot be read
+// beside the good ones of its word, are written back unchanged.
 class WordMemory {
 public:
     // Version 2 marks each review with its computer; files of version 1 are read as they are.
     static constexpr int kVersion = 2;
+    // Bounds that keep a damaged file from taking many times its size to read: a text of a
+    // word, a line kept as it is, the problems named one by one, the file itself.
+    static constexpr qsizetype kLongestText = 1000;        // bytes, as in the file
+    static constexpr qsizetype kLongestKeptLine = 1 << 20; // bytes
+    static constexpr qsizetype kLongestLine = 16 << 20;    // bytes; longer ones are not read
+    static constexpr int kProblemsNamed = 1000;
+    static constexpr qint64 kMaxFileBytes = 256 * 1024 * 1024;
     // "lista.eng" -> "lista.ripasso", beside the file a link points to.
     static QString PathFor(const QString& vocabularyPath);
+    // Two texts as one key, which no other two texts give.
     static QString Key(const QString& english, const QString& myLanguage);
+    // The files in which a save that could not read the memory file put its reviews, to be
+    // added at the next reading ("lista.da-unire-20261229T213300Z.ripasso"), oldest first.
+    static QStringList SetAsidePaths(const QString& memoryPath);
 
     explicit WordMemory(double desiredRetention = FsrsScheduler::kDefaultRetention);
 
@@ -98,14 +111,19 @@ public:
     // Grows whenever a word is added or removed, so that indexes into it can be checked.
     quint64 revision() const { return m_revision; }
 
-    // The file as text, and back. A line that cannot be read is named in `problems`, Italian,
-    // and skipped; the others are kept.
+    // The file as text, and back. A line that cannot be read is named in `problems`, Italian
+    // (the first kProblemsNamed, then how many more), and kept aside to be written back; the
+    // others are read. False, with the reason in `problems`, for a file that is not a memory
+    // file of a version this program knows.
     QByteArray format() const;
     bool parse(const QByteArray& bytes, QStringList& problems);
+    // Lines of the file that are no word, as they were read, each ended by a line feed.
+    const QByteArray& unreadableLines() const { return m_unreadableLines; }
 
-    // Reads the file beside the vocabulary; a missing file is an empty memory. False with an
-    // Italian reason when it exists but cannot be read at all.
-    bool load(const QString& vocabularyPath, QStringList& problems, QString& error);
+    // Reads the file beside the vocabulary, and what saves set aside beside it; a missing file
+    // is an empty memory. False with an Italian reason when it exists but cannot be read.
+    bool load(const QString& vocabularyPath, QStringList& problems, QString& error,
+              FileSystem& fs = FileSystem::system());
     // Adds the reviews of the file beside that vocabulary to those held (a word held by both
     // keeps the reviews of both), as load reports; the words held stay.
     bool merge(const QString& vocabularyPath, QStringList& problems, QString& error);
@@ -113,20 +131,53 @@ public:
     // both hold is kept once.
     void mergeFrom(const WordMemory& other);
     // Writes the file beside the vocabulary, with what another window wrote there since it was
-    // read: reviews of both are kept, a word deleted here stays deleted. Nothing is written for
-    // a memory that is empty and has no file.
+    // read and what saves set aside: reviews of both are kept, a word deleted here stays
+    // deleted. Nothing is written for a memory that is empty and has no file. A file that
+    // cannot be read, or is not of a version this program writes, is never replaced: the
+    // memory held is then set aside beside it, to be added at the next reading, and false
+    // returned with an error that says where.
     bool save(const QString& vocabularyPath, QString& error, FileSystem& fs = FileSystem::system());
 
 private:
+    enum class Refusal { None, NoHeader, UnknownVersion };
+    struct Reading;
+    struct SetAside {
+        QString path;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds
+        quint64 inode = 0;
+    };
+
     void update(WordRecord& word) const;
-    void mergeReviews(WordRecord& into, const QVector<Review>& reviews) const;
+    static void mergeReviews(QVector<Review>& into, const QVector<Review>& reviews);
     int add(WordRecord record);
+    void addUnreadableReviews(const QString& key, QByteArrayView fields);
+    void readLine(Reading& reading, QByteArrayView line, bool overlong);
+    void finishReading(Reading& reading);
+    bool readFile(const QString& path, FileSystem& fs, QStringList& problems, QString& reason);
+    bool mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal);
+    void readSetAside(const QString& memoryPath, QStringList& problems, QVector<SetAside>* seen);
+    QString setAside(const QString& memoryPath, const QString& vocabularyPath, FileSystem& fs,
+                     QString& reason);
+
+    // The words are found through a table of their indexes, open addressed: no copy of their
+    // texts is held twice.
+    qsizetype homeSlot(const QString& english, const QString& myLanguage) const;
+    void placeIndex(int index);
+    void eraseIndex(int index);
+    void moveIndex(int from, int to);
+    void reserveIndex(qsizetype words);
 
     FsrsScheduler m_scheduler;
     int m_utcOffset = 0;
     QVector<WordRecord> m_words;
-    QHash<QString, int> m_index;
+    QVector<int> m_slots;    // -1 for a free one; a power of two, at least twice the words
     QSet<QString> m_dropped; // deleted here since the file was read
+    // Reviews that could not be read, as in the file ("\t...\t..."), by the key of their word.
+    QHash<QString, QByteArray> m_unreadableReviews;
+    QByteArray m_unreadableLines;
+    Refusal m_refusal = Refusal::None;
+    QString m_setAsidePath; // where this memory was last set aside
     bool m_changed = false;
     quint64 m_revision = 0;
     quint32 m_origin;
