@@ -542,6 +542,23 @@ void TestConflicts::findsTheBaseTheOtherComputerHad() {
     const QByteArray schoolWithout = engBytes({"01|cat|gatto", "01|dog|cane", "02|sun|sole"});
     QCOMPARE(history.baseFor(schoolWithout, homeNow), start);
     Q_UNUSED(deleted);
+    // What home merged in from school is no sign that school saw home's version: school's cow
+    // in home's next version does not make it the base, which would take home's pig for a
+    // word school deleted.
+    {
+        QTemporaryDir other;
+        VersionHistory h(other.path());
+        const QByteArray schoolCow = engBytes({"01|cat|gatto", "01|cow|mucca"});
+        QVERIFY(h.noteRead(start));
+        QVERIFY(h.noteRead(schoolCow));
+        QVERIFY(h.noteWritten(
+            engBytes({"01|cat|gatto", "01|dog|cane", "01|cow|mucca", "01|pig|maiale"})));
+        const QByteArray homeLater = engBytes(
+            {"01|cat|gatto", "01|dog|cane", "01|cow|mucca", "01|pig|maiale", "01|ant|formica"});
+        QVERIFY(h.noteWritten(homeLater));
+        const QByteArray schoolLater = engBytes({"01|cat|gatto", "01|cow|mucca", "02|bee|ape"});
+        QCOMPARE(h.baseFor(homeLater, schoolLater), schoolCow);
+    }
     // Kept versions are few and numbered in the order they were seen.
     for (int i = 0; i < VersionHistory::kKept + 5; ++i)
         QVERIFY(history.noteWritten(engBytes({QStringLiteral("01|w%1|p").arg(i)})));

@@ -305,10 +305,15 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
             return report;
         }
         report.vocabularyWritten = current != file;
+        // The copies' versions came from elsewhere (or are this computer's own, which the
+        // history knows): later merges learn from them what the other side had.
+        for (const Found& f : copies)
+            history.noteRead(f.bytes);
         // A version the engine put there between the reading and the writing is kept as a
         // copy, for the next opening.
         fs.keepUnseen(vocabularyPath, file, current);
-        history.noteWritten(current);
+        if (report.vocabularyWritten)
+            history.noteWritten(current);
         report.merged << lines;
         for (const Found& f : copies)
             putAway(vocabularyPath, f.copy, f.bytes, report);

@@ -40,20 +40,16 @@ QHash<QString, int> tally(const QByteArray& bytes) {
     return counts;
 }
 
-// Whether `later` shows a change that `version` made to `before`: an entry it added or changed
-// (more of it than before), or one it deleted (fewer).
-bool showsChanges(const QByteArray& before, const QByteArray& version, const QByteArray& later) {
+// Whether `later` shows an entry that `version` added to `before` (or changed: a lesson or a
+// mark) and that no version from elsewhere ever held: a change made on this computer, which
+// the other could only have from `version` or a later one. Changes that came from the other
+// computer prove nothing.
+bool showsOwnChanges(const QByteArray& before, const QByteArray& version, const QByteArray& later,
+                     const QSet<QString>& fromElsewhere) {
     const QHash<QString, int> b = tally(before), v = tally(version), l = tally(later);
-    QSet<QString> keys;
-    for (auto it = v.cbegin(); it != v.cend(); ++it)
-        keys.insert(it.key());
-    for (auto it = b.cbegin(); it != b.cend(); ++it)
-        keys.insert(it.key());
-    for (const QString& key : keys) {
-        const int was = b.value(key), made = v.value(key), now = l.value(key);
-        if (made > was && now > was)
-            return true;
-        if (made < was && now < was)
+    for (auto it = v.cbegin(); it != v.cend(); ++it) {
+        const int was = b.value(it.key());
+        if (it.value() > was && l.value(it.key()) > was && !fromElsewhere.contains(it.key()))
             return true;
     }
     return false;
@@ -143,12 +139,22 @@ QByteArray VersionHistory::baseFor(const QByteArray& one, const QByteArray& two)
                 return bytes[i];
         return {};
     }
+    QSet<QString> fromElsewhere;
+    // The two themselves are left out: what the other side shows now is what is asked.
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i].writtenHere || bytes[i] == one || bytes[i] == two)
+            continue;
+        const QHash<QString, int> t = tally(bytes[i]);
+        for (auto it = t.cbegin(); it != t.cend(); ++it)
+            fromElsewhere.insert(it.key());
+    }
     for (qsizetype i = own - 1; i >= 0; --i) {
         if (bytes[i] == one || bytes[i] == two)
             continue;
         // A version that came from elsewhere was there; one written here, if the other side
-        // took up what it changed.
-        if (!all[i].writtenHere || i == 0 || showsChanges(bytes[i - 1], bytes[i], other))
+        // shows what this computer changed in it.
+        if (!all[i].writtenHere || i == 0 ||
+            showsOwnChanges(bytes[i - 1], bytes[i], other, fromElsewhere))
             return bytes[i];
     }
     return {};

@@ -25,6 +25,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <optional>
 
 namespace twocomputers {
@@ -106,6 +107,7 @@ public:
                                        problems.join(u' ');
         m_log.setVocabularyPath(m_vocabulary);
         m_open = true;
+        trace("open");
     }
 
     // A word of a test completed: one review of a shared word.
@@ -177,8 +179,11 @@ public:
         merge(m_merger.mergeAll(m_vocabulary, &m_memory, chooser()));
         waitForFile();
         const QByteArray disk = readBytes(m_vocabulary);
-        if (disk != m_read && !ConflictMerger::sameEntries(m_read, disk))
+        trace("saving");
+        if (disk != m_read && !ConflictMerger::sameEntries(m_read, disk)) {
             m_entries = ConflictMerger::mergeReplaced(m_read, m_entries, disk, chooser());
+            m_merger.noteRead(m_vocabulary, disk);
+        }
         const QByteArray bytes = FormatEngFile(m_entries, 1, EngEncoding::Windows1252);
         QString error;
         if (bytes != disk) {
@@ -187,7 +192,8 @@ public:
             ExchangingFileSystem fs;
             if (!WriteWholeFile(m_vocabulary, bytes, error, fs))
                 m_expected.failures << m_letter + QStringLiteral(": ") + error;
-            fs.keepUnseen(m_vocabulary, disk, bytes);
+            if (fs.keepUnseen(m_vocabulary, disk, bytes))
+                trace("kept a displaced version");
             m_merger.noteWritten(m_vocabulary, bytes);
         }
         m_read = bytes;
@@ -200,6 +206,7 @@ public:
         if (!m_log.writeKept())
             m_expected.failures << m_letter + QStringLiteral(": righe del registro non scritte");
         m_open = false;
+        trace("saved");
         pair.scan(m_side);
     }
 
@@ -217,7 +224,29 @@ private:
         return -1;
     }
 
+    void trace(const char* what) const {
+        if (!qEnvironmentVariableIsSet("QUARVELO_TRACE"))
+            return;
+        QStringList words;
+        for (const VocabularyEntry& e : m_entries)
+            if (!sharedWords().contains(e.english))
+                words << e.lesson + e.criticalFlag.trimmed() + e.english;
+        std::fprintf(stderr, "%s %s [%s] disk=[%s] copies=%d\n", qPrintable(m_letter), what,
+                     qPrintable(words.join(u',')), qPrintable(diskWords()),
+                     int(ConflictMerger::copiesOf(m_vocabulary).size()));
+    }
+    QString diskWords() const {
+        QStringList words;
+        for (const VocabularyEntry& e : ParseEngBytes(readBytes(m_vocabulary)).entries)
+            if (!sharedWords().contains(e.english))
+                words << e.lesson + e.criticalFlag.trimmed() + e.english;
+        return words.join(u',');
+    }
+
     void merge(const ConflictMerger::Report& report) {
+        for (const QString& line : report.merged)
+            if (qEnvironmentVariableIsSet("QUARVELO_TRACE"))
+                std::fprintf(stderr, "%s   merged %s\n", qPrintable(m_letter), qPrintable(line));
         for (const QString& p : report.problems)
             m_expected.failures << m_letter + QStringLiteral(": ") + p;
     }
