@@ -61,11 +61,25 @@ QStringList rowsIn(const QString& path) {
     return rowsOf(ParseEngBytes(readFile(path)).entries);
 }
 
-// The real file system, except that no conflict copy can be taken away.
+// The real file system, except that no conflict copy can be taken away, as in a folder of
+// another owner.
 class KeepsCopies : public FileSystem {
 public:
+    static bool isCopy(const char* path) {
+        return QFileInfo(QString::fromLocal8Bit(path))
+                   .fileName()
+                   .contains(QLatin1String("conflict")) &&
+               !QString::fromLocal8Bit(path).contains(QLatin1String("/conflitti/"));
+    }
+    int rename(const char* from, const char* to) override {
+        if (isCopy(from)) {
+            errno = EACCES;
+            return -1;
+        }
+        return FileSystem::rename(from, to);
+    }
     int unlink(const char* path) override {
-        if (QString::fromLocal8Bit(path).contains(QLatin1String("conflict"))) {
+        if (isCopy(path)) {
             errno = EBUSY;
             return -1;
         }
@@ -478,7 +492,8 @@ void TestConflicts::copyThatCannotBeRemovedIsNotMergedTwice() {
     const ConflictMerger::Report report = merger.mergeAll(vocabulary, nullptr, keepFirst);
     QCOMPARE(asked, 1);
     QCOMPARE(report.problems.size(), 2);
-    QVERIFY(report.problems[0].contains("non si può togliere"));
+    QVERIFY2(report.problems[0].contains("non si può togliere"),
+             qPrintable(report.problems.join(u'\n')));
     QVERIFY(QFileInfo::exists(copy) && QFileInfo::exists(logCopy));
     QCOMPARE(readFile(TestLogPath(vocabulary)), QByteArray("a\r\nb\r\n"));
     // Seen again, the copies bring nothing and ask nothing.

@@ -108,7 +108,14 @@ void ConflictMerger::putAway(const QString& vocabularyPath, const ConflictCopy& 
                              const QByteArray& bytes, Report& report) {
     const QString folder = mergedCopiesFolder(vocabularyPath);
     const QString name = QFileInfo(copy.path).fileName();
+    const QString kept = folder + QLatin1Char('/') + name;
     QString reason;
+    // Moved when the copies are on the same disk, which costs nothing; written there and
+    // removed here otherwise.
+    if (MakePrivateFolders(folder) && !QFileInfo::exists(kept) &&
+        m_fs.rename(QFile::encodeName(copy.path).constData(),
+                    QFile::encodeName(kept).constData()) == 0)
+        return;
     if (!MakePrivateFolders(folder) ||
         !WriteWholeFile(folder + QLatin1Char('/') + name, bytes, reason, m_fs, nullptr,
                         ModeForFilesOf(vocabularyPath))) {
