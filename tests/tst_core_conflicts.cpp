@@ -109,6 +109,7 @@ private slots:
     void mergesAVocabularyAgainstTheVersionBothStartedFrom();
     void findsTheBaseTheOtherComputerHad();
     void aVersionBroughtInJustBeforeTheRenameIsKept();
+    void aSaveTheEngineRenamedOverComesBack();
 
 private:
     QTemporaryDir m_dir;
@@ -603,6 +604,32 @@ void TestConflicts::aVersionBroughtInJustBeforeTheRenameIsKept() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     QVERIFY(WriteWholeFile(vocabulary, theirs, error, fs));
     QVERIFY(!fs.keepUnseen(vocabulary, ours, theirs));
+}
+
+// The engine's rename came just after this program's save and put the other computer's
+// version over it, leaving no copy: the version saved comes back from those kept. A file that
+// took up what was saved here is left alone.
+void TestConflicts::aSaveTheEngineRenamedOverComesBack() {
+    QTemporaryDir dir, copies;
+    const QString vocabulary = dir.filePath("verbi.eng");
+    ConflictMerger merger(copies.path());
+    merger.noteRead(vocabulary, engBytes({"01|cat|gatto"}));
+    merger.noteWritten(vocabulary, engBytes({"01|cat|gatto", "02|dog|cane"}));
+    QVERIFY(writeFile(vocabulary, engBytes({"01|cat|gatto", "03|cow|mucca"})));
+    const ConflictMerger::Report report = merger.mergeAll(vocabulary, nullptr);
+    QVERIFY2(report.problems.isEmpty(), qPrintable(report.problems.join('\n')));
+    QCOMPARE(rowsIn(vocabulary), (QStringList{"01|cat|gatto", "02|dog|cane", "03|cow|mucca"}));
+    QCOMPARE(report.merged.size(), 1);
+    QVERIFY(report.merged[0].startsWith("La versione salvata qui per ultima"));
+
+    QTemporaryDir dir2, copies2;
+    const QString later = dir2.filePath("verbi.eng");
+    ConflictMerger other(copies2.path());
+    other.noteRead(later, engBytes({"01|cat|gatto"}));
+    other.noteWritten(later, engBytes({"01|cat|gatto", "02|dog|cane"}));
+    QVERIFY(writeFile(later, engBytes({"01|cat|gatto", "02|c|dog|cane", "03|cow|mucca"})));
+    QVERIFY(other.mergeAll(later, nullptr).isEmpty());
+    QCOMPARE(rowsIn(later), (QStringList{"01|cat|gatto", "02|c|dog|cane", "03|cow|mucca"}));
 }
 
 QTEST_GUILESS_MAIN(TestConflicts)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 constexpr qint64 kMaxCompanionBytes = 256 * 1024 * 1024;
@@ -265,15 +266,29 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
     // The vocabulary: each copy against the version both sides started from.
     if (!vocabularyToo)
         return report;
-    if (const QVector<Found> copies = readCopies(vocabularyPath); !copies.isEmpty()) {
-        QByteArray file;
-        QString reason;
+    QVector<Found> copies = readCopies(vocabularyPath);
+    VersionHistory history(versionsFolder(vocabularyPath));
+    QByteArray file;
+    QString reason;
+    // What this computer saved last and an engine's rename then put out of the file comes
+    // back as a copy would, from the versions kept.
+    if (QFileInfo::exists(vocabularyPath) &&
+        ReadWholeFile(vocabularyPath, kMaxEngFileBytes, file, reason)) {
+        const QByteArray lost = history.overwritten(file);
+        const bool aCopyHasIt = std::any_of(copies.cbegin(), copies.cend(),
+                                            [&](const Found& f) { return f.bytes == lost; });
+        if (!lost.isEmpty() && !aCopyHasIt && !alreadyMerged(vocabularyPath, lost)) {
+            ConflictCopy saved;
+            saved.originalName = QFileInfo(vocabularyPath).fileName();
+            copies.append({saved, lost});
+        }
+    }
+    if (!copies.isEmpty()) {
         if (!ReadWholeFile(vocabularyPath, kMaxEngFileBytes, file, reason)) {
             report.problems << QStringLiteral("Il file %1 non si può leggere: %2")
                                    .arg(shown(vocabularyPath), reason);
             return report;
         }
-        VersionHistory history(versionsFolder(vocabularyPath));
         const EngReadResult read = ParseEngBytes(file);
         QVector<VocabularyEntry> entries = read.entries;
         QByteArray current = file;
@@ -288,9 +303,18 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
             report.entries.changed += summary.changed;
             report.entries.chosen += summary.chosen;
             report.entries.keptBoth += summary.keptBoth;
-            lines << QStringLiteral("%1: %2.").arg(shown(f.copy.path), summary.text());
+            const QByteArray before = current;
             current = FormatEngFile(entries, read.countryCode.value_or(0),
                                     ChooseWriteEncoding(entries, read.encoding));
+            // A version saved here that the file holds after all brings nothing to say.
+            if (f.copy.path.isEmpty() &&
+                ParseEngBytes(current).entries == ParseEngBytes(before).entries)
+                continue;
+            lines << (f.copy.path.isEmpty()
+                          ? QStringLiteral("La versione salvata qui per ultima, che la "
+                                           "sincronizzazione aveva sostituito: %1.")
+                                .arg(summary.text())
+                          : QStringLiteral("%1: %2.").arg(shown(f.copy.path), summary.text()));
         }
         if (entries.size() > kMaxEntries) {
             report.problems << QStringLiteral("Unendo le copie in conflitto, %1 avrebbe più di %2 "
@@ -315,7 +339,8 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
         // The copies' versions came from elsewhere (or are this computer's own, which the
         // history knows): later merges learn from them what the other side had.
         for (const Found& f : copies)
-            history.noteRead(f.bytes);
+            if (!f.copy.path.isEmpty())
+                history.noteRead(f.bytes);
         // A version the engine put there between the reading and the writing is kept as a
         // copy, for the next opening.
         fs.keepUnseen(vocabularyPath, file, current);
@@ -323,7 +348,8 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
             history.noteWritten(current);
         report.merged << lines;
         for (const Found& f : copies)
-            putAway(vocabularyPath, f.copy, f.bytes, report);
+            if (!f.copy.path.isEmpty())
+                putAway(vocabularyPath, f.copy, f.bytes, report);
     }
     return report;
 }

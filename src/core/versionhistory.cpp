@@ -27,16 +27,19 @@ QByteArray readAll(const QString& path) {
     return bytes;
 }
 
-QString entryKey(const VocabularyEntry& e) {
+// The texts alone begin with a mark of their own, so that they are never taken for a whole entry.
+QString entryKey(const VocabularyEntry& e, bool textsOnly = false) {
+    if (textsOnly)
+        return QLatin1Char('\x1e') + e.english + QLatin1Char('\x1f') + e.myLanguage;
     return e.lesson + QLatin1Char('\x1f') + e.criticalFlag + QLatin1Char('\x1f') + e.english +
            QLatin1Char('\x1f') + e.myLanguage;
 }
 
-// Every entry counted, with its lesson and mark.
-QHash<QString, int> tally(const QByteArray& bytes) {
+// Every entry counted, with its lesson and mark or by its texts alone.
+QHash<QString, int> tally(const QByteArray& bytes, bool textsOnly = false) {
     QHash<QString, int> counts;
     for (const VocabularyEntry& e : ParseEngBytes(bytes).entries)
-        ++counts[entryKey(e)];
+        ++counts[entryKey(e, textsOnly)];
     return counts;
 }
 
@@ -50,6 +53,14 @@ bool showsOwnChanges(const QByteArray& before, const QByteArray& version, const 
     for (auto it = v.cbegin(); it != v.cend(); ++it) {
         const int was = b.value(it.key());
         if (it.value() > was && l.value(it.key()) > was && !fromElsewhere.contains(it.key()))
+            return true;
+    }
+    // A word added here shows by its texts, whatever lesson or mark it has taken since.
+    const QHash<QString, int> bt = tally(before, true), vt = tally(version, true),
+                              lt = tally(later, true);
+    for (auto it = vt.cbegin(); it != vt.cend(); ++it) {
+        const int was = bt.value(it.key());
+        if (it.value() > was && lt.value(it.key()) > was && !fromElsewhere.contains(it.key()))
             return true;
     }
     return false;
@@ -144,9 +155,11 @@ QByteArray VersionHistory::baseFor(const QByteArray& one, const QByteArray& two)
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (all[i].writtenHere || bytes[i] == one || bytes[i] == two)
             continue;
-        const QHash<QString, int> t = tally(bytes[i]);
-        for (auto it = t.cbegin(); it != t.cend(); ++it)
-            fromElsewhere.insert(it.key());
+        for (const bool textsOnly : {false, true}) {
+            const QHash<QString, int> t = tally(bytes[i], textsOnly);
+            for (auto it = t.cbegin(); it != t.cend(); ++it)
+                fromElsewhere.insert(it.key());
+        }
     }
     for (qsizetype i = own - 1; i >= 0; --i) {
         if (bytes[i] == one || bytes[i] == two)
@@ -158,4 +171,26 @@ QByteArray VersionHistory::baseFor(const QByteArray& one, const QByteArray& two)
             return bytes[i];
     }
     return {};
+}
+
+QByteArray VersionHistory::overwritten(const QByteArray& file) const {
+    const QVector<Version> all = versions();
+    if (all.size() < 2 || !all.back().writtenHere)
+        return {};
+    const QByteArray last = readAll(all.back().path);
+    if (last.isEmpty() || last == file)
+        return {};
+    QSet<QString> fromElsewhere;
+    for (qsizetype i = 0; i + 1 < all.size(); ++i) {
+        if (all[i].writtenHere)
+            continue;
+        const QByteArray seen = readAll(all[i].path);
+        for (const bool textsOnly : {false, true}) {
+            const QHash<QString, int> t = tally(seen, textsOnly);
+            for (auto it = t.cbegin(); it != t.cend(); ++it)
+                fromElsewhere.insert(it.key());
+        }
+    }
+    const QByteArray before = readAll(all[all.size() - 2].path);
+    return showsOwnChanges(before, last, file, fromElsewhere) ? QByteArray() : last;
 }

@@ -26,6 +26,11 @@ public:
     // written here whose changes the other of the two shows. Empty when nothing is known.
     QByteArray baseFor(const QByteArray& one, const QByteArray& two) const;
 
+    // The version written here last, when it is not `file` and `file` shows nothing this
+    // computer changed in it: an engine put the other computer's version over it (its rename
+    // came just after this program's). Empty otherwise.
+    QByteArray overwritten(const QByteArray& file) const;
+
     struct Version {
         QString path;
         bool writtenHere = false;
