@@ -5,9 +5,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libespeak-ng-dev espeak-ng-data flite1-dev
-    libbenchmark-dev fonts-dejavu-core
+    libbenchmark-dev fonts-dejavu-core poppler-utils
+    libzip-dev libzstd-dev libsqlite3-dev libsndfile1-dev
     # two real sync daemons on 127.0.0.1, for the test of two computers sharing a vocabulary
     syncthing
     desktop-file-utils appstream shared-mime-info dpkg-dev

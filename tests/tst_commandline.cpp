@@ -220,8 +220,8 @@ void TstCommandLine::helpAndVersionWithoutDisplay() {
         // Every mode is listed with its arguments.
         QVERIFY(run.out.contains("  quarvelo --check FILE.eng\n"));
         QVERIFY(run.out.contains("  quarvelo --normalise ENTRATA USCITA\n"));
-        QVERIFY(
-            run.out.contains("  quarvelo --import [--header] [--no-header] ELENCO USCITA.eng\n"));
+        QVERIFY(run.out.contains("  quarvelo --import [--header] [--no-header] ELENCO USCITA.eng "
+                                 "[--fields INGLESE,TRADUZIONE]\n"));
         QVERIFY(run.out.contains("  quarvelo --version\n"));
     }
 }

@@ -227,6 +227,21 @@ private slots:
             << QStringList{"--normalise", "good.eng", "good.log"}
             << QStringLiteral("%2 è la storia delle prove di %1: il programma non lo "
                               "sostituisce. Non è stato scritto nulla.\n");
+        // The companions are those of the file read, whichever of its names was given.
+        const QString itsLog = QStringLiteral("%2 è la storia delle prove di %1: il programma non "
+                                              "lo sostituisce. Non è stato scritto nulla.\n");
+        QTest::addRow("normalise through a link onto its file's log")
+            << QStringList{"--normalise", "link.eng", "good.log"} << itsLog;
+        QTest::addRow("normalise through a hard link onto its file's log")
+            << QStringList{"--normalise", "hard.eng", "good.log"} << itsLog;
+        QTest::addRow("normalise onto the log of a link to itself")
+            << QStringList{"--normalise", "good.eng", "link.log"} << itsLog;
+        QTest::addRow("normalise onto the log of a hard link of itself")
+            << QStringList{"--normalise", "good.eng", "hard.log"} << itsLog;
+        QTest::addRow("normalise through a hard link onto its file's memory file")
+            << QStringList{"--normalise", "hard.eng", "good.ripasso"}
+            << QStringLiteral("%2 è il file di ripasso di %1: il programma non lo sostituisce. "
+                              "Non è stato scritto nulla.\n");
         QTest::addRow("normalise: no line taken, over a file with entries")
             << QStringList{"--normalise", "refused.eng", "good.eng"} << none;
         QTest::addRow("export: no entries, over a list with rows")

@@ -208,6 +208,12 @@ void TstCoreImport::blankRowsAreSkippedNotRefused() {
     QCOMPARE(preview.entries(), entriesOf({"03|dog|cane", "01|cat|gatto"}));
     QCOMPARE(RefusalLines(preview.refusals()), QStringList{"riga 4: manca il testo inglese"});
     QCOMPARE(preview.blankCount(), 2);
+    // Rows with no text at all, as a spreadsheet saves its empty rows, are counted too; an
+    // empty line is no row.
+    const ImportPreview empty = previewOf("dog;cane\n;;\n\n ; \r\ncat;gatto\n;;\n");
+    QCOMPARE(empty.entries(), entriesOf({"01|dog|cane", "01|cat|gatto"}));
+    QVERIFY(empty.refusals().isEmpty());
+    QCOMPARE(empty.blankCount(), 3);
 }
 
 void TstCoreImport::changingSeparatorOrEncodingReadsAgain() {

@@ -83,6 +83,7 @@ private slots:
     void forgottenWordComesBackAfterTheOthers();
     void worksWithoutMemory();
     void countsTodaysReviews();
+    void tellsWhenTheNextReviewsFall();
     void progressWithinTheSelection_data();
     void progressWithinTheSelection();
 };
@@ -185,7 +186,9 @@ void TestReviews::newWordsStopAtTheDailyLimit() {
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     QVERIFY(t.engine.state().wordsExhausted);
-    QCOMPARE(t.dialogs.texts(), QStringList({"Terminate le parole da ripassare oggi ..."}));
+    // Tomorrow's limit allows the two left.
+    QCOMPARE(t.dialogs.texts(), QStringList({"Terminate le parole da ripassare oggi ...\r\n"
+                                             "prossimo ripasso: domani, 2 parole"}));
     QCOMPARE(t.dialogs.messages[0].title, QStringLiteral("Ripasso"));
     // The limit counts by day, whichever test or window asked them: tomorrow, two more.
     t.clock += kDay;
@@ -200,8 +203,12 @@ void TestReviews::forgottenWordComesBackAfterTheOthers() {
     t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);
     QCOMPARE(t.answer(Direction::ToMine, 10, ""), QStringLiteral("a")); // late: again
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 1 di 2"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2 · 1 da ripetere"));
+    // Asked again, the word is not counted again.
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     // A single due word is asked again rather than nothing.
     Test one({"01|a|a"});
@@ -236,6 +243,31 @@ void TestReviews::countsTodaysReviews() {
     QCOMPARE(t.engine.CountReviews(lesson1).newWords, 1);
     LessonChoice all;
     QCOMPARE(t.engine.CountReviews(all).due, 2);
+}
+
+void TestReviews::tellsWhenTheNextReviewsFall() {
+    Test t({"01|a|a", "01|b|b", "02|c|c"});
+    t.reviewed("a", "a", 0);
+    t.reviewed("b", "b", 0);
+    t.engine.setNewWordsPerDay(0);
+    LessonChoice all;
+    // Both answered well today (Tuesday 22 December): due again in two days.
+    QCOMPARE(t.engine.NextReviewsText(all),
+             QStringLiteral("prossimo ripasso: giovedì 24 dicembre, 2 parole"));
+    // A new word can be asked tomorrow: that is the next review.
+    t.engine.setNewWordsPerDay(5);
+    QCOMPARE(t.engine.NextReviewsText(all), QStringLiteral("prossimo ripasso: domani, 1 parola"));
+    LessonChoice lesson2;
+    lesson2.all = false;
+    lesson2.lesson[2] = true;
+    QCOMPARE(t.engine.NextReviewsText(lesson2),
+             QStringLiteral("prossimo ripasso: domani, 1 parola"));
+    // Nothing to come: no new word allowed, none reviewed.
+    t.engine.setNewWordsPerDay(0);
+    QCOMPARE(t.engine.NextReviewsText(lesson2), QString());
+    // Without a memory there is no forecast.
+    Test bare({"01|a|a"}, false);
+    QCOMPARE(bare.engine.NextReviewsText(all), QString());
 }
 
 void TestReviews::progressWithinTheSelection_data() {

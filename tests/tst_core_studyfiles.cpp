@@ -7,11 +7,14 @@
 #include "core/studyfiles.h"
 #include "support/fakes.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray readFile(const QString& path) {
@@ -262,6 +265,210 @@ private slots:
         const WordMemory& memory = reader.memory();
         QCOMPARE(memory.word(memory.indexOf(entry(0))).reviews.size(), 2);
         QCOMPARE(memory.word(memory.indexOf(entry(1))).reviews.size(), 1);
+    }
+
+    // A memory file that cannot be written: the vocabulary is saved, and the report says
+    // whether reviews of this run are in no file, so that the window keeps them to save.
+    // Reviews set aside beside a file that another program damaged since are not lost.
+    void aMemoryThatCannotBeWritten_data() {
+        QTest::addColumn<bool>("reviewed");
+        QTest::addColumn<bool>("otherName");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addRow("a review recorded") << true << false << false << true;
+        QTest::addRow("nothing new since it was read") << false << false << false << false;
+        QTest::addRow("under a new name") << false << true << false << true;
+        QTest::addRow("set aside beside a damaged file") << true << false << true << false;
+    }
+    void aMemoryThatCannotBeWritten() {
+        QFETCH(bool, reviewed);
+        QFETCH(bool, otherName);
+        QFETCH(bool, damaged);
+        QFETCH(bool, unsaved);
+        writeFile(StudyFiles::memoryPathFor(vocabulary),
+                  "Quarvelo ripasso 1\nword 2\tparola 2\t\t\t\t2027-01-15T10:00:00Z I 3/10s 0e "
+                  "-\n");
+        FakeDialogs dialogs;
+        StudyFiles files(dialogs, copies());
+        QVERIFY(files.open(vocabulary, vocabulary));
+        files.loadMemory();
+        QCOMPARE(files.memory().size(), 1);
+        if (reviewed)
+            files.memory().record(entry(0), reviewAt(1'800'000'000));
+        const QString target = otherName ? tmp->filePath(QStringLiteral("nuovo.eng")) : vocabulary;
+        const QString memory = StudyFiles::memoryPathFor(target);
+        if (otherName)
+            writeFile(memory, "Quarvelo ripasso 1\n");
+        if (damaged)
+            writeFile(memory, "not a memory file\n");
+        else
+            QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const QByteArray before = readFile(memory);
+
+        const auto report = files.save(target, entries(3), 1, noOtherName);
+        QVERIFY(report.saved());
+        QVERIFY(!report.memoryWritten);
+        QCOMPARE(report.reviewsUnsaved, unsaved);
+        QCOMPARE(titles(dialogs), QStringList{QStringLiteral("File di ripasso")});
+        QCOMPARE(dialogs.messages.first().text, report.memoryError);
+        QCOMPARE(readFile(memory), before);
+        if (damaged) {
+            QCOMPARE(WordMemory::SetAsidePaths(memory).size(), 1);
+            return;
+        }
+
+        // Once the file takes them, nothing is left to save.
+        QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const auto again = files.save(target, entries(3), 1, noOtherName);
+        QVERIFY(again.memoryWritten);
+        QVERIFY(!again.reviewsUnsaved);
+    }
+
+    // A save under the name of another existing file asks first, and says so when another
+    // program has that file open; each answer does what it says. The file open, one not there
+    // yet and a folder (which the writing refuses) are not asked about.
+    void replacingAnotherFileAsks_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("heldElsewhere");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("title"); // empty: no question
+        QTest::addColumn<QString>("written");
+        const QString exists = QStringLiteral("File già esistente");
+        const QString held = QStringLiteral("File già aperto");
+        QTest::addRow("Sovrascrivi") << "altro.eng" << false << 0 << exists << "altro.eng";
+        QTest::addRow("Salva con un altro nome")
+            << "altro.eng" << false << 1 << exists << "terzo.eng";
+        QTest::addRow("Annulla") << "altro.eng" << false << 2 << exists << "";
+        QTest::addRow("closed") << "altro.eng" << false << -1 << exists << "";
+        QTest::addRow("open elsewhere, Sovrascrivi")
+            << "altro.eng" << true << 0 << held << "altro.eng";
+        QTest::addRow("open elsewhere, Annulla") << "altro.eng" << true << 2 << held << "";
+        QTest::addRow("the file open") << "verbi.eng" << false << -1 << ""
+                                       << "verbi.eng";
+        QTest::addRow("not there yet") << "nuovo.eng" << false << -1 << ""
+                                       << "nuovo.eng";
+    }
+    void replacingAnotherFileAsks() {
+        QFETCH(QString, name);
+        QFETCH(bool, heldElsewhere);
+        QFETCH(int, choice);
+        QFETCH(QString, title);
+        QFETCH(QString, written);
+        const QString other = tmp->filePath(QStringLiteral("altro.eng"));
+        QString error;
+        QVERIFY(WriteEngFile(other, entries(7), 1, EngEncoding::Windows1252, error));
+        const QByteArray theirs = readFile(other);
+        FakeDialogs elsewhere;
+        StudyFiles holder(elsewhere, copies());
+        if (heldElsewhere)
+            QVERIFY(holder.open(other, other));
+
+        FakeDialogs dialogs;
+        StudyFiles files(dialogs, copies());
+        QVERIFY(files.open(vocabulary, vocabulary));
+        dialogs.choices.enqueue(choice);
+        const QString third = tmp->filePath(QStringLiteral("terzo.eng"));
+        const auto report = files.save(tmp->filePath(name), entries(2), 1, [&] { return third; });
+        if (title.isEmpty()) {
+            QVERIFY(dialogs.messages.isEmpty());
+        } else {
+            QCOMPARE(titles(dialogs), QStringList{title});
+            const auto& asked = dialogs.messages.first();
+            QCOMPARE(asked.choices, (QStringList{QStringLiteral("Sovrascrivi"),
+                                                 QStringLiteral("Salva con un altro nome"),
+                                                 QStringLiteral("Annulla")}));
+            QCOMPARE(asked.defaultChoice, 1);
+            QVERIFY(asked.text.contains(QDir::toNativeSeparators(other)));
+            QVERIFY(asked.text.contains(QStringLiteral("esiste già")));
+            QCOMPARE(asked.text.contains(QStringLiteral("è aperto in un altro programma (")),
+                     heldElsewhere);
+        }
+        QCOMPARE(report.saved(), !written.isEmpty());
+        if (written.isEmpty())
+            QCOMPARE(report.outcome, StudyFiles::SaveReport::Outcome::Withheld);
+        else
+            QCOMPARE(report.path, tmp->filePath(written));
+        QCOMPARE(readFile(other) == theirs, written != QLatin1String("altro.eng"));
+        QVERIFY(holder.lock().isHeld() == heldElsewhere); // the question took nobody's lock
+    }
+
+    // Saved under a new name, the vocabulary takes its history along, as it takes its memory:
+    // the new name's log starts as the old one's, followed by the lines still kept. A history
+    // the new name had is kept as a copy first; an empty one needs none.
+    void aNewNameTakesTheLogAlong_data() {
+        QTest::addColumn<QByteArray>("there"); // the new name's log before; "-" for none
+        QTest::addColumn<bool>("copied");
+        QTest::addRow("no log there") << QByteArray("-") << false;
+        QTest::addRow("an empty log there") << QByteArray() << false;
+        QTest::addRow("another vocabulary's log there") << QByteArray("altro;1\r\n") << true;
+    }
+    void aNewNameTakesTheLogAlong() {
+        QFETCH(QByteArray, there);
+        QFETCH(bool, copied);
+        const QByteArray history = "29/12/2026;10:00:00;10:05:00;3;0; TUTTE;3;1004;0\r\n"
+                                   "29/12/2026;10:00:00;10:09:00;3;0; TUTTE;5;1010;0\r\n";
+        writeFile(StudyFiles::logPathFor(vocabulary), history);
+        const QString renamed = tmp->filePath(QStringLiteral("nuovo.eng"));
+        const QString newLog = StudyFiles::logPathFor(renamed);
+        if (there != "-") {
+            writeFile(renamed, "@@ 1\r\n");
+            writeFile(newLog, there);
+        }
+        FakeDialogs dialogs;
+        StudyFiles files(dialogs, copies());
+        QVERIFY(files.open(vocabulary, vocabulary));
+        dialogs.choices.enqueue(0); // replacing what is there
+        const auto report = files.save(renamed, entries(3), 1, noOtherName);
+        QVERIFY(report.saved());
+        QVERIFY(report.logError.isEmpty());
+        QCOMPARE(files.log().path(), newLog);
+        QCOMPARE(readFile(newLog), history);
+        QCOMPARE(readFile(StudyFiles::logPathFor(vocabulary)), history);
+        files.log().AppendTestLog(
+            QStringLiteral("29/12/2026;10:00:00;10:12:00;3;0; TUTTE;6;1020;0"));
+        QCOMPARE(files.log().ReadTestLog().size(), 3);
+        QCOMPARE(readFile(StudyFiles::logPathFor(vocabulary)), history);
+
+        QStringList logCopies;
+        QDirIterator it(tmp->filePath(QStringLiteral("copie")), {QStringLiteral("*.log")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            logCopies << readFile(it.next());
+        QCOMPARE(logCopies, copied ? QStringList{QString::fromLatin1(there)} : QStringList());
+    }
+
+    // Lines the old log refused go after those it held, in the new name's log.
+    void keptLinesFollowTheCopiedLog() {
+        const QByteArray history = "29/12/2026;10:00:00;10:05:00;3;0; TUTTE;3;1004;0\r\n";
+        const QString log = StudyFiles::logPathFor(vocabulary);
+        writeFile(log, history);
+        FakeDialogs dialogs;
+        StudyFiles files(dialogs, copies());
+        QVERIFY(files.open(vocabulary, vocabulary));
+        QVERIFY(QFile::setPermissions(log, QFileDevice::ReadOwner));
+        QVERIFY(!files.log().AppendTestLog(QStringLiteral("kept")));
+        const QString renamed = tmp->filePath(QStringLiteral("nuovo.eng"));
+        QVERIFY(files.save(renamed, entries(3), 1, noOtherName).saved());
+        QVERIFY(files.log().keptLines().isEmpty());
+        QCOMPARE(readFile(StudyFiles::logPathFor(renamed)), history + "kept\r\n");
+        QCOMPARE(readFile(log), history);
+    }
+
+    // A history that cannot go along (here a pipe, which must not hold the save up) is told,
+    // and the vocabulary is saved all the same.
+    void aLogThatCannotGoAlongIsTold() {
+        const QString log = StudyFiles::logPathFor(vocabulary);
+        QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+        FakeDialogs dialogs;
+        StudyFiles files(dialogs, copies());
+        QVERIFY(files.open(vocabulary, vocabulary));
+        const QString renamed = tmp->filePath(QStringLiteral("nuovo.eng"));
+        const auto report = files.save(renamed, entries(3), 1, noOtherName);
+        QVERIFY(report.saved());
+        QCOMPARE(titles(dialogs), QStringList{QStringLiteral("Storia delle prove")});
+        QCOMPARE(dialogs.messages.first().text, report.logError);
+        QVERIFY(report.logError.contains(QStringLiteral("non è stata copiata in")));
+        QVERIFY(!QFileInfo::exists(StudyFiles::logPathFor(renamed)));
     }
 
     // A copy opened in its original's place stands for the original: the next save goes

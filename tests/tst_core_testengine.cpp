@@ -1,6 +1,8 @@
 // Answering a word: each keystroke checked, completion and its score, the critical flag, help,
 // and the three timers, driven one tick at a time.
 
+#include "core/acceptedanswers.h"
+#include "core/engreader.h"
 #include "core/testengine.h"
 #include "core/vocabularylist.h"
 #include "support/fakes.h"
@@ -40,6 +42,40 @@ struct Test {
     const TestState& s() const { return engine.state(); }
 };
 
+// The sample's words that share a translation, each group by the word they share.
+const QList<QPair<QString, QStringList>>& sampleGroups() {
+    static const QList<QPair<QString, QStringList>> groups{
+        {"ciao", {"hello", "hi", "bye"}},
+        {"casa", {"house", "home"}},
+        {"chiudere", {"to close", "to shut"}},
+        {"cominciare", {"to begin (began, begun)", "to start"}},
+        {"fare", {"to do (did, done)", "to make"}},
+        {"finire", {"to finish", "to end"}},
+        {"negozio", {"shop", "store"}},
+        {"perdere", {"to miss", "to lose"}},
+        {"tartaruga", {"tortoise", "turtle"}},
+    };
+    return groups;
+}
+
+const VocabularyList& sample() {
+    static VocabularyList list;
+    if (list.count() == 0) {
+        EngReadResult read;
+        QString error;
+        if (ReadEngFile(QStringLiteral(QUARVELO_SOURCE_DIR "/examples/esempio.eng"), read, error))
+            list.setEntries(read.entries);
+    }
+    return list;
+}
+
+int positionOf(const VocabularyList& list, const QString& english) {
+    for (int p = 1; p <= list.count(); ++p)
+        if (list.at(p).english == english)
+            return p;
+    return 0;
+}
+
 } // namespace
 
 class TestTestEngine : public QObject {
@@ -47,6 +83,8 @@ class TestTestEngine : public QObject {
 private slots:
     void checksEachKeystroke_data();
     void checksEachKeystroke();
+    void ownAnswerAcceptedBesideAlikeSynonyms_data();
+    void ownAnswerAcceptedBesideAlikeSynonyms();
     void completionScoresAndReports();
     void synonymsMessageNeedsTwoAcceptedAnswers_data();
     void synonymsMessageNeedsTwoAcceptedAnswers();
@@ -130,6 +168,96 @@ void TestTestEngine::checksEachKeystroke() {
         QCOMPARE(t.s().answerWrong, r.wrong ? 1 : 0);
         QCOMPARE(t.s().typedLength, changes[i].size());
     }
+}
+
+void TestTestEngine::ownAnswerAcceptedBesideAlikeSynonyms_data() {
+    QTest::addColumn<Direction>("direction");
+    QTest::addColumn<QString>("asked"); // the English text of the entry on test
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+
+    const auto M = Direction::ToMine;
+    const auto E = Direction::ToEnglish;
+    const auto name = [](const char* way, const QString& asked, const QString& typed) {
+        return QStringLiteral("%1 %2: %3").arg(QLatin1String(way), asked, typed);
+    };
+    // Every word of every group, both ways: its own answer and each of its alternatives.
+    for (const auto& group : sampleGroups())
+        for (const QString& english : group.second) {
+            const VocabularyEntry& e = sample().at(positionOf(sample(), english));
+            for (const auto& [direction, way, text] :
+                 {std::tuple{M, "to mine", e.myLanguage}, std::tuple{E, "to English", e.english}}) {
+                QStringList answers = AlternativePieces(text);
+                answers[0] = ExpectedAnswer(text);
+                for (const QString& answer : answers)
+                    QTest::newRow(qPrintable(name(way, english, answer)))
+                        << direction << english << answer << true;
+            }
+        }
+    // The synonyms stay as they were: the other words translating the shown one are accepted,
+    // a word that only shares an alternative or a note is not.
+    const QList<std::tuple<QString, QString, bool>> synonyms{
+        {"hi", "hello", true},
+        {"hi", "bye", true},
+        {"bye", "hello", true},
+        {"hello", "hi", false},
+        {"house", "home", true},
+        {"home", "house", true},
+        {"to close", "to shut", true},
+        {"to shut", "to close", true},
+        {"to begin (began, begun)", "to start", true},
+        {"to start", "to begin", true},
+        {"to do (did, done)", "to make", true},
+        {"to make", "to do", true},
+        {"to finish", "to end", true},
+        {"to end", "to finish", true},
+        {"shop", "store", true},
+        {"store", "shop", true},
+        {"to miss", "to lose", false},
+        {"to lose", "to miss", false},
+        {"tortoise", "turtle", true},
+        {"turtle", "tortoise", true},
+    };
+    for (const auto& [asked, typed, accepted] : synonyms)
+        QTest::newRow(qPrintable(name("synonym", asked, typed))) << E << asked << typed << accepted;
+    // The listening test accepts the spoken word alone.
+    QTest::newRow("listening tortoise") << Direction::Listening << "tortoise"
+                                        << "tortoise" << true;
+    QTest::newRow("listening turtle") << Direction::Listening << "tortoise"
+                                      << "turtle" << false;
+}
+
+void TestTestEngine::ownAnswerAcceptedBesideAlikeSynonyms() {
+    QFETCH(Direction, direction);
+    QFETCH(QString, asked);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+
+    VocabularyList list;
+    list.setEntries(sample().entries());
+    const int position = positionOf(list, asked);
+    QVERIFY(position > 0);
+    FakeDialogs dialogs;
+    TestEngine engine(list, dialogs, [](int) { return 0; });
+    LessonChoice choice;
+    choice.order = 2;
+    engine.PrepareSelection(choice);
+    engine.OpenTestWindow();
+    for (int i = 0; i < list.count() && engine.state().curEntry != position; ++i) {
+        engine.ChoiceTouched();
+        engine.DrawNextWord();
+    }
+    QCOMPARE(engine.state().curEntry, position);
+    engine.ShowWord(direction);
+
+    // Accepted: black at every letter, and the last one completes the word.
+    AnswerChecked r;
+    bool everBlack = true;
+    for (qsizetype i = 1; i <= typed.size(); ++i) {
+        r = engine.CheckAnswer(typed.left(i));
+        everBlack = everBlack && !r.wrong;
+    }
+    QCOMPARE(everBlack && r.completed, accepted);
 }
 
 void TestTestEngine::completionScoresAndReports() {

@@ -1,6 +1,7 @@
 // The two rules every entry text passes on its way into the list: bracket and comma tidying,
-// then the bracket check.
+// then the bracket check; and how a percentage is read after its article.
 
+#include "core/italiantext.h"
 #include "core/textrules.h"
 
 #include <QRandomGenerator>
@@ -13,6 +14,8 @@ private slots:
     void normalisesThenChecks();
     void tidyingTwiceChangesNothing();
     void tidyingRandomTextsFollowsTheRules();
+    void articleBeforeAPercentage_data();
+    void articleBeforeAPercentage();
 };
 
 void TstTextRules::normalisesThenChecks_data() {
@@ -205,6 +208,31 @@ void TstTextRules::tidyingRandomTextsFollowsTheRules() {
         if (const QString fault = tidyingFault(text); !fault.isEmpty())
             QFAIL(qPrintable(fault));
     }
+}
+
+// Read as it is written: the article elides before a number named with a vowel.
+void TstTextRules::articleBeforeAPercentage_data() {
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "lo 0 %";
+    QTest::newRow("1") << 1 << "l'1 %";
+    QTest::newRow("2") << 2 << "il 2 %";
+    QTest::newRow("8") << 8 << "l'8 %";
+    QTest::newRow("11") << 11 << "l'11 %";
+    QTest::newRow("18") << 18 << "il 18 %";
+    QTest::newRow("80") << 80 << "l'80 %";
+    QTest::newRow("89") << 89 << "l'89 %";
+    QTest::newRow("90") << 90 << "il 90 %";
+    QTest::newRow("100") << 100 << "il 100 %";
+    QTest::newRow("800") << 800 << "l'800 %";
+    QTest::newRow("1000") << 1000 << "il 1000 %";
+    QTest::newRow("8000") << 8000 << "l'8000 %";
+}
+
+void TstTextRules::articleBeforeAPercentage() {
+    QFETCH(int, percent);
+    QFETCH(QString, text);
+    QCOMPARE(PercentWithArticle(percent), text);
 }
 
 QTEST_APPLESS_MAIN(TstTextRules)

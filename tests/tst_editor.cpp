@@ -162,6 +162,23 @@ private slots:
         QVERIFY(dialogs->messages.isEmpty());
     }
 
+    // With nothing typed, Tab goes through the fields as they stand on screen, left to right;
+    // typing a lesson leads on past the flag (the test above).
+    void tabFollowsTheFieldsOnScreen() {
+        w->NewCommand();
+        QCOMPARE(QApplication::focusWidget(), f("LEZ"));
+        QStringList order{QStringLiteral("LEZ")};
+        int x = f("LEZ")->x();
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            QVERIFY(next && next->x() > x);
+            x = next->x();
+            order << next->objectName();
+        }
+        QCOMPARE(order, (QStringList{"LEZ", "CRI", "INGL", "ITAL"}));
+    }
+
     void enterAddsASeriesOfWords() {
         w->NewCommand();
         QCOMPARE(w->panelState, 6);

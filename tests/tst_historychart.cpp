@@ -69,6 +69,23 @@ private slots:
     }
     void cleanup() { deleteMainWindow(); }
 
+    // Saved under a new name, the vocabulary keeps its history: the chart goes on showing
+    // the tests taken under the old one.
+    void aNewNameKeepsTheHistory() {
+        open(logLine(1004, 1) + logLine(990, 2));
+        w->menu(QStringLiteral("menuGrafico"))->trigger();
+        HistoryChart* chart = w->historyChart();
+        QVERIFY(chart && chart->isVisible());
+        const QString summary = chart->summary()->text();
+        QCOMPARE(summary, QStringLiteral("Prove: 2; ultimo Risult.Prova: 990; ultimo 'Cs': 2"));
+        const QString renamed = tmp->filePath(QStringLiteral("nuovo.eng"));
+        dialogs->paths << renamed;
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QCOMPARE(w->vocabularyPath, renamed);
+        QCOMPARE(chart->summary()->text(), summary);
+        QCOMPARE(readFile(tmp->filePath(QStringLiteral("nuovo.log"))), readFile(logPath()));
+    }
+
     void chartShowsEveryTestOldestFirst() {
         // The third line is broken: its test keeps its place but gives no points.
         open(logLine(1004, 1) + logLine(990, 2) + "22/12/2026;10:00:00\r\n" + logLine(1012, 0));

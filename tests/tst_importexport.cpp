@@ -84,7 +84,7 @@ private slots:
     }
 
     // The preview fits a 1280×720 screen, and on a smaller one (the test's screen is smaller
-    // still) its buttons stay in view: the rest scrolls. It is used from the keyboard too.
+    // still) its buttons and the choice of where the words go stay in view: the rest scrolls. It is used from the keyboard too.
     void importDialogFitsASmallScreen() {
         openSample();
         const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
@@ -102,7 +102,13 @@ private slots:
             shown = d.frameGeometry().size();
             screen = d.screen()->availableGeometry();
             auto* scroll = d.findChild<QScrollArea*>();
-            for (auto* b : d.findChildren<QPushButton*>()) {
+            // The buttons, and where the words go: never to be scrolled to.
+            QList<QAbstractButton*> always;
+            for (auto* b : d.findChildren<QPushButton*>())
+                always << b;
+            for (auto* b : d.findChildren<QRadioButton*>())
+                always << b;
+            for (auto* b : std::as_const(always)) {
                 const QRect r(b->mapTo(&d, QPoint(0, 0)), b->size());
                 if (!b->isVisible() || !d.rect().contains(r) || (scroll && scroll->isAncestorOf(b)))
                     buttonsOutOfView << b->text();

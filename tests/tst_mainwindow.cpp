@@ -6,6 +6,7 @@
 #include "ui/countryframe.h"
 #include "ui/editorpanel.h"
 #include "ui/form1.h"
+#include "ui/guidewindow.h"
 #include "ui/mnemonickeeper.h"
 #include "ui/optionspanel.h"
 #include "ui/rulesframe.h"
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -715,6 +717,39 @@ private slots:
         QCOMPARE(w->soundsOn, 0);
         QCOMPARE(MnemonicKeeper::Plain(w->menu(QStringLiteral("menuSuoni"))->text()),
                  QStringLiteral("NO suoni"));
+    }
+
+    // With no browser on the desktop, F1 shows the same guide in a window of the program's
+    // own; a guide that is an address elsewhere is said to need one.
+    void instructionsWithoutABrowser() {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        web->opens = false;
+        const QString page = QStringLiteral(QUARVELO_SOURCE_DIR "/docs/istruzioni.html");
+        qputenv("QUARVELO_ISTRUZIONI", page.toUtf8());
+        QTest::keyClick(w, Qt::Key_F1);
+        QCOMPARE(web->opened, QStringList{page});
+        GuideWindow* guide = w->guideWindow();
+        QVERIFY(guide && guide->isVisible());
+        QCOMPARE(guide->windowTitle(), QStringLiteral("Istruzioni generali"));
+        QCOMPARE(guide->browser()->source(), QUrl::fromLocalFile(page));
+        QVERIFY(guide->browser()->toPlainText().contains(QStringLiteral("Ripasso")));
+        QVERIFY(dialogs->messages.isEmpty());
+        guide->close();
+
+        qputenv("QUARVELO_ISTRUZIONI", "https://example.org/istruzioni.html");
+        w->InstructionsCommand();
+        qunsetenv("QUARVELO_ISTRUZIONI");
+        // The guide missing from where the program looks for it.
+        qputenv("QUARVELO_ISTRUZIONI", "/nessuna/cartella/istruzioni.html");
+        w->InstructionsCommand();
+        qunsetenv("QUARVELO_ISTRUZIONI");
+        QCOMPARE(dialogs->texts(), QStringList({"Le istruzioni non si possono aprire: non c'è un "
+                                                "browser per mostrare la pagina\r\n"
+                                                "https://example.org/istruzioni.html",
+                                                "Le istruzioni non si possono aprire: il file "
+                                                "/nessuna/cartella/istruzioni.html non c'è."}));
+        QVERIFY(!guide->isVisible());
     }
 
     void standardKeysBesideF1AndF2_data() {

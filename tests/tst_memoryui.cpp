@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -39,6 +41,7 @@ private slots:
     void readsTheMemoryAndCountsTodaysReviews();
     void writesTheMemoryWithTheVocabulary();
     void noMemoryFileWithoutReviews();
+    void reviewsThatReachNoFileKeepSalvaOn();
     void manyDamagedLinesInOneBox();
     void settingsReachTheScheduler();
     void settingsAreThereInTheNextWindow();
@@ -48,9 +51,12 @@ private slots:
     void statisticsShowTheHardestFirst();
     void statisticsFitTheScreen();
     void statisticsExportReplacesNothingUnasked();
+    void statisticsExportForAnItalianSpreadsheet();
     void chartWindowShowsTheReviews();
     void testWindowCountsTheWords_data();
     void testWindowCountsTheWords();
+    void todaysWorkIsInViewInTheMainWindow();
+    void reviewWithNothingTodaySaysSoBeforeTheTest();
 
 private:
     QString vocabulary(const QStringList& rows) {
@@ -120,6 +126,41 @@ void TstMemoryUi::noMemoryFileWithoutReviews() {
     QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
     QVERIFY(!QFile::exists(WordMemory::PathFor(path)));
     QVERIFY(dialogs->messages.isEmpty());
+}
+
+// A memory file that refuses the reviews: "Salva" stays on and the end asks to save them;
+// a save that fails again keeps the program open, and only a No ends it without them.
+void TstMemoryUi::reviewsThatReachNoFileKeepSalvaOn() {
+    const QString path = vocabulary({"01|house|casa", "01|dog|cane"});
+    const QString memory = WordMemory::PathFor(path);
+    writeFile(memory, "Quarvelo ripasso 1\n");
+    QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(w->OpenVocabularyFile(path));
+    completeOneWord();
+    w->CloseTestWindow();
+    dialogs->paths.enqueue(path);
+    w->SaveCommand();
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("File di ripasso"));
+    QVERIFY(w->isSaveEnabled());
+
+    QSignalSpy ended(w, &Form1::programEnded);
+    dialogs->messages.clear();
+    dialogs->answers << Dialogs::Button::Yes;
+    dialogs->paths.enqueue(path);
+    w->ExitCommand();
+    QCOMPARE(dialogs->texts().value(0), QStringLiteral("Salvare il file e l'esito delle prove ?"));
+    QCOMPARE(dialogs->messages.last().title, QStringLiteral("File di ripasso"));
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(w->isSaveEnabled());
+
+    // Once the file takes them, "Salva" goes off as after any save.
+    QVERIFY(QFile::setPermissions(memory, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    dialogs->paths.enqueue(path);
+    QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+    QVERIFY(!w->isSaveEnabled());
+    QVERIFY(readFile(memory).contains("\nhouse\tcasa\t") ||
+            readFile(memory).contains("\ndog\tcane\t"));
 }
 
 void TstMemoryUi::manyDamagedLinesInOneBox() {
@@ -346,6 +387,40 @@ void TstMemoryUi::statisticsExportReplacesNothingUnasked() {
     QVERIFY(dialogs->messages[0].text.endsWith("esiste già. Sostituirlo?"));
 }
 
+// The statistics are written in the two kinds of the vocabulary's export; the student is told
+// where, and the statistics stay in front.
+void TstMemoryUi::statisticsExportForAnItalianSpreadsheet() {
+    QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa", "01|dog|cane"})));
+    completeOneWord();
+    w->WordStatisticsCommand();
+    WordStatisticsWindow* stats = w->wordStatistics();
+    QVERIFY(QTest::qWaitForWindowActive(stats));
+    const QString csv = dir->filePath("statistiche.csv");
+    dialogs->paths.enqueue(csv);
+    dialogs->chosenFilters.enqueue(
+        QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)"));
+    // The dialogs may leave another window in front.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    stats->ExportCommand();
+    QCOMPARE(dialogs->fileRequests.last().filters,
+             QStringList({"File CSV (*.csv)",
+                          "CSV con punto e virgola, per foglio di calcolo italiano (*.csv)"}));
+    const QByteArray bytes = readFile(csv);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFLezione;Inglese;Mia lingua;Ripassi;Errori;"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    QCOMPARE(lines.size(), 4);
+    // The answered word: its seconds and stability with a decimal comma.
+    const QStringList answered = lines[1].split(';');
+    QCOMPARE(answered.size(), 10);
+    QCOMPARE(answered[3], QStringLiteral("1"));
+    QVERIFY2(answered[5].contains(',') && answered[8].contains(','), qPrintable(lines[1]));
+    QCOMPARE(dialogs->messages.last().text,
+             QStringLiteral("Parole esportate: 2\r\n") + QDir::toNativeSeparators(csv));
+    QCOMPARE(dialogs->messages.last().title, QStringLiteral("Statistiche delle parole"));
+    QTRY_VERIFY(stats->isActiveWindow());
+}
+
 void TstMemoryUi::chartWindowShowsTheReviews() {
     QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa", "01|dog|cane"})));
     completeOneWord(); // clean and quick: easy, due in 8 days
@@ -366,6 +441,67 @@ void TstMemoryUi::chartWindowShowsTheReviews() {
     QCOMPARE(charts->summary()->text(),
              QStringLiteral("Nei prossimi 30 giorni: 1 ripassi (oggi 0). Negli ultimi 30 giorni: "
                             "1 ripassi, ricordate il 100 %."));
+}
+
+// Once a vocabulary has a memory, the status line says what the review order asks today, and
+// follows the tests; a vocabulary without one shows no status line.
+void TstMemoryUi::todaysWorkIsInViewInTheMainWindow() {
+    const QString path = vocabulary({"01|house|casa", "01|dog|cane", "02|cat|gatto"});
+    QVERIFY(w->OpenVocabularyFile(path));
+    const auto statusShown = [this] {
+        const auto* bar = w->findChild<QStatusBar*>();
+        return bar && bar->isVisible();
+    };
+    QVERIFY(!statusShown());
+    completeOneWord(); // the memory's first word
+    w->PrepareSelection();
+    QVERIFY(statusShown());
+    QCOMPARE(w->todaysWork()->text(), QStringLiteral("Da ripassare oggi: 0 · nuove: 2"));
+    QCOMPARE(w->todaysWork()->accessibleName(), w->todaysWork()->text());
+
+    const QString when = QDateTime::currentDateTimeUtc().addDays(-5).toString(Qt::ISODate);
+    writeFile(WordMemory::PathFor(path),
+              ("Quarvelo ripasso 1\nhouse\tcasa\t\t\t\t" + when + " I 5/10s 0e -\n").toUtf8());
+    w->setSaveEnabled(false);
+    QVERIFY(w->OpenVocabularyFile(path));
+    QCOMPARE(w->todaysWork()->text(), QStringLiteral("Da ripassare oggi: 1 · nuove: 2"));
+    // Nothing left for today: when the next reviews fall.
+    w->optionsPanel()->newWordsBox()->setValue(0);
+    w->PrepareSelection();
+    QCOMPARE(w->todaysWork()->text(), QStringLiteral("Da ripassare oggi: 1 · nuove: 0"));
+
+    // Another vocabulary, never reviewed: no status line.
+    QVERIFY(QFile::remove(WordMemory::PathFor(path)));
+    QVERIFY(w->OpenVocabularyFile(vocabulary({"01|red|rosso"})));
+    QVERIFY(!statusShown());
+}
+
+// The review order with nothing due and no new word allowed opens no test window that could
+// ask nothing: it says so at once, with the day of the next reviews.
+void TstMemoryUi::reviewWithNothingTodaySaysSoBeforeTheTest() {
+    QVERIFY(w->OpenVocabularyFile(vocabulary({"01|house|casa", "01|dog|cane"})));
+    completeOneWord();
+    w->optionsPanel()->newWordsBox()->setValue(0);
+    w->LessonsCommand();
+    w->optionsPanel()->option(TestEngine::kReviewOrder)->click();
+    QVERIFY(w->optionsPanel()->Confirm());
+    dialogs->messages.clear();
+    w->StartTest(PanelShell::TestToMine);
+    QVERIFY(!w->testWindow());
+    QVERIFY(w->isVisible());
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ripasso"));
+    const QStringList lines = dialogs->messages[0].text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("Oggi non c'è niente da ripassare nelle lezioni scelte: "
+                                      "nessuna parola da ripassare e nessuna parola nuova."));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("Prossimo ripasso: ")) &&
+                 lines[1].endsWith(QStringLiteral(", 1 parola.")),
+             qPrintable(lines[1]));
+    // A new word allowed again (the one answered was today's first): the test opens.
+    w->optionsPanel()->newWordsBox()->setValue(2);
+    w->StartTest(PanelShell::TestToMine);
+    QVERIFY(w->testWindow());
 }
 
 void TstMemoryUi::testWindowCountsTheWords_data() {

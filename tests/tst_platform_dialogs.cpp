@@ -176,6 +176,35 @@ private slots:
         QCOMPARE(int(answer), answerLater);
     }
 
+    // A box with only OK asks nothing: Enter pressed at once on it goes on (the synonyms
+    // shown as a word is completed, and Enter pressed to go on), while a space or a letter
+    // typed on is still held for its first moments.
+    void enterGoesOnFromABoxThatAsksNothing() {
+        QtDialogs dialogs;
+        m_now = 1000;
+        dialogs.setClock([this] { return m_now; });
+        bool heldTheSpace = false, tookEnter = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            const auto closeBox = qScopeGuard([box] { box->close(); });
+            QTest::keyClick(box->defaultButton() ? static_cast<QWidget*>(box->defaultButton())
+                                                 : box,
+                            Qt::Key_Space);
+            QCoreApplication::processEvents();
+            heldTheSpace = box->isVisible();
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            tookEnter = !box->isVisible();
+        });
+        const auto answer = dialogs.Message(QStringLiteral("(Lez.01)   dog = cane"),
+                                            QStringLiteral("Sinonimi di:  cane"),
+                                            Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+        QVERIFY(heldTheSpace);
+        QVERIFY(tookEnter);
+        QCOMPARE(answer, Dialogs::Button::Ok);
+    }
+
     // The window manager cuts a title wider than its box: the box is as wide as its title
     // and the title bar's buttons need, but never wider than the screen.
     void boxesAreWideEnoughForTheirTitle_data() {

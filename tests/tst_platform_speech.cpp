@@ -1,13 +1,16 @@
 #include "platform/flitevoices.h"
+#include "platform/loudness.h"
 #include "platform/resample.h"
 #include "platform/voicecatalogue.h"
 #include "platform/voicespeech.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -47,6 +50,24 @@ double rms(const PcmAudio& audio) {
     for (qsizetype i = 0; i < countOf(audio); ++i)
         sum += double(samplesOf(audio)[i]) * samplesOf(audio)[i];
     return countOf(audio) ? std::sqrt(sum / countOf(audio)) / 32768.0 : 0;
+}
+
+// The RMS from the first to the last sample above 2 % of the peak, in dB of full scale: the
+// word without the silence around it, measured otherwise than the program measures it.
+double wordDecibels(const PcmAudio& audio) {
+    const qsizetype n = countOf(audio);
+    int peak = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        peak = std::max(peak, std::abs(int(samplesOf(audio)[i])));
+    qsizetype first = 0, last = n - 1;
+    while (first < n && std::abs(int(samplesOf(audio)[first])) <= peak / 50)
+        ++first;
+    while (last > first && std::abs(int(samplesOf(audio)[last])) <= peak / 50)
+        --last;
+    double sum = 0;
+    for (qsizetype i = first; i <= last; ++i)
+        sum += double(samplesOf(audio)[i]) * samplesOf(audio)[i];
+    return 20 * std::log10(std::sqrt(sum / double(last - first + 1)) / 32768.0);
 }
 
 double seconds(const PcmAudio& audio) {
@@ -134,6 +155,50 @@ private slots:
         // Each call gets its own samples, not those of the one before.
         const PcmAudio longer = speech.Synthesise("good morning, and a very good night");
         QVERIFY(countOf(longer) > countOf(audio) * 3 / 2);
+    }
+
+    // A student changing voice need not touch the volume: over a few words each voice is
+    // within 2 dB of every other, the slower replay too.
+    void everyVoiceIsAsLoudAsTheOthers() {
+        int asked = 0;
+        VoiceSpeech speech(noOutput(&asked));
+        QMap<QString, double> level;
+        for (const VoiceInfo& v : VoiceInfo::all()) {
+            QVERIFY(speech.Choose({v.name, 100}));
+            double sum = 0;
+            int words = 0;
+            for (const char* text : {"good morning", "tortoise", "house", "to begin"})
+                for (const double pace : {1.0, SlowReplayPace}) {
+                    sum += wordDecibels(speech.Synthesise(QString::fromLatin1(text), pace));
+                    ++words;
+                }
+            level.insert(v.name, sum / words);
+        }
+        const auto [quietest, loudest] = std::minmax_element(level.cbegin(), level.cend());
+        QString levels;
+        for (auto it = level.cbegin(); it != level.cend(); ++it)
+            levels += QStringLiteral("%1 %2 dB  ").arg(it.key()).arg(*it, 0, 'f', 1);
+        QVERIFY2(*loudest - *quietest <= 2.0, qPrintable(levels));
+    }
+
+    // The loudness of a quiet sound is raised to the shared level; a sound that would then
+    // clip is raised only as far as its peak allows; silence stays silent.
+    void loudnessIsBroughtToOneLevel() {
+        const PcmAudio quiet = sine(440, VoiceSpeech::SampleRate, 0.5);
+        PcmAudio softer = quiet;
+        auto* s = reinterpret_cast<qint16*>(softer.data.data());
+        for (qsizetype i = 0; i < countOf(softer); ++i)
+            s[i] = qint16(s[i] / 20); // about 0.017 of full scale
+        QVERIFY(std::abs(SpeechLevel(NormaliseLoudness(softer)) - kSpeechLevel) < 0.002);
+        // A sine's peak is 1.41 times its level: 0.9 would clip, so its peak stops at 95 %.
+        const PcmAudio raised = NormaliseLoudness(quiet, 0.9);
+        int peak = 0;
+        for (qsizetype i = 0; i < countOf(raised); ++i)
+            peak = std::max(peak, std::abs(int(samplesOf(raised)[i])));
+        QVERIFY2(peak <= 31130 && peak > 31000, qPrintable(QString::number(peak)));
+        PcmAudio silence = quiet;
+        silence.data.fill('\0');
+        QCOMPARE(NormaliseLoudness(silence).data, silence.data);
     }
 
     // Slower is longer, for the chosen speed and for the replay, with either engine.

@@ -117,6 +117,48 @@ private slots:
         QCOMPARE(englishIn(other), otherAfter);
     }
 
+    // Saved under the name of a file another program has open, this window asks first and
+    // names that program; once replaced, the other program is asked in turn at its save.
+    void savingOverAFileAnotherProgramHasOpenAsks() {
+        QVERIFY(writeFile(other, "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
+                                     dataLine("01  ", "cat", "gatto").toLatin1() + "\r\n"));
+        SecondWindow second;
+        QVERIFY(second.start());
+        QCOMPARE(second.command(QStringLiteral("open ") + other), QStringLiteral("opened"));
+        dialogs->paths << sample;
+        w->OpenCommand();
+        addToWindow(QStringLiteral("alpha"));
+        dialogs->messages.clear();
+
+        const QString asked =
+            QStringLiteral("Il file\r\n%1\r\nesiste già ed è aperto in un altro programma "
+                           "(secondwindow, processo %2, su questo computer).\r\nSostituirlo con "
+                           "questo vocabolario? L'altro programma, prima di salvare, chiederà che "
+                           "cosa fare.")
+                .arg(QDir::toNativeSeparators(other))
+                .arg(second.pid());
+        dialogs->paths << other;
+        dialogs->choices << 2; // Annulla
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Withheld);
+        QCOMPARE(dialogs->texts(), QStringList{asked});
+        QCOMPARE(dialogs->messages[0].title, QStringLiteral("File già aperto"));
+        QCOMPARE(englishIn(other), QStringList{"cat"});
+
+        dialogs->messages.clear();
+        dialogs->paths << other;
+        dialogs->choices << 0; // Sovrascrivi
+        QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
+        QCOMPARE(dialogs->texts(), QStringList{asked});
+        QCOMPARE(englishIn(other), (QStringList{"dog", "alpha"}));
+
+        QCOMPARE(second.command(QStringLiteral("choose 2")), QStringLiteral("ok"));
+        QCOMPARE(second.command(QStringLiteral("save ") + other), QStringLiteral("withheld"));
+        QCOMPARE(second.messages().size(), 1);
+        QVERIFY(second.messages()[0].endsWith(
+            QStringLiteral("è stato modificato da un altro programma dopo l'apertura.")));
+        QCOMPARE(englishIn(other), (QStringList{"dog", "alpha"}));
+    }
+
     // A program that ends lets the file go; one that dies leaves its lock behind, and the
     // lock is taken over without a question since nobody has the file any more.
     void aFileLetGoOrLeftByADeadProgramOpensWithoutAQuestion_data() {

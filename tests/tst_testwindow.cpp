@@ -240,6 +240,26 @@ private slots:
         QVERIFY(!t->timer2()->isActive());
     }
 
+    // Help bought for a word, then the word answered with a synonym before the next tick: the
+    // next word starts with neither the button nor the help of the one before.
+    void helpGoesWithItsWord() {
+        TestWindow* t = start(Form1::TestToEnglish);
+        t->Command1Click(); // cane: dog, or hound
+        QTest::keyClicks(t->textin(), QStringLiteral("x"));
+        for (int i = 0; i < 11; ++i)
+            t->Timer1Tick();
+        QVERIFY(!t->command2()->isHidden());
+        t->Command2Click();
+        QCOMPARE(t->aiuto()->text(), QStringLiteral("d##"));
+        QTest::keyClick(t->textin(), Qt::Key_Backspace);
+        QTest::keyClicks(t->textin(), QStringLiteral("hound"));
+        QCOMPARE(t->command1()->text(), QStringLiteral("Un altro?"));
+        t->Command1Click();
+        QVERIFY(t->command2()->isHidden());
+        QVERIFY(t->aiuto()->isHidden());
+        QVERIFY(t->aiuto()->text().isEmpty());
+    }
+
     void criticalWordBlinksAndIsClearedInTime() {
         TestWindow* t = start(Form1::TestToMine);
         t->Command1Click();

@@ -2,6 +2,7 @@
 
 #include "app/duecommand.h"
 #include "app/importexportcommands.h"
+#include "app/pdfcommand.h"
 #include "app/speechcommands.h"
 #include "app/terminal.h"
 
@@ -95,7 +96,7 @@ int runImportMode(const QStringList& values, const QStringList& switches) {
         header = true;
     else if (switches.contains(QLatin1String("no-header")))
         header = false;
-    return RunImportCommand(values.at(0), values.at(1), header);
+    return RunImportCommand(values.at(0), values.at(1), header, values.value(2));
 }
 int runExportMode(const QStringList& values, const QStringList& switches) {
     return RunExportCommand(values.at(0), values.at(1),
@@ -205,6 +206,9 @@ int runVoicesMode(const QStringList& values, const QStringList&) {
 int runSpeakMode(const QStringList& values, const QStringList&) {
     return RunSpeakCommand(values);
 }
+int runPdfMode(const QStringList& values, const QStringList&) {
+    return RunPdfCommand(values);
+}
 
 CommandLine wrong(const QString& reason) {
     CommandLine line;
@@ -231,14 +235,17 @@ const QList<CommandLineMode>& CommandLineModes() {
          {}},
         {QStringLiteral("import"),
          {QStringLiteral("ELENCO"), QStringLiteral("USCITA.eng")},
-         QStringLiteral("importa un elenco CSV, TSV o KVTML in USCITA (creato, o completato se "
-                        "esiste)"),
+         QStringLiteral(
+             "importa un elenco CSV, TSV o KVTML, o un pacchetto Anki (.apkg, .colpkg),\n"
+             "in USCITA (creato, o completato se esiste); --fields sceglie i campi\n"
+             "del pacchetto per nome o numero da 1"),
          runImportMode,
          {{QStringLiteral("header"), QStringLiteral("la prima riga dà i nomi delle colonne")},
           {QStringLiteral("no-header"),
-           QStringLiteral("la prima riga è una voce, anche se sembra dare dei nomi")}}},
+           QStringLiteral("la prima riga è una voce, anche se sembra dare dei nomi")}},
+         {{QStringLiteral("fields"), QStringLiteral("INGLESE,TRADUZIONE")}}},
         {QStringLiteral("export"),
-         {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml")},
+         {QStringLiteral("FILE.eng"), QStringLiteral("USCITA.csv|.tsv|.kvtml|.apkg")},
          QStringLiteral("esporta il vocabolario per altri programmi"),
          runExportMode,
          {{QStringLiteral("csv-semicolon"),
@@ -261,6 +268,19 @@ const QList<CommandLineMode>& CommandLineModes() {
          {QStringLiteral("FILE.eng")},
          QStringLiteral("le parole da ripassare oggi e le date dei prossimi ripassi"),
          runDueMode},
+        {QStringLiteral("pdf"),
+         {QStringLiteral("elenco|verifica|schede|progressi"), QStringLiteral("FILE.eng"),
+          QStringLiteral("USCITA.pdf")},
+         QStringLiteral("scrive in un PDF (A4) l'elenco delle parole, una verifica scritta con le\n"
+                        "soluzioni, le schede da piegare o i progressi, delle lezioni L (per\n"
+                        "esempio 1,3-5; predefinite tutte); la verifica mostra l'inglese,\n"
+                        "la traduzione o l'uno e l'altra a caso secondo V (predefinito "
+                        "from-english)"),
+         runPdfMode,
+         {},
+         {{QStringLiteral("lessons"), QStringLiteral("L"), false},
+          {QStringLiteral("direction"), QStringLiteral("from-english|to-english|mixed"), false}},
+         true},
     };
     return modes;
 }

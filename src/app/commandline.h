@@ -5,7 +5,8 @@
 
 // What the program is asked to do by its arguments. Besides opening the window (optionally on a
 // vocabulary file) there are modes that work on files without a window, and --help and
-// --version; all of those run with a QCoreApplication alone, so they work without a display.
+// --version; those run with a QCoreApplication alone (a mode that draws text, with a
+// QGuiApplication on the offscreen platform), so they work without a display.
 //
 // Exit status of the modes: 0 nothing refused, 1 some lines refused (the rest listed or
 // written), 2 nothing could be done (unreadable input, too many entries, a failed or refused
@@ -36,6 +37,9 @@ struct CommandLineMode {
     int (*run)(const QStringList& values, const QStringList& switches) = nullptr;
     QList<CommandLineSwitch> switches = {};    // the ones it accepts
     QList<CommandLineModeOption> options = {}; // the ones it accepts
+    // It draws text (a PDF), which needs a QGuiApplication: main() starts one on the offscreen
+    // platform, so that it too works without a display.
+    bool drawsText = false;
 };
 
 // Every mode, in the order the usage text lists them. A new mode is one more row here

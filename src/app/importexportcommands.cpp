@@ -1,5 +1,6 @@
 #include "app/importexportcommands.h"
 
+#include "app/ankicommands.h"
 #include "app/terminal.h"
 #include "core/engreader.h"
 #include "core/engwriter.h"
@@ -8,7 +9,8 @@
 
 #include <QFileInfo>
 
-int RunImportCommand(const QString& in, const QString& out, std::optional<bool> header) {
+int RunImportCommand(const QString& in, const QString& out, std::optional<bool> header,
+                     const QString& fields) {
     if (!CheckOutputIsNotInput(in, out))
         return NothingDone;
     ImportPreview preview;
@@ -53,6 +55,9 @@ int RunImportCommand(const QString& in, const QString& out, std::optional<bool> 
         return NothingDone;
     }
 
+    AnkiImportExtras anki;
+    if (!PrepareAnkiImport(preview, fields, anki))
+        return NothingDone;
     QVector<VocabularyEntry> entries = target.entries;
     entries += preview.entries();
     const int country = adding ? target.countryCode.value_or(0) : preview.countryCode().value_or(0);
@@ -60,6 +65,7 @@ int RunImportCommand(const QString& in, const QString& out, std::optional<bool> 
         ChooseWriteEncoding(entries, adding ? target.encoding : EngEncoding::Windows1252);
     if (!WriteVocabularyForCommand(out, entries, country, encoding))
         return NothingDone;
+    const bool extrasSaved = FinishAnkiImport(preview, anki, out);
     // One arg() call for all: a name such as "lista%2.eng" must not take a number's place.
     // Blank rows are no fault of the file: they are counted, and the status stays.
     const QString blank =
@@ -72,7 +78,7 @@ int RunImportCommand(const QString& in, const QString& out, std::optional<bool> 
                         QString::number(preview.refusalCount()),
                         QString::number(preview.duplicateCount()), blank, preview.separatorName(),
                         preview.encodingName()));
-    return report.isEmpty() ? AllDone : SomeRefused;
+    return report.isEmpty() && extrasSaved ? AllDone : SomeRefused;
 }
 
 namespace {
@@ -91,9 +97,12 @@ bool exportHasEntries(const QString& path) {
 } // namespace
 
 int RunExportCommand(const QString& in, const QString& out, bool semicolon) {
+    if (out.endsWith(QLatin1String(".apkg"), Qt::CaseInsensitive) && !semicolon)
+        return RunAnkiExportCommand(in, out); // a package, with the memory and recordings
     auto format = ExportFormatOf(out);
-    if (!format) {
-        PrintError(QStringLiteral("Il file %1 deve finire con .csv, .tsv o .kvtml.").arg(out));
+    if (!format && !semicolon) {
+        PrintError(
+            QStringLiteral("Il file %1 deve finire con .csv, .tsv, .kvtml o .apkg.").arg(out));
         return NothingDone;
     }
     if (semicolon) {

@@ -1,8 +1,10 @@
 #include "app/commandline.h"
 #include "app/displaycheck.h"
+#include "core/recordings.h"
 #include "platform/desktopwebopener.h"
 #include "platform/qtdialogs.h"
 #include "platform/qtsound.h"
+#include "platform/recordedspeech.h"
 #include "platform/voicespeech.h"
 #include "ui/form0.h"
 #include "ui/form1.h"
@@ -22,6 +24,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine line = ParseCommandLine(arguments);
+    if (line.action == CommandLine::Action::Mode && line.mode->drawsText) {
+        // Fonts need a platform; the offscreen one needs no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The platform's notes (no runtime folder, no session) are not the student's concern:
+        // the terminal hears only what the command says.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QGuiApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Quarvelo"));
+        return RunCommandLine(line);
+    }
     if (line.action != CommandLine::Action::OpenWindow) {
         QCoreApplication app(argc, argv);
         // The same data folder as the windows use, where the copies of earlier versions are.
@@ -50,10 +62,14 @@ int main(int argc, char** argv) {
     const QString fileToOpen = line.fileToOpen;
 
     QtDialogs dialogs;
-    VoiceSpeech speech;
+    VoiceSpeech voice;
     QtSound sound;
     DesktopWebOpener web;
     std::unique_ptr<Form1> mainWindow;
+    // A word with a recording beside its vocabulary is heard as recorded.
+    RecordedSpeech speech(voice, [&mainWindow](const QString& english) {
+        return mainWindow ? Recordings::Find(mainWindow->vocabularyPath, english) : QString();
+    });
 
     auto* splash = new Form0([&] {
         mainWindow = std::make_unique<Form1>(Services{dialogs, speech, sound, web});

@@ -66,12 +66,18 @@ bool CheckOutputIsNotInput(const QString& in, const QString& out) {
     }
     // The files that go with IN hold what its windows recorded; a vocabulary written there
     // would cost the student the tests' history or the memory of the words.
-    const QString companion =
-        IsSameFile(StudyFiles::logPathFor(in), out)      ? QStringLiteral("la storia delle prove")
-        : IsSameFile(StudyFiles::memoryPathFor(in), out) ? QStringLiteral("il file di ripasso")
-                                                         : QString();
-    if (companion.isEmpty())
+    // They are those of the file itself, whichever name or link leads to it.
+    QString companion;
+    switch (StudyFiles::companionOf(in, out)) {
+    case StudyFiles::Companion::None:
         return true;
+    case StudyFiles::Companion::Log:
+        companion = QStringLiteral("la storia delle prove");
+        break;
+    case StudyFiles::Companion::Memory:
+        companion = QStringLiteral("il file di ripasso");
+        break;
+    }
     PrintError(QStringLiteral("%1 è %2 di %3: il programma non lo sostituisce. Non è stato "
                               "scritto nulla.")
                    .arg(outName, companion, inName));

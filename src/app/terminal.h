@@ -34,7 +34,7 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
 
 // A command never writes over the file it reads: false, after saying so, when out is in itself,
 // by the same name, another name or through a link (the same device and inode), or is the log
-// or the memory file that goes with in.
+// or the memory file that goes with in, or with the file in leads to, or with another name of it.
 bool CheckOutputIsNotInput(const QString& in, const QString& out);
 
 // Whether the vocabulary at path holds any data line, taken or refused. A file that is not

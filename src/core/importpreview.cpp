@@ -1,11 +1,13 @@
 #include "core/importpreview.h"
 
+#include "core/ankitext.h"
 #include "core/engwriter.h"
 #include "core/filesystem.h"
 #include "core/textrules.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -87,15 +89,37 @@ QString ImportRefusal::kindName(Kind kind) {
         return QStringLiteral("riga di troppe colonne");
     case Kind::Full:
         return QStringLiteral("vocabolario pieno");
+    case Kind::NotAWord:
+        return QStringLiteral("nota senza coppia di parole");
     }
     return {};
 }
+
+namespace {
+// A package of Anki is a zip: its name says so, or its first bytes do.
+bool isAnkiPackage(const QFileInfo& info) {
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("apkg") || suffix == QLatin1String("colpkg"))
+        return true;
+    QFile file(info.filePath());
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayView("PK\x03\x04");
+}
+} // namespace
 
 bool ImportPreview::loadFile(const QString& path, QString& error) {
     const QFileInfo info(path);
     QByteArray bytes;
     QString reason;
-    if (ReadWholeFile(path, kMaxImportBytes, bytes, reason)) {
+    if (info.isFile() && isAnkiPackage(info)) {
+        auto package = std::make_shared<AnkiPackage>();
+        if (AnkiPackage::Read(path, *package, reason)) {
+            m_format = ImportFormat::Anki;
+            m_bytes.clear();
+            m_anki = std::move(package);
+            readAnki();
+            return true;
+        }
+    } else if (ReadWholeFile(path, kMaxImportBytes, bytes, reason)) {
         const QString suffix = info.suffix().toLower();
         const ImportFormat format = suffix == QLatin1String("kvtml") || looksLikeXml(bytes)
                                         ? ImportFormat::Kvtml
@@ -111,6 +135,15 @@ bool ImportPreview::loadFile(const QString& path, QString& error) {
 bool ImportPreview::loadBytes(const QByteArray& bytes, ImportFormat format, QString& error,
                               const QString& fileName) {
     m_format = format;
+    if (format == ImportFormat::Anki) {
+        auto package = std::make_shared<AnkiPackage>();
+        if (!AnkiPackage::ReadBytes(bytes, *package, error))
+            return false;
+        m_anki = std::move(package);
+        readAnki();
+        return true;
+    }
+    m_anki.reset();
     m_bytes = bytes;
     if (format == ImportFormat::Delimited) {
         // A spreadsheet's "Unicode text" is UTF-16 with a byte-order mark; read as single bytes
@@ -232,7 +265,7 @@ void ImportPreview::setExisting(const QVector<VocabularyEntry>& entries) {
 
 void ImportPreview::setOptions(const ImportOptions& options) {
     const bool reread =
-        m_format == ImportFormat::Delimited &&
+        m_format == ImportFormat::Delimited && m_anki == nullptr &&
         (options.separator != m_options.separator || options.encoding != m_options.encoding ||
          options.headerRow != m_options.headerRow ||
          options.headerAlways != m_options.headerAlways);
@@ -275,7 +308,7 @@ void ImportPreview::compute() {
     m_kindCounts.fill(0);
     m_duplicates.clear();
     m_duplicateCount = 0;
-    m_blankCount = 0;
+    m_blankCount = m_source.blankRowCount();
     const int room = std::max(0, kMaxEntries - m_existingCount);
     m_rows.reserve(std::min(m_source.rowCount(), room));
     const ImportOptions& o = m_options;
@@ -307,7 +340,9 @@ void ImportPreview::compute() {
             return;
         }
         if (!row.refusal.isEmpty()) {
-            refuse(ImportRefusal::Kind::TooManyLessons, [&] { return row.refusal.toString(); });
+            refuse(row.notAWord ? ImportRefusal::Kind::NotAWord
+                                : ImportRefusal::Kind::TooManyLessons,
+                   [&] { return row.refusal.toString(); });
             return;
         }
         if (english.view.isEmpty() || mine.view.isEmpty()) {
@@ -399,6 +434,212 @@ QVector<VocabularyEntry> ImportPreview::entries() const {
     return entries;
 }
 
+// ---- Anki packages ----
+
+namespace {
+bool nameSays(const QString& name, std::initializer_list<const char*> words) {
+    const QString n = name.trimmed().toLower();
+    for (const char* w : words)
+        if (n == QLatin1String(w) || n.startsWith(QLatin1String(w) + QLatin1Char(' ')))
+            return true;
+    return false;
+}
+
+// How much of a text is written in the letters English uses: Latin letters without accents.
+double englishLetters(const QString& text) {
+    int letters = 0, plain = 0;
+    for (const QChar c : text) {
+        if (!c.isLetter())
+            continue;
+        ++letters;
+        if (c.unicode() < 0x80)
+            ++plain;
+    }
+    return letters == 0 ? -1 : double(plain) / letters;
+}
+} // namespace
+
+void ImportPreview::guessAnkiFields() {
+    const AnkiPackage& p = *m_anki;
+    m_ankiFields.clear();
+    for (int t = 0; t < p.types.size(); ++t) {
+        const QStringList& names = p.types[t].fields;
+        const int n = int(names.size());
+        // What the first notes of the type hold: how much of each field is in plain Latin
+        // letters, and which fields have text at all.
+        QVector<double> latin(n, 0);
+        QVector<int> filled(n, 0);
+        int seen = 0;
+        for (const AnkiNote& note : p.notes) {
+            if (note.type != t)
+                continue;
+            const QStringList fields = p.fieldsOf(note);
+            for (int f = 0; f < n && f < fields.size(); ++f) {
+                const double share = englishLetters(AnkiFieldText(fields[f]));
+                if (share >= 0) {
+                    latin[f] += share;
+                    ++filled[f];
+                }
+            }
+            if (++seen == kSampleRows)
+                break;
+        }
+        const auto score = [&](int f) { return f >= 0 && filled[f] ? latin[f] / filled[f] : -1; };
+
+        int english = -1, translation = -1;
+        for (int f = 0; f < n; ++f) {
+            if (english < 0 && nameSays(names[f], {"english", "inglese", "en", "eng", "word",
+                                                   "vocabulary", "term"}))
+                english = f;
+            else if (translation < 0 &&
+                     nameSays(names[f], {"italiano", "italian", "it", "ita", "traduzione",
+                                         "translation", "meaning", "significato", "definition"}))
+                translation = f;
+        }
+        // Without a name that says so, the field of Latin letters is the English one; the first
+        // of equals, since the front of the card is where the word usually is.
+        if (english < 0) {
+            double best = -1;
+            for (int f = 0; f < n; ++f) {
+                if (f != translation && score(f) > best + 0.05) {
+                    best = score(f);
+                    english = f;
+                }
+            }
+        }
+        // Letters that clearly are not English's outweigh a name ("Meaning" beside "Kanji").
+        if (score(english) < 0.5) {
+            for (int f = 0; f < n; ++f) {
+                if (f != english && score(f) >= 0.9) {
+                    if (translation == f || translation < 0)
+                        translation = english;
+                    english = f;
+                    break;
+                }
+            }
+        }
+        for (int f = 0; translation < 0 && f < n; ++f)
+            if (f != english && filled[f] > 0)
+                translation = f;
+        if (english < 0)
+            english = translation == 0 ? 1 : 0;
+        if (translation < 0 || translation == english)
+            translation = english == 0 ? 1 : 0;
+        m_ankiFields.append({english, translation});
+    }
+}
+
+void ImportPreview::readAnki() {
+    m_options = ImportOptions{};
+    m_options.encoding = EngEncoding::Utf8;
+    m_options.headerRow = false;
+    guessAnkiFields();
+    m_source = ImportSource{};
+    setAnkiFields(m_ankiFields);
+}
+
+void ImportPreview::setAnkiFields(const QVector<AnkiFieldChoice>& fields) {
+    if (!m_anki)
+        return;
+    const AnkiPackage& p = *m_anki;
+    m_ankiFields = fields;
+    m_ankiFields.resize(p.types.size());
+    // The decks of the notes that can give words, each a lesson in the order of its name.
+    QVector<bool> used(p.decks.size(), false);
+    for (const AnkiNote& note : p.notes)
+        if (note.deck >= 0 && note.type >= 0 && !p.types[note.type].cloze)
+            used[note.deck] = true;
+    QVector<int> order;
+    for (int d = 0; d < p.decks.size(); ++d)
+        if (used[d])
+            order << d;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return p.decks[a].compare(p.decks[b], Qt::CaseInsensitive) < 0;
+    });
+    m_ankiDecks.clear();
+    QVector<int> lessonOfDeck(p.decks.size(), 0);
+    for (int i = 0; i < order.size(); ++i) {
+        m_ankiDecks << p.decks[order[i]];
+        lessonOfDeck[order[i]] = i + 1;
+    }
+    // Decks that are numbered lessons already ("…::Lezione 03", as the export names them) keep
+    // their numbers.
+    static const QRegularExpression numbered(
+        QStringLiteral("(?:^|::)\\s*(?:lezione|lesson)\\s*(\\d{1,2})\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QVector<int> numbers;
+    for (const int d : order) {
+        const QRegularExpressionMatch m = numbered.match(p.decks[d]);
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (n < 1 || n > 20 || numbers.contains(n)) {
+            numbers.clear();
+            break;
+        }
+        numbers << n;
+    }
+    for (int i = 0; i < numbers.size(); ++i)
+        lessonOfDeck[order[i]] = numbers[i];
+    const bool lessons = ankiDecksAsLessons();
+
+    QVector<ImportSourceRow> rows;
+    rows.reserve(p.notes.size());
+    for (int i = 0; i < p.notes.size(); ++i) {
+        const AnkiNote& note = p.notes[i];
+        ImportSourceRow row;
+        row.line = i + 1;
+        if (note.type < 0) {
+            row.cells = QStringList{QString(), QString()};
+            row.refusal = QStringLiteral("la nota è di un tipo che il pacchetto non descrive");
+            row.notAWord = true;
+        } else {
+            const QStringList f = p.fieldsOf(note);
+            const AnkiFieldChoice c = m_ankiFields[note.type];
+            row.cells = QStringList{
+                AnkiFieldText(f.value(c.english)), AnkiFieldText(f.value(c.translation)),
+                lessons && note.deck >= 0 && lessonOfDeck[note.deck] > 0
+                    ? QString::number(lessonOfDeck[note.deck])
+                    : QString(),
+                // The critical mark travels as a tag.
+                note.tags.contains(QLatin1String("critica"), Qt::CaseInsensitive)
+                    ? QStringLiteral("c")
+                    : QString()};
+            if (p.types[note.type].cloze) {
+                row.refusal = QStringLiteral("è una nota con lacune (cloze), non una coppia di "
+                                             "parole");
+                row.notAWord = true;
+            }
+        }
+        row.name = QStringLiteral("nota %1 «%2»")
+                       .arg(i + 1)
+                       .arg(shownCell(row.cells.value(0).isEmpty() ? row.cells.value(1)
+                                                                   : row.cells.value(0)));
+        rows.append(std::move(row));
+    }
+    m_source.rows = std::move(rows);
+    m_source.header = QStringList{QStringLiteral("inglese"), QStringLiteral("traduzione"),
+                                  QStringLiteral("mazzo"), QStringLiteral("critica")};
+    m_options.englishColumn = 0;
+    m_options.translationColumn = 1;
+    m_options.lessonColumn = lessons ? 2 : -1;
+    m_options.criticalColumn = 3;
+    compute();
+}
+
+const AnkiNote* ImportPreview::ankiNoteOf(const ImportRow& row) const {
+    if (!m_anki || row.line < 1 || row.line > m_anki->notes.size())
+        return nullptr;
+    return &m_anki->notes[row.line - 1];
+}
+
+QString ImportPreview::ankiDeckNote() const {
+    if (!m_anki || ankiDecksAsLessons())
+        return {};
+    return QStringLiteral("il pacchetto ha %1 mazzi, più di 20 lezioni: tutte le voci vanno "
+                          "nella lezione %2")
+        .arg(m_ankiDecks.size())
+        .arg(m_options.defaultLesson);
+}
+
 QStringList ImportPreview::headerRowTaken() const {
     return m_format == ImportFormat::Delimited ? m_source.header : QStringList();
 }
@@ -431,6 +672,8 @@ QString ImportPreview::encodingName(EngEncoding encoding) {
 }
 
 QString ImportPreview::separatorName() const {
+    if (m_format == ImportFormat::Anki)
+        return QStringLiteral("nessuno (pacchetto Anki)");
     return m_format == ImportFormat::Kvtml ? QStringLiteral("nessuno (KVTML)")
                                            : separatorName(m_options.separator);
 }

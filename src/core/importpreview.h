@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ankipackage.h"
 #include "core/engformat.h"
 #include "core/importsource.h"
 #include "core/reportlines.h"
@@ -10,9 +11,17 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <memory>
 #include <optional>
 
-enum class ImportFormat { Delimited, Kvtml };
+enum class ImportFormat { Delimited, Kvtml, Anki };
+
+// Which fields of one Anki note type are the English and the translation, counted from 0.
+struct AnkiFieldChoice {
+    int english = 0;
+    int translation = 1;
+    friend bool operator==(const AnkiFieldChoice&, const AnkiFieldChoice&) = default;
+};
 
 // How the rows of the file are read and what each column means. Columns count from 0;
 // -1 means the file has no such column.
@@ -43,8 +52,18 @@ struct ImportRow {
 };
 
 struct ImportRefusal {
-    enum class Kind { TooLong, Empty, Brackets, Lesson, LineBreak, TooManyLessons, TooWide, Full };
-    static constexpr int kKinds = int(Kind::Full) + 1;
+    enum class Kind {
+        TooLong,
+        Empty,
+        Brackets,
+        Lesson,
+        LineBreak,
+        TooManyLessons,
+        TooWide,
+        Full,
+        NotAWord
+    };
+    static constexpr int kKinds = int(Kind::NotAWord) + 1;
     Kind kind = Kind::Empty;
     int line = 0;
     QString reason;
@@ -101,6 +120,22 @@ public:
     // The language the file names for its translations, if any (1 Italian ... 4 Spanish).
     std::optional<int> countryCode() const { return m_source.countryCode; }
 
+    // ---- Anki packages ----
+    // The package read, or none for another format.
+    const AnkiPackage* ankiPackage() const { return m_anki.get(); }
+    // Per note type of the package (in its order), the fields taken; set from the names and
+    // texts of the fields when the package is read. A new choice recomputes the rows.
+    const QVector<AnkiFieldChoice>& ankiFields() const { return m_ankiFields; }
+    void setAnkiFields(const QVector<AnkiFieldChoice>& fields);
+    // The decks of the notes taken, in the order of their lessons; more than 20 go into the
+    // default lesson together.
+    const QStringList& ankiDecks() const { return m_ankiDecks; }
+    bool ankiDecksAsLessons() const { return m_ankiDecks.size() <= 20; }
+    // The note an imported row came from.
+    const AnkiNote* ankiNoteOf(const ImportRow& row) const;
+    // What the summary adds for a package: the decks put together, when there were too many.
+    QString ankiDeckNote() const;
+
     QString separatorName() const;
     QString encodingName() const;
     static QString separatorName(QChar separator);
@@ -110,6 +145,8 @@ private:
     void readSource();
     void guessRoles();
     void compute();
+    void readAnki();
+    void guessAnkiFields();
 
     ImportFormat m_format = ImportFormat::Delimited;
     QByteArray m_bytes;
@@ -124,6 +161,9 @@ private:
     QVector<ImportRow> m_duplicates;
     int m_duplicateCount = 0;
     int m_blankCount = 0;
+    std::shared_ptr<const AnkiPackage> m_anki;
+    QVector<AnkiFieldChoice> m_ankiFields;
+    QStringList m_ankiDecks;
 };
 
 // The entries a refused row could not give, as "riga N: reason" lines: those listed, then

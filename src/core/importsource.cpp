@@ -20,9 +20,11 @@ constexpr qsizetype kMostColumns = 1000;
 // The cells are views into the text, or into a buffer of the record's own for a quoted field
 // with a doubled quote: no record costs an allocation of its own. A record of more than
 // kMostColumns cells is given its first ones, and, to a `take` that asks for it, true as a
-// third argument.
+// third argument. Records of blank fields are skipped; those of more than one (";;", as a
+// spreadsheet saves its empty rows) are counted in `blankRows` when given.
 template <typename Take>
-void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take) {
+void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take,
+                   int* blankRows = nullptr) {
     const QChar* data = text.data();
     const qsizetype n = text.size();
     const char16_t sep = separator.unicode();
@@ -124,8 +126,11 @@ void forEachRecord(QStringView text, QChar separator, qsizetype limit, Take take
             for (qsizetype k = 0; blank && k < cells.back().size(); ++k)
                 blank = cells.back()[k].isSpace();
         }
-        if (!quotedAny && blank && !tooWide)
+        if (!quotedAny && blank && !tooWide) {
+            if (blankRows && fields.size() > 1)
+                ++*blankRows;
             continue;
+        }
         ++taken;
         if constexpr (std::is_invocable_v<Take, int, const std::vector<QStringView>&, bool>)
             take(firstLine, cells, tooWide);
@@ -222,7 +227,8 @@ void ImportSource::forEachRow(const std::function<void(const ImportRowView&)>& t
     std::vector<QStringView> cells;
     for (const ImportSourceRow& row : rows) {
         cells.assign(row.cells.cbegin(), row.cells.cend());
-        take({row.line, cells.data(), qsizetype(cells.size()), row.refusal, &row.name});
+        take({row.line, cells.data(), qsizetype(cells.size()), row.refusal, &row.name, false,
+              row.notAWord});
     }
 }
 
@@ -303,13 +309,15 @@ ImportSource ReadDelimited(QString text, QChar separator, bool headerRow, bool h
     source.m_separator = separator;
     // One pass for the count and the widest record; the first records are kept whole, one
     // more than the sample in case the first is the header row.
-    forEachRecord(source.m_text, separator, 0,
-                  [&](int line, const std::vector<QStringView>& cells) {
-                      ++source.m_records;
-                      source.m_widest = std::max(source.m_widest, int(cells.size()));
-                      if (source.rows.size() <= kSampleRows)
-                          source.rows.append({line, sampleCells(cells), {}, {}});
-                  });
+    forEachRecord(
+        source.m_text, separator, 0,
+        [&](int line, const std::vector<QStringView>& cells) {
+            ++source.m_records;
+            source.m_widest = std::max(source.m_widest, int(cells.size()));
+            if (source.rows.size() <= kSampleRows)
+                source.rows.append({line, sampleCells(cells), {}, {}});
+        },
+        &source.m_blankRows);
     if ((headerRow || headerAlways) && TakeHeaderRow(source, headerAlways)) {
         source.m_headerTaken = true;
         --source.m_records;

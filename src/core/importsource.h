@@ -19,6 +19,7 @@ struct ImportSourceRow {
     // How the file itself lets the student find the row, when a line number would not: a KVTML
     // entry is "voce «its English text»" (or its id), never the line of the XML it starts on.
     QString name;
+    bool notAWord = false; // refused as a note no word pair can come from (an Anki cloze)
 };
 
 // One row as a pass over the source hands it over; the views last for that call only.
@@ -29,6 +30,7 @@ struct ImportRowView {
     QStringView refusal;
     const QString* name = nullptr; // as ImportSourceRow::name; none for delimited text
     bool tooWide = false;          // a record of more columns than are read, cut; refusal says so
+    bool notAWord = false;
 
     QStringView cell(int column) const {
         return column >= 0 && column < cellCount ? cells[column] : QStringView();
@@ -53,6 +55,8 @@ struct ImportSource {
 
     int columnCount() const;
     int rowCount() const;
+    // Rows of delimited text with only blank fields (";;"): no rows of their own, only counted.
+    int blankRowCount() const { return m_blankRows; }
     // Calls take for every data row, in file order.
     void forEachRow(const std::function<void(const ImportRowView&)>& take) const;
 
@@ -65,6 +69,7 @@ private:
     bool m_headerTaken = false; // the first record is the header row
     int m_records = 0;          // data rows of delimited text, the header row not among them
     int m_widest = 0;
+    int m_blankRows = 0;
 };
 
 // ---- CSV and TSV ----

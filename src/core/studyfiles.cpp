@@ -68,6 +68,52 @@ QString StudyFiles::lockPathFor(const QString& vocabularyPath) {
     return VocabularyLock::lockPathFor(vocabularyPath);
 }
 
+namespace {
+// The names whose companions file could be: "verbi.log" is the log of "verbi.eng" (".eng" in
+// any letter case) and of "verbi".
+QStringList vocabulariesNamedBy(const QString& file, const QString& extension) {
+    if (!file.endsWith(extension))
+        return {};
+    const QString stem = file.chopped(extension.size());
+    QStringList names;
+    if (!stem.endsWith(QStringLiteral(".eng"), Qt::CaseInsensitive))
+        names << stem;
+    for (int letters = 0; letters < 8; ++letters) {
+        QString eng = QStringLiteral(".eng");
+        for (int i = 0; i < 3; ++i)
+            if (letters & (1 << i))
+                eng[i + 1] = eng[i + 1].toUpper();
+        names << stem + eng;
+    }
+    return names;
+}
+} // namespace
+
+StudyFiles::Companion StudyFiles::companionOf(const QString& vocabularyPath, const QString& file) {
+    const QFileInfo vocabulary(vocabularyPath), target(file);
+    QStringList vocabularyNames{vocabulary.absoluteFilePath()};
+    QStringList fileNames{target.absoluteFilePath()};
+    if (const QString real = vocabulary.canonicalFilePath(); !real.isEmpty())
+        vocabularyNames << real;
+    if (const QString real = target.canonicalFilePath(); !real.isEmpty())
+        fileNames << real;
+    for (const QString& name : std::as_const(vocabularyNames)) {
+        if (IsSameFile(logPathFor(name), file))
+            return Companion::Log;
+        if (IsSameFile(memoryPathFor(name), file))
+            return Companion::Memory;
+    }
+    // Named after another name of the vocabulary: a vocabulary of that name there is the file.
+    const std::pair<QString, Companion> kinds[] = {{QStringLiteral(".log"), Companion::Log},
+                                                   {QStringLiteral(".ripasso"), Companion::Memory}};
+    for (const QString& name : std::as_const(fileNames))
+        for (const auto& [extension, kind] : kinds)
+            for (const QString& other : vocabulariesNamedBy(name, extension))
+                if (QFileInfo::exists(other) && IsSameFile(other, vocabularyPath))
+                    return kind;
+    return Companion::None;
+}
+
 // ---- opening ----
 
 bool StudyFiles::lockOrAsk(const QString& path, VocabularyLock& lock) {
@@ -203,9 +249,29 @@ void StudyFiles::tellMemoryProblems(QStringList problems) {
 
 // ---- saving ----
 
+namespace {
+StudyFiles::Answer answerOf(int choice) {
+    switch (choice) {
+    case 0:
+        return StudyFiles::Answer::Write;
+    case 1:
+        return StudyFiles::Answer::AnotherName;
+    default:
+        return StudyFiles::Answer::Cancel;
+    }
+}
+
+const QStringList& saveChoices() {
+    static const QStringList choices{QStringLiteral("Sovrascrivi"),
+                                     QStringLiteral("Salva con un altro nome"),
+                                     QStringLiteral("Annulla")};
+    return choices;
+}
+} // namespace
+
 StudyFiles::Answer StudyFiles::beforeSave(const QString& path) {
     if (!m_stamp.isTaken() || !IsSameFile(m_stamp.path(), path))
-        return Answer::Write;
+        return beforeReplacing(path);
     const FileStamp::Change change = m_stamp.changeOnDisk();
     if (change == FileStamp::Change::None)
         return Answer::Write;
@@ -224,18 +290,34 @@ StudyFiles::Answer StudyFiles::beforeSave(const QString& path) {
     const int choice = m_dialogs.Choose(
         QStringLiteral("Il file\r\n%1\r\n%2 da un altro programma dopo l'apertura.")
             .arg(shown(path), what),
-        QStringLiteral("Attenzione !"), Dialogs::Icon::Warning,
-        {QStringLiteral("Sovrascrivi"), QStringLiteral("Salva con un altro nome"),
-         QStringLiteral("Annulla")},
-        1);
-    switch (choice) {
-    case 0:
+        QStringLiteral("Attenzione !"), Dialogs::Icon::Warning, saveChoices(), 1);
+    return answerOf(choice);
+}
+
+// The save dialog does not ask before replacing a file (the changed-file question would then
+// follow its own); a file that is there and is not the one open is asked about here, with who
+// else has it open, since that program's next save would otherwise meet a stranger's words.
+StudyFiles::Answer StudyFiles::beforeReplacing(const QString& path) {
+    // What is not a plain file (a folder, a pipe) is refused by the writing, and said so.
+    if (!QFileInfo(path).isFile() || (!m_path.isEmpty() && IsSameFile(m_path, path)) ||
+        m_lock.holds(path))
         return Answer::Write;
-    case 1:
-        return Answer::AnotherName;
-    default:
-        return Answer::Cancel;
-    }
+    VocabularyLock probe; // let go at once: the save takes the lock once it has written
+    const bool heldElsewhere = probe.hold(path) == VocabularyLock::Outcome::HeldElsewhere;
+    const int choice =
+        heldElsewhere
+            ? m_dialogs.Choose(
+                  QStringLiteral("Il file\r\n%1\r\nesiste già ed è aperto in un altro "
+                                 "programma%2.\r\nSostituirlo con questo vocabolario? L'altro "
+                                 "programma, prima di salvare, chiederà che cosa fare.")
+                      .arg(shown(path), describe(probe.holder())),
+                  QStringLiteral("File già aperto"), Dialogs::Icon::Warning, saveChoices(), 1)
+            : m_dialogs.Choose(QStringLiteral("Il file\r\n%1\r\nesiste già.\r\nSostituirlo "
+                                              "con questo vocabolario?")
+                                   .arg(shown(path)),
+                               QStringLiteral("File già esistente"), Dialogs::Icon::Question,
+                               saveChoices(), 1);
+    return answerOf(choice);
 }
 
 // That file is the one held and watched from now on. Its lock is taken if it can be; a file
@@ -320,11 +402,21 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
                           Dialogs::Buttons::Ok);
     if (IsSameFile(report.path, m_path))
         exchanging.keepUnseen(report.path, checked, bytes);
+    const bool renamed = !m_path.isEmpty() && !IsSameFile(m_path, report.path);
+    const QString oldLog = m_log.path();
     m_path = report.path;
     written(m_path, bytes);
-    // Lines of tests taken before the first save, or that the log refused, go to it now.
+    // Under a new name the history goes along, as the memory does, before the lines of tests
+    // taken before the first save, or that the log refused, go to it.
+    if (renamed && !oldLog.isEmpty())
+        report.logError = carryLog(oldLog, m_path);
     m_log.vocabularySaved(m_path);
     m_encoding = encoding;
+    // When the memory file cannot be written, the reviews recorded since it was read (under a
+    // new name, all of them) are in no file of this vocabulary until a save is tried again. A
+    // memory with nothing new loses nothing: its file still holds it; nor does one set aside
+    // beside a file that could not be read, for the next reading to add.
+    const bool reviewsToWrite = m_memory.isChanged() || (renamed && !m_memory.isEmpty());
     QByteArray memoryBefore;
     ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, memoryBefore, unread);
     ExchangingFileSystem memoryFs;
@@ -334,10 +426,52 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
         ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, now, unread);
         memoryFs.keepUnseen(memoryPathFor(m_path), memoryBefore, now);
     }
+    report.reviewsUnsaved = !report.memoryWritten && reviewsToWrite && !m_memory.isSetAside();
     if (!report.memoryWritten)
         m_dialogs.Message(report.memoryError, kMemoryTitle, Dialogs::Icon::Error,
                           Dialogs::Buttons::Ok);
     return report;
+}
+
+QString StudyFiles::carryLog(const QString& oldLog, const QString& path) {
+    const QString newLog = logPathFor(path);
+    if (newLog.isEmpty() || IsSameFile(oldLog, newLog) || !QFileInfo::exists(oldLog))
+        return {};
+    // A log is a few dozen bytes a test; this is room for centuries of them.
+    constexpr qint64 kMaxLogBytes = qint64(256) << 20;
+    QByteArray bytes;
+    QString error;
+    if (ReadWholeFile(oldLog, kMaxLogBytes, bytes, error)) {
+        const auto write = [&](QString& reason, WriteReport& report) {
+            return WriteWholeFile(newLog, bytes, reason, FileSystem::system(), &report,
+                                  ModeForFilesOf(path));
+        };
+        // A history that was there (of the vocabulary this save replaced) is kept as a copy,
+        // as that vocabulary was; without the copy it stays as it is. An empty one, as the
+        // history panel leaves, holds nothing to keep.
+        const QFileInfo there(newLog);
+        bool copied = false;
+        if (there.isFile() && there.size() == 0) {
+            WriteReport report;
+            copied = write(error, report);
+        } else {
+            const Replacement done = ReplaceKeepingACopy(
+                m_backups, newLog, QStringLiteral("log"), [](const QString&) { return false; },
+                write);
+            copied = done.written;
+            error = done.error;
+        }
+        if (copied)
+            return {};
+    }
+    const QString text =
+        QStringLiteral("La storia delle prove\r\n%1\r\nnon è stata copiata in\r\n%2\r\n%3\r\n"
+                       "Le prove fatte finora restano nel file di prima; le prossime vanno in "
+                       "quello nuovo.")
+            .arg(shown(oldLog), shown(newLog), error);
+    m_dialogs.Message(text, QStringLiteral("Storia delle prove"), Dialogs::Icon::Warning,
+                      Dialogs::Buttons::Ok);
+    return text;
 }
 
 // ---- the end ----

@@ -51,6 +51,11 @@ public:
     static QString memoryPathFor(const QString& vocabularyPath);
     static QString logPathFor(const QString& vocabularyPath);
     static QString lockPathFor(const QString& vocabularyPath);
+    enum class Companion { None, Log, Memory };
+    // Whether file is the log or the memory of the vocabulary at vocabularyPath: of the name
+    // given, of the file it leads to through links, or of another name of that same file (a
+    // hard link, a link made the other way round), since each holds that file's history.
+    static Companion companionOf(const QString& vocabularyPath, const QString& file);
 
     // The absolute path of the file the work stands for; empty for a vocabulary of no file yet.
     const QString& path() const { return m_path; }
@@ -96,13 +101,18 @@ public:
         QString warning; // written, but not quite as the old file was (its owner)
         bool memoryWritten = false;
         QString memoryError; // the memory could not be written
+        // Reviews held here are in no memory file: the save must be tried again before the end.
+        bool reviewsUnsaved = false;
+        QString logError; // saved under a new name whose log could not start from the old one
         bool saved() const { return outcome == Outcome::Saved; }
     };
     // Saves the entries to path (".eng" added when missing). What another program wrote to
     // the file since it was read is never replaced unasked: the student may write over it,
-    // name another file (chooseOther, empty to give up) or cancel, both Withheld. The previous
-    // version is kept as a copy; the memory is written beside it, and the lines of tests the
-    // log kept go to it. Every message of the save is shown here, in order.
+    // name another file (chooseOther, empty to give up) or cancel, both Withheld; the same
+    // question comes before replacing an existing file that is not the one open, saying when
+    // another program has it open. The previous version is kept as a copy; the memory is
+    // written beside it, the log of a new name starts as a copy of the old name's, and the
+    // lines of tests the log kept go to it. Every message of the save is shown here, in order.
     SaveReport save(const QString& path, const QVector<VocabularyEntry>& entries, int countryCode,
                     const std::function<QString()>& chooseOther);
 
@@ -113,12 +123,17 @@ public:
     // The program ends: the lines still kept go to the log if they can, the lock goes.
     void close();
 
+    // The student's answer to a question before a save.
+    enum class Answer { Write, AnotherName, Cancel };
+
 private:
     // The question when another program holds the file; false when the student would rather
     // not open it.
     bool lockOrAsk(const QString& path, VocabularyLock& lock);
-    enum class Answer { Write, AnotherName, Cancel };
     Answer beforeSave(const QString& path);
+    Answer beforeReplacing(const QString& path);
+    // The vocabulary was saved from the name whose log is oldLog to path: that log goes along.
+    QString carryLog(const QString& oldLog, const QString& path);
     // The file at path now holds bytes, written here: it is the one held and watched.
     void written(const QString& path, const QByteArray& bytes);
     QString keepBackup(const QString& path);

@@ -1,5 +1,6 @@
 #include "core/testengine.h"
 
+#include "core/reviewforecast.h"
 #include "core/textrules.h"
 #include "core/vocabularylist.h"
 #include "core/wordmemory.h"
@@ -109,6 +110,8 @@ void TestEngine::PrepareSelection(const LessonChoice& choice) {
     st.criticalDelta = 0;
     st.criticalCount = 0;
     m_drawnSincePreparation = 0;
+    m_roundKeys.clear();
+    m_roundWords.clear();
     if (choice.order >= 1 && choice.order <= kReviewOrder)
         st.testOrder = choice.order;
     st.wordsExhausted = false;
@@ -235,8 +238,11 @@ void TestEngine::DrawNextWord() {
     case kReviewOrder:
         st.candidatePos = drawReview(n);
         if (st.candidatePos < 0) {
-            m_dialogs.Message(QStringLiteral("Terminate le parole da ripassare oggi ..."),
-                              QStringLiteral("Ripasso"), Dialogs::Icon::None, Dialogs::Buttons::Ok);
+            QString done = QStringLiteral("Terminate le parole da ripassare oggi ...");
+            if (const QString next = nextReviewsOf(st.VAlidi); !next.isEmpty())
+                done += QLatin1String("\r\n") + next;
+            m_dialogs.Message(done, QStringLiteral("Ripasso"), Dialogs::Icon::None,
+                              Dialogs::Buttons::Ok);
             st.wordsExhausted = true;
             return;
         }
@@ -250,6 +256,11 @@ void TestEngine::DrawNextWord() {
     st.curEntry = st.VAlidi.at(st.candidatePos);
     ++m_drawnSincePreparation;
     m_drawn = m_list.at(st.curEntry);
+    if (st.testOrder == kReviewOrder &&
+        !m_roundKeys.contains(WordMemory::Key(m_drawn.english, m_drawn.myLanguage))) {
+        m_roundKeys.insert(WordMemory::Key(m_drawn.english, m_drawn.myLanguage));
+        m_roundWords.append(m_drawn);
+    }
     st.lastEntry = st.curEntry;
     st.pendingEntry = st.curEntry;
 }
@@ -377,12 +388,14 @@ WordShown TestEngine::ShowWord(Direction direction) {
     if (expectsEnglish(direction)) {
         st.engText = ExpectedAnswer(e.english);
         st.engMatched = st.engText;
+        st.ownAnswer = st.engText;
         st.mineText = trimTrailing(e.myLanguage);
         if (direction == Direction::ToEnglish)
             shown.shownText = st.mineText;
     } else {
         st.mineText = ExpectedAnswer(e.myLanguage);
         st.mineMatched = st.mineText;
+        st.ownAnswer = st.mineText;
         st.engText = trimTrailing(e.english);
         shown.shownText = st.engText;
     }
@@ -416,15 +429,23 @@ AnswerChecked TestEngine::CheckAnswer(const QString& typed) {
     st.typedLength = int(typed.size());
     st.answerWrong = 0;
 
-    // Follow the first accepted answer the typed text starts; failing all, the last one it did.
+    // Follow the first accepted answer the typed text starts; failing all, the word's own
+    // answer if it starts it, else the last one it did. The word's own answer may sit in slot
+    // 0, which is not checked, while a synonym beginning alike was followed at the first
+    // letters: without this the student's right answer would turn red.
     if (st.acceptedCount >= 1) {
         expected = matched;
-        for (int k = 1; k <= st.acceptedCount; ++k)
+        bool found = false;
+        for (int k = 1; k <= st.acceptedCount && !found; ++k)
             if (st.acceptedAnswers[k].startsWith(typed)) {
                 matched = st.acceptedAnswers[k];
                 expected = matched;
-                break;
+                found = true;
             }
+        if (!found && st.ownAnswer.startsWith(typed)) {
+            matched = st.ownAnswer;
+            expected = matched;
+        }
     }
 
     if (!expected.startsWith(typed)) {
@@ -566,9 +587,56 @@ QString TestEngine::ProgressText() const {
         place = st.candidatePos + 1;
     else if (st.testOrder == 3)
         place = n - st.candidatePos;
-    else if (st.testOrder == kReviewOrder)
+    else if (st.testOrder == kReviewOrder) {
+        place = int(m_roundWords.size());
         of = std::max(m_reviewsPrepared, place);
-    return QStringLiteral("Parola %1 di %2").arg(std::clamp(place, 0, std::max(of, 0))).arg(of);
+    }
+    QString text =
+        QStringLiteral("Parola %1 di %2").arg(std::clamp(place, 0, std::max(of, 0))).arg(of);
+    if (st.testOrder == kReviewOrder)
+        if (const int again = repeatsPending(); again > 0)
+            text += QStringLiteral(" · %1 da ripetere").arg(again);
+    return text;
+}
+
+// The words asked since the preparation, the one on test aside, that are due again today.
+int TestEngine::repeatsPending() const {
+    if (!m_memory)
+        return 0;
+    const qint64 t = now();
+    int again = 0;
+    for (const VocabularyEntry& e : m_roundWords) {
+        if (e.english == m_drawn.english && e.myLanguage == m_drawn.myLanguage)
+            continue;
+        const int w = m_memory->indexOf(e);
+        if (w >= 0 && m_memory->isDue(m_memory->word(w), t))
+            ++again;
+    }
+    return again;
+}
+
+ReviewCounts TestEngine::CountPreparedReviews() {
+    return countCandidateReviews();
+}
+
+QString TestEngine::NextReviewsText(const LessonChoice& choice) const {
+    QVector<int> positions;
+    for (int p = 1; p <= m_list.count(); ++p)
+        if (choice.isSelected(lessonOf(m_list.at(p))))
+            positions << p;
+    return nextReviewsOf(positions);
+}
+
+QString TestEngine::nextReviewsOf(const QVector<int>& positions) const {
+    if (!m_memory)
+        return {};
+    QVector<const VocabularyEntry*> words;
+    words.reserve(positions.size());
+    for (int p : positions)
+        if (m_list.isValidPosition(p))
+            words << &m_list.at(p);
+    const qint64 t = now();
+    return NextReviewText(ForecastNextReviews(words, *m_memory, t, m_newWordsPerDay), *m_memory, t);
 }
 
 // The same count over the candidates just prepared, which are the chosen lessons' entries:

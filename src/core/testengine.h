@@ -5,6 +5,7 @@
 #include "core/vocabularyentry.h"
 
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -50,7 +51,8 @@ struct TestState {
     Direction direction = Direction::ToMine;
     QString engText, mineText;       // the expected one is the answer being followed
     QString engMatched, mineMatched; // the accepted answer the typed text last matched
-    QString engKey, mineKey;         // the shown word whose synonyms were looked up
+    QString ownAnswer; // the word's own answer, cut as expected: accepted whatever the slots hold
+    QString engKey, mineKey; // the shown word whose synonyms were looked up
     std::array<QString, kLastSlot + 1> acceptedAnswers; // slots 1..acceptedCount are checked
     int acceptedCount = 0;
     std::array<QString, kLastSlot + 1> pieces; // the last split, slots 1..pieceCount
@@ -152,9 +154,16 @@ public:
     void setNewWordsPerDay(int limit) { m_newWordsPerDay = std::max(0, limit); }
     int newWordsPerDay() const { return m_newWordsPerDay; }
     ReviewCounts CountReviews(const LessonChoice& choice) const;
+    // The same count over the words prepared for the next test.
+    ReviewCounts CountPreparedReviews();
+    // When the next reviews of the chosen lessons fall once today's are done: "prossimo
+    // ripasso: domani, 12 parole"; empty without a memory or when nothing is to come.
+    QString NextReviewsText(const LessonChoice& choice) const;
     // "Parola N di M": the word on test within the chosen words. The forward, backward and
     // critical orders count its place in their series; the random and review orders count the
-    // words drawn since the preparation, out of the candidates or of today's reviews.
+    // words drawn since the preparation, out of the candidates or of today's reviews. In the
+    // review order a word asked again the same day is not counted again, and the words asked
+    // that are due again are told: "Parola 5 di 27 · 3 da ripetere".
     QString ProgressText() const;
     void setSoundsOn(bool on) { st.soundsOn = on; }
     QString countsText() const; // "Fatti =12 Critici =3"
@@ -224,6 +233,11 @@ private:
     int m_newWordsPerDay = kDefaultNewWordsPerDay;
     int m_drawnSincePreparation = 0;
     int m_reviewsPrepared = 0; // due and new words when the review order was prepared
+    QString nextReviewsOf(const QVector<int>& positions) const;
+    int repeatsPending() const;
+    // The words the review order has asked since the preparation, by their texts.
+    QSet<QString> m_roundKeys;
+    QVector<VocabularyEntry> m_roundWords;
     // For each candidate, its word in the memory (-1: new), built when the review order needs
     // it and again after the list, the candidates or the memory's words changed.
     QVector<int> m_memoryIndex;

@@ -1050,6 +1050,7 @@ QString WordMemory::setAside(const QString& memoryPath, const QString& vocabular
 }
 
 bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem& fs) {
+    m_setAsideBySave = false;
     const QString path = PathFor(vocabularyPath);
     if (path.isEmpty())
         return true;
@@ -1087,6 +1088,7 @@ bool WordMemory::save(const QString& vocabularyPath, QString& error, FileSystem&
                 error += QStringLiteral(" I ripassi di questa sessione sono stati messi da parte "
                                         "in %1 e vi saranno aggiunti alla prossima lettura.")
                              .arg(QDir::toNativeSeparators(aside));
+            m_setAsideBySave = !aside.isEmpty();
             m_changed = true;
             return false;
         }

@@ -108,6 +108,9 @@ public:
     void put(const WordRecord& record);
     void clear();
     bool isChanged() const { return m_changed; }
+    // The last save could not replace the file but set this memory aside beside it, where the
+    // next reading finds it.
+    bool isSetAside() const { return m_setAsideBySave; }
     // Grows whenever a word is added or removed, so that indexes into it can be checked.
     quint64 revision() const { return m_revision; }
 
@@ -178,6 +181,7 @@ private:
     QByteArray m_unreadableLines;
     Refusal m_refusal = Refusal::None;
     QString m_setAsidePath; // where this memory was last set aside
+    bool m_setAsideBySave = false;
     bool m_changed = false;
     quint64 m_revision = 0;
     quint32 m_origin;

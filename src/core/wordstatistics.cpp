@@ -51,17 +51,23 @@ QStringList WordStatisticsCells(const WordStatisticsRow& row) {
                  << QString::number(row.probability * 100, 'f', 0);
 }
 
-QByteArray FormatWordStatisticsCsv(const QVector<WordStatisticsRow>& rows) {
-    const auto line = [](const QStringList& cells) {
+QByteArray FormatWordStatisticsCsv(const QVector<WordStatisticsRow>& rows,
+                                   bool forItalianSpreadsheet) {
+    const QLatin1Char separator(forItalianSpreadsheet ? ';' : ',');
+    const auto line = [&](QStringList cells, bool numbers) {
         QStringList fields;
-        for (const QString& c : cells)
-            fields << CsvField(c);
-        return fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            // The mean seconds and the stability have decimals.
+            if (numbers && forItalianSpreadsheet && (c == 5 || c == 8))
+                cells[c].replace(QLatin1Char('.'), QLatin1Char(','));
+            fields << CsvField(cells.at(c));
+        }
+        return fields.join(separator) + QLatin1String("\r\n");
     };
-    QString text = line(WordStatisticsHeader());
+    QString text = line(WordStatisticsHeader(), false);
     for (const WordStatisticsRow& row : rows)
-        text += line(WordStatisticsCells(row));
-    return text.toUtf8();
+        text += line(WordStatisticsCells(row), true);
+    return (forItalianSpreadsheet ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
 }
 
 QVector<int> ReviewForecast(const QVector<VocabularyEntry>& entries, const WordMemory& memory,

@@ -31,8 +31,11 @@ QVector<WordStatisticsRow> WordStatisticsRows(const QVector<VocabularyEntry>& en
 QStringList WordStatisticsHeader();
 // The texts of one row in those columns; empty cells for a word never reviewed.
 QStringList WordStatisticsCells(const WordStatisticsRow& row);
-// A CSV file (UTF-8, a header row) of the rows in the order given.
-QByteArray FormatWordStatisticsCsv(const QVector<WordStatisticsRow>& rows);
+// A CSV file (UTF-8, a header row) of the rows in the order given. For a spreadsheet in an
+// Italian locale, as the vocabulary's export writes it: ";" between fields, a byte-order mark,
+// and a decimal comma in the numbers, which such a spreadsheet reads as numbers.
+QByteArray FormatWordStatisticsCsv(const QVector<WordStatisticsRow>& rows,
+                                   bool forItalianSpreadsheet = false);
 
 // The reviews due on each of the next `days` days, today first; words overdue count today.
 // Only the words of the vocabulary count.

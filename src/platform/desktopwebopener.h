@@ -4,5 +4,5 @@
 
 class DesktopWebOpener : public WebOpener {
 public:
-    void ShellOpen(const QString& address) override;
+    bool ShellOpen(const QString& address) override;
 };

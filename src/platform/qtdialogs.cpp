@@ -37,11 +37,13 @@ private:
 
 // A question can open under the student's fingers (Enter in the editor, and the next word
 // typed on at once): a space or a letter would answer it unseen. Until it has been on the
-// screen for a moment, its keys go nowhere, shortcuts included.
+// screen for a moment, its keys go nowhere, shortcuts included. A box with only OK asks
+// nothing: Enter pressed on it is the student going on (after the synonyms of a word just
+// completed, above all), and is let through; a space or a letter typed on is still held.
 class TypingGuard : public QObject {
 public:
-    TypingGuard(QWidget* box, const QtDialogs::Clock& clock)
-        : m_box(box), m_clock(clock), m_opened(clock()) {
+    TypingGuard(QWidget* box, const QtDialogs::Clock& clock, bool question)
+        : m_box(box), m_clock(clock), m_opened(clock()), m_question(question) {
         qApp->installEventFilter(this);
     }
 
@@ -55,15 +57,24 @@ protected:
             return false;
         if (m_clock() - m_opened >= QtDialogs::kTypingGuardMs)
             return false;
+        if (!m_question && isFreshEnter(static_cast<QKeyEvent*>(event)))
+            return false;
         if (type == QEvent::ShortcutOverride)
             event->accept(); // taken by the box, so that no shortcut runs on it either
         return true;
     }
 
 private:
+    // Pressed now, not held down from before the box opened.
+    static bool isFreshEnter(const QKeyEvent* key) {
+        return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+               !key->isAutoRepeat();
+    }
+
     QWidget* m_box;
     const QtDialogs::Clock& m_clock;
     qint64 m_opened;
+    bool m_question;
 };
 
 qint64 steadyMilliseconds() {
@@ -112,6 +123,12 @@ void setIcon(QMessageBox& box, Dialogs::Icon icon) {
 QtDialogs::QtDialogs(QWidget* owner) : m_owner(owner), m_clock(steadyMilliseconds) {}
 
 QWidget* QtDialogs::owner() const {
+    // A window of the owner's own (the word statistics, the charts) that the student works in
+    // owns the box, so that closing it leaves that window in front.
+    if (QWidget* active = QApplication::activeWindow(); active && m_owner)
+        for (QWidget* w = active; w; w = w->parentWidget())
+            if (w == m_owner)
+                return active;
     if (m_owner && m_owner->isVisible())
         return m_owner;
     // While a test window hides the main window, its boxes belong to the active window.
@@ -135,11 +152,11 @@ int QtDialogs::titleWidth(const QString& title, const QScreen* screen) {
 
 // Every question goes through here: wide enough for its title, under the usual pointer, and
 // deaf to the keys of its first moments.
-int QtDialogs::ask(QMessageBox& box) {
+int QtDialogs::ask(QMessageBox& box, bool question) {
     const QWidget* parent = box.parentWidget();
     widenForTitle(box, parent ? parent->screen() : QGuiApplication::primaryScreen());
     const NormalPointer pointer;
-    const TypingGuard guard(&box, m_clock);
+    const TypingGuard guard(&box, m_clock, question);
     return box.exec();
 }
 
@@ -168,7 +185,7 @@ Dialogs::Button QtDialogs::Message(const QString& text, const QString& title, Ic
         break;
     }
     }
-    switch (ask(box)) {
+    switch (ask(box, buttons != Buttons::Ok)) {
     case QMessageBox::Yes:
         return Button::Yes;
     case QMessageBox::No:
@@ -198,7 +215,7 @@ int QtDialogs::Choose(const QString& text, const QString& title, Icon icon,
     QAbstractButton* dismissed = box.addButton(QMessageBox::Cancel);
     dismissed->hide();
     box.setEscapeButton(dismissed);
-    ask(box);
+    ask(box, true);
     return int(buttons.indexOf(box.clickedButton()));
 }
 

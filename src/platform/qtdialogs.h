@@ -15,7 +15,7 @@ public:
     // Milliseconds since any fixed moment; a test gives its own, so that it never waits.
     using Clock = std::function<qint64()>;
     // How long a question takes no key after it opens: the keys the student was typing on
-    // with must not answer it.
+    // with must not answer it. A box with only OK takes Enter at once.
     static constexpr qint64 kTypingGuardMs = 500;
 
     explicit QtDialogs(QWidget* owner = nullptr);
@@ -35,7 +35,8 @@ public:
 
 private:
     QWidget* owner() const;
-    int ask(QMessageBox& box);
+    // question: the box has more than one answer, so that no key typed on may answer it.
+    int ask(QMessageBox& box, bool question);
     QPointer<QWidget> m_owner;
     Clock m_clock;
 };

@@ -1,6 +1,7 @@
 #include "platform/voicespeech.h"
 
 #include "platform/flitevoices.h"
+#include "platform/loudness.h"
 #include "platform/resample.h"
 #include "platform/voicecatalogue.h"
 
@@ -60,7 +61,8 @@ PcmAudio VoiceSpeech::Synthesise(const QString& text, double pace) {
             ? FliteVoices::Synthesise(info->engineName, text, 1.0 / speed)
             : espeak_.Synthesise(text, info->engineName,
                                  int(EspeakSpeech::NormalWordsPerMinute * speed + 0.5));
-    return ResampleMono16(audio, SampleRate);
+    // Every voice as loud as the others, in the player and in the files alike.
+    return NormaliseLoudness(ResampleMono16(audio, SampleRate));
 }
 
 bool VoiceSpeech::SpeakText(const QString& text) {

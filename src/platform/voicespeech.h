@@ -32,7 +32,8 @@ public:
     bool Choose(const VoiceChoice& choice) override;
 
     // The chosen voice's rendering of text, 16-bit mono at SampleRate, at `pace` times the
-    // chosen speed. Empty when the text says nothing. Needs no audio output.
+    // chosen speed, at the loudness every voice shares (kSpeechLevel). Empty when the text says
+    // nothing. Needs no audio output.
     PcmAudio Synthesise(const QString& text, double pace = 1.0);
 
 private:

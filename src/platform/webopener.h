@@ -5,6 +5,7 @@
 class WebOpener {
 public:
     virtual ~WebOpener() = default;
-    // Opens an address with the desktop's default handler; failures are ignored.
-    virtual void ShellOpen(const QString& address) = 0;
+    // Opens an address with the desktop's default handler. False when the desktop has nothing
+    // to show it with, so that the caller can show it otherwise.
+    virtual bool ShellOpen(const QString& address) = 0;
 };

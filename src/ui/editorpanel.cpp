@@ -118,11 +118,7 @@ EditorPanel::EditorPanel(PanelShell& shell, QWidget* area) : QObject(area), m_sh
     m_label2->resize(Units::fromPoints(23.25), Units::fromPoints(12));
     m_label2->hide();
 
-    // Lesson, then the two texts: the flag is seldom typed, so it comes last.
-    QWidget::setTabOrder(m_lez, m_ingl);
-    QWidget::setTabOrder(m_ingl, m_ital);
-    QWidget::setTabOrder(m_ital, m_cri);
-    QWidget::setTabOrder(m_cri, m_ccan);
+    screenTabOrder();
 
     m_undo = new QUndoStack(this);
     connect(m_undo, &QUndoStack::indexChanged, this, &EditorPanel::historyChanged);
@@ -171,6 +167,14 @@ void EditorPanel::showWorkArea(bool show) {
     } else {
         m_label2->hide();
     }
+}
+
+// The fields in the order they stand on screen: lesson, flag, English, my language.
+void EditorPanel::screenTabOrder() {
+    QWidget::setTabOrder(m_lez, m_cri);
+    QWidget::setTabOrder(m_cri, m_ingl);
+    QWidget::setTabOrder(m_ingl, m_ital);
+    QWidget::setTabOrder(m_ital, m_ccan);
 }
 
 void EditorPanel::clearFields() {
@@ -275,6 +279,7 @@ void EditorPanel::selectEntry(int position) {
     ShownText::Show(m_ital, e.myLanguage);
     setButtons(true, false, false);
     m_label2->hide();
+    screenTabOrder();
 }
 
 // ---- keys ----
@@ -334,6 +339,12 @@ bool EditorPanel::fieldKeyPressed(QLineEdit* field, int key) {
         key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr)
         return false;
     m_label2->hide();
+    // Typing a lesson or an English text leads on past the flag, seldom typed, to the next
+    // text, as when a series of words is entered.
+    if (field == m_lez)
+        QWidget::setTabOrder(m_lez, m_ingl);
+    else if (field == m_ingl)
+        QWidget::setTabOrder(m_ingl, m_ital);
     if (field == m_ital) {
         if (isEnter(key) && m_cadd->isEnabled()) {
             if (addEntry())
@@ -376,6 +387,7 @@ void EditorPanel::changeStored() {
 
 void EditorPanel::ClearWorkArea() {
     clearFields();
+    screenTabOrder();
     setButtons(false, false, true);
     nOld = 0;
     m_shell.listaVoci()->clearSelection();

@@ -70,6 +70,7 @@ protected:
 
 private:
     bool fieldKeyPressed(QLineEdit* field, int key);
+    void screenTabOrder();
     bool isHistoryKey(const QKeyEvent* key) const;
     void selectEntry(int position);
     void speak(const QModelIndex& index, const QString& failure);

@@ -392,7 +392,9 @@ void Form1::RulesCommand() {
 
 void Form1::InstructionsCommand() {
     panelState = Rules;
-    m_services.web.ShellOpen(instructionsAddress());
+    const QString address = instructionsAddress();
+    if (!m_services.web.ShellOpen(address))
+        ShowGuideHere(address);
 }
 
 void Form1::AboutCommand() {
@@ -405,7 +407,7 @@ void Form1::ResetResultsCommand() {
 }
 
 void Form1::StartTest(int kind) {
-    if (m_files.isBusy())
+    if (m_files.isBusy() || tellNothingToReviewToday())
         return;
     closeOpenPanel(NoPanel);
     ResetCommands();
@@ -455,6 +457,7 @@ void Form1::CloseTestWindow() {
     show();
     m_editor->clearFields();
     panelState = NoPanel;
+    ShowTodaysWork();
 }
 
 void Form1::ReturnFromTest() {
@@ -474,6 +477,7 @@ int Form1::testOrder() const {
 
 void Form1::PrepareSelection() {
     m_engine->PrepareSelection(m_options->choice());
+    ShowTodaysWork();
 }
 
 int Form1::candidateCount() const {

@@ -28,6 +28,7 @@ class VocabularyTransfer;
 class HistoryChart;
 class WordMemory;
 class WordStatisticsWindow;
+class GuideWindow;
 
 // The main window: menus, toolbar, the panel state and the commands that move between
 // panels. Each panel is its own widget; this class only tells them when to open and close.
@@ -42,7 +43,8 @@ class Form1 : public QMainWindow, public PanelShell, public FileShell, public Te
 public:
     // Withheld: the file was changed by another program since it was read, and the student
     // chose not to replace it; nothing was written, and the work is still unsaved.
-    enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded, Withheld };
+    // Incomplete: the vocabulary was written, the reviews of the run were not.
+    enum class SaveOutcome { Saved, Cancelled, Failed, NotNeeded, Withheld, Incomplete };
 
     explicit Form1(Services services, QWidget* parent = nullptr);
     ~Form1() override;
@@ -132,6 +134,10 @@ public:
     TestEngine& engine();
     // What the program remembers of each word, beside the vocabulary file (form1memory.cpp).
     WordMemory& wordMemory() override { return m_files.memory(); }
+    // What the review order asks today, on the status line, when the vocabulary has a memory
+    // (form1today.cpp); hidden for one without.
+    void ShowTodaysWork();
+    QLabel* todaysWork() const { return m_todaysWork; }
     // Import, export and the copies of earlier versions.
     VocabularyTransfer& transfer() { return *m_transfer; }
     // Inner size in pixels, the toolbar included.
@@ -160,6 +166,9 @@ public slots:
     void SoundsCommand();
     void RulesCommand();
     void InstructionsCommand();
+    // The guide in a window of the program's own, or why it cannot be shown (form1guide.cpp).
+    void ShowGuideHere(const QString& address);
+    GuideWindow* guideWindow() const;
     void AboutCommand();
     void ResetResultsCommand();
     void StartTest(int kind);
@@ -180,6 +189,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the list or the history shown, as its command does (form1keys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The menu bar and the toolbar, built in form1menus.cpp.
@@ -205,6 +216,8 @@ private:
     void setUpWordMemory();
     // The charts of the reviews, under those of the tests in the chart window.
     void attachReviewCharts(QWidget* chartWindow);
+    // The review order has nothing to ask today: says so, and when the next reviews fall.
+    bool tellNothingToReviewToday();
 
     std::unique_ptr<TestEngine> m_engine;
     std::unique_ptr<VocabularyTransfer> m_transfer;
@@ -228,5 +241,7 @@ private:
     QPointer<TestWindow> m_testWindow;
     HistoryChart* m_chart = nullptr;
     WordStatisticsWindow* m_statistics = nullptr;
+    QLabel* m_todaysWork = nullptr;
+    QPointer<GuideWindow> m_guide;
     bool m_ended = false; // the exit sequence has run to its end
 };

@@ -10,6 +10,7 @@
 #include "ui/editorpanel.h"
 #include "ui/historychart.h"
 #include "ui/historymodel.h"
+#include "ui/vocabularytransfer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,6 +73,8 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     EnableVocabularyCommands();
     ResetCommands();
     m_files.loadMemory();
+    m_transfer->ForgetPendingRecordings(); // they were another vocabulary's
+    ShowTodaysWork();
     return true;
 }
 
@@ -113,8 +116,12 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (report.outcome == StudyFiles::SaveReport::Outcome::Failed)
         return SaveOutcome::Failed;
     followLogInHistory();
-    setSaveEnabled(false);
+    m_transfer->SavePendingRecordings(m_files.path()); // an imported package's, if any
     panelState = NoPanel;
+    // Reviews that reached no file keep "Salva" on, so that the end asks about them too.
+    if (report.reviewsUnsaved)
+        return SaveOutcome::Incomplete;
+    setSaveEnabled(false);
     return SaveOutcome::Saved;
 }
 
@@ -127,6 +134,8 @@ QString Form1::chooseFileToSave() {
 
 void Form1::DetachFromFile() {
     m_files.detach(); // a vocabulary with no file starts with no memory
+    m_transfer->ForgetPendingRecordings();
+    ShowTodaysWork();
 }
 
 void Form1::StartImportedVocabulary(std::optional<int> code) {
@@ -181,7 +190,8 @@ void Form1::followLogInHistory() {
 
 namespace {
 bool mayEndAfter(Form1::SaveOutcome outcome) {
-    return outcome != Form1::SaveOutcome::Failed && outcome != Form1::SaveOutcome::Withheld;
+    return outcome != Form1::SaveOutcome::Failed && outcome != Form1::SaveOutcome::Withheld &&
+           outcome != Form1::SaveOutcome::Incomplete;
 }
 } // namespace
 

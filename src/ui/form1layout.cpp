@@ -13,6 +13,7 @@
 #include "ui/pictures.h"
 #include "ui/rulesframe.h"
 #include "ui/units.h"
+#include "ui/windowkeys.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ QTableView* makeTable(QWidget* parent, const QString& name, const QString& spoke
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
     // Tab goes on to the next control, as everywhere else; the arrows move between rows.
-    view->setTabKeyNavigation(false);
+    WindowKeys::LeaveByTab(view);
     view->verticalHeader()->hide();
     // Rows of one height keep a list of thousands of entries fast to scroll.
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

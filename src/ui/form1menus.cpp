@@ -5,6 +5,7 @@
 
 #include "ui/mnemonickeeper.h"
 #include "ui/pictures.h"
+#include "ui/printcommands.h"
 #include "ui/vocabularytransfer.h"
 #include "ui/voicedialog.h"
 
@@ -43,6 +44,19 @@ void Form1::buildMenus() {
             &QAction::triggered, this, [this] { m_transfer->ImportCommand(); });
     connect(addMenuItem(file, QStringLiteral("menuEsporta"), QStringLiteral("Esporta…")),
             &QAction::triggered, this, [this] { m_transfer->ExportCommand(); });
+    // Printing goes with the export: there is something to print when there is to export.
+    auto* print = new PrintCommands(*this, this);
+    print->setObjectName(QStringLiteral("PrintCommands"));
+    QAction* printItem = addMenuItem(file, QStringLiteral("menuStampa"), QStringLiteral("Stampa…"));
+    QAction* pdfItem =
+        addMenuItem(file, QStringLiteral("menuEsportaPdf"), QStringLiteral("Esporta PDF…"));
+    connect(printItem, &QAction::triggered, print, &PrintCommands::PrintCommand);
+    connect(pdfItem, &QAction::triggered, print, &PrintCommands::ExportPdfCommand);
+    connect(m_actions.value(QStringLiteral("menuEsporta")), &QAction::enabledChanged, print,
+            [print, printItem, pdfItem](bool on) {
+                printItem->setEnabled(on);
+                pdfItem->setEnabled(on && !print->isExporting());
+            });
     connect(
         addMenuItem(file, QStringLiteral("menuRipristina"), QStringLiteral("Ripristina copia…")),
         &QAction::triggered, this, [this] { m_transfer->RestoreCommand(); });
@@ -141,8 +155,8 @@ void Form1::buildMenus() {
     MnemonicKeeper::Keep(menuBar());
 
     // Until a vocabulary is open only File (less Salva) and Aiuto can be used.
-    for (const char* name :
-         {"menuView", "menuEdit", "menuTest", "menuOptions", "menuSalva", "menuEsporta"})
+    for (const char* name : {"menuView", "menuEdit", "menuTest", "menuOptions", "menuSalva",
+                             "menuEsporta", "menuStampa", "menuEsportaPdf"})
         setMenuEnabled(QString::fromLatin1(name), false);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/historychart.h"
 
+#include "ui/accessiblechart.h"
 #include "ui/historymodel.h"
 #include "ui/units.h"
+#include "ui/windowkeys.h"
 
 #include <QAbstractItemModel>
 #include <QChart>
@@ -82,6 +84,7 @@ HistoryChart::HistoryChart(HistoryModel* history, QWidget* parent)
     setObjectName(QStringLiteral("GraficoProve"));
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
+    WindowKeys::CloseOnEscape(this);
 
     m_points = new QLineSeries;
     m_points->setName(QStringLiteral("Risult.Prova"));
@@ -115,7 +118,7 @@ HistoryChart::HistoryChart(HistoryModel* history, QWidget* parent)
 
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("GraficoVista"));
-    m_view->setAccessibleName(kTitle);
+    AccessibleChart::Name(m_view, kTitle);
     m_view->setRenderHint(QPainter::Antialiasing);
 
     m_summary = new QLabel(this);
@@ -323,6 +326,7 @@ void HistoryChart::updateSummary() {
                                .arg(lastOf(m_pointsExtent), lastOf(m_criticalExtent)));
     }
     m_summary->setAccessibleName(m_summary->text());
+    AccessibleChart::Describe(m_view, m_summary->text());
 }
 
 // Light or dark with the desktop, so the chart never stands out as a white block.

@@ -1,6 +1,7 @@
 #include "ui/importdialog.h"
 
 #include "core/importpreview.h"
+#include "ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,13 +31,14 @@ QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent) {
     return label;
 }
 
-// As large as the body and the buttons ask, but no larger than the screen allows: what does
-// not fit scrolls.
-QSize fittingSize(const QWidget* body, const QWidget* buttons, const QLayout* outer,
-                  const QScreen* screen) {
+// As large as the body and what stays under it ask, but no larger than the screen allows:
+// what does not fit scrolls.
+QSize fittingSize(const QWidget* body, std::initializer_list<const QWidget*> below,
+                  const QLayout* outer, const QScreen* screen) {
     const QMargins margins = outer->contentsMargins();
-    QSize wanted(std::max(720, body->sizeHint().width()),
-                 body->sizeHint().height() + outer->spacing() + buttons->sizeHint().height());
+    QSize wanted(std::max(720, body->sizeHint().width()), body->sizeHint().height());
+    for (const QWidget* w : below)
+        wanted.rheight() += outer->spacing() + w->sizeHint().height();
     wanted += QSize(margins.left() + margins.right() +
                         body->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                     margins.top() + margins.bottom());
@@ -59,21 +61,25 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     const QString title = QStringLiteral("Importa vocaboli");
     setWindowTitle(title);
     setAccessibleName(title);
-    // Everything but the buttons scrolls, so that the dialog fits a small screen and
-    // "Importa" and "Annulla" are always in view.
+    // Everything but the choice of where the words go and the buttons scrolls, so that the
+    // dialog fits a small screen and those are always in view.
     auto* outer = new QVBoxLayout(this);
     auto* scroll = named(new QScrollArea(this), "scrCorpo");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the area scrolls to the one that has the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll, 1);
 
     const bool kvtml = preview.format() == ImportFormat::Kvtml;
+    const bool anki = preview.format() == ImportFormat::Anki;
     auto* file = named(new QLabel(QStringLiteral("File: %1 (%2)")
-                                      .arg(fileName, kvtml ? QStringLiteral("KVTML")
-                                                           : QStringLiteral("testo a colonne")),
+                                      .arg(fileName, anki    ? QStringLiteral("pacchetto Anki")
+                                                     : kvtml ? QStringLiteral("KVTML")
+                                                             : QStringLiteral("testo a colonne")),
                                   this),
                        "lblFile");
     layout->addWidget(file);
@@ -115,9 +121,22 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     grid->addWidget(m_defaultLesson, 4, 3);
     layout->addWidget(reading);
     // A KVTML document says itself how it is written and how its entries are divided.
-    m_separator->setEnabled(!kvtml);
-    m_encoding->setEnabled(!kvtml);
-    m_header->setEnabled(!kvtml);
+    m_separator->setEnabled(!kvtml && !anki);
+    m_encoding->setEnabled(!kvtml && !anki);
+    m_header->setEnabled(!kvtml && !anki);
+    // A package's columns are made from the fields chosen for each type of note.
+    if (anki) {
+        // Only the lesson of the notes without a deck is left to choose here.
+        const QList<QWidget*> fixed{m_separator,   m_encoding, m_header,  m_english,
+                                    m_translation, m_lesson,   m_critical};
+        for (QWidget* control : fixed)
+            control->hide();
+        for (QLabel* label : reading->findChildren<QLabel*>())
+            if (fixed.contains(label->buddy()))
+                label->hide();
+        reading->setTitle(QStringLiteral("Lezioni"));
+        addAnkiFieldChoices(layout);
+    }
 
     m_summary = named(new QLabel(this), "lblRiepilogo");
     m_summary->setWordWrap(true);
@@ -128,7 +147,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     m_rows->setHorizontalHeaderLabels({QStringLiteral("L"), QStringLiteral("C"),
                                        QStringLiteral("INGLESE"), QStringLiteral("MIA LINGUA")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_rows->setTabKeyNavigation(false); // Tab leads on to the next control
+    WindowKeys::LeaveByTab(m_rows); // Tab leads on to the next control
     m_rows->verticalHeader()->hide();
     m_rows->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_rows->horizontalHeader()->setStretchLastSection(true);
@@ -144,8 +163,10 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     layout->addWidget(m_refused, 1);
 
     m_duplicates = named(new QListWidget(this), "lstDoppioni");
-    for (QListWidget* list : {m_refused, m_duplicates})
+    for (QListWidget* list : {m_refused, m_duplicates}) {
         list->setMaximumHeight(5 * line + 2 * list->frameWidth());
+        WindowKeys::LeaveByTab(list);
+    }
     layout->addWidget(labelFor(QStringLiteral("Già nel vocabolario"), m_duplicates, this));
     layout->addWidget(m_duplicates, 1);
     m_includeDuplicates = named(
@@ -165,7 +186,6 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     }
     m_addToOpen->setEnabled(vocabularyOpen);
     (vocabularyOpen ? m_addToOpen : m_startNew)->setChecked(true);
-    layout->addWidget(target);
 
     auto* buttons = new QDialogButtonBox(this);
     m_import = named(buttons->addButton(QStringLiteral("Importa"), QDialogButtonBox::AcceptRole),
@@ -177,6 +197,7 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     scroll->setWidget(body);
+    outer->addWidget(target);
     outer->addWidget(buttons);
 
     fillColumnChoices();
@@ -187,7 +208,71 @@ ImportDialog::ImportDialog(ImportPreview& preview, const QString& fileName, bool
     for (QCheckBox* box : {m_header, m_includeDuplicates})
         connect(box, &QCheckBox::toggled, this, &ImportDialog::optionsChanged);
     connect(m_defaultLesson, &QSpinBox::valueChanged, this, &ImportDialog::optionsChanged);
-    resize(fittingSize(body, buttons, outer, parent ? parent->screen() : screen()));
+    resize(fittingSize(body, {target, buttons}, outer, parent ? parent->screen() : screen()));
+}
+
+void ImportDialog::addAnkiFieldChoices(QVBoxLayout* layout) {
+    const AnkiPackage& p = *m_preview.ankiPackage();
+    QVector<int> notes(p.types.size(), 0);
+    for (const AnkiNote& n : p.notes)
+        if (n.type >= 0)
+            ++notes[n.type];
+    auto* group = named(new QGroupBox(QStringLiteral("Campi delle note"), this), "grpCampi");
+    auto* grid = new QGridLayout(group);
+    m_ankiEnglish.fill(nullptr, p.types.size());
+    m_ankiTranslation.fill(nullptr, p.types.size());
+    int row = 0;
+    for (int t = 0; t < p.types.size(); ++t) {
+        const AnkiNoteType& type = p.types[t];
+        if (notes[t] == 0)
+            continue;
+        const QString heading = QStringLiteral("Tipo «%1», %2%3")
+                                    .arg(type.name)
+                                    .arg(notes[t] == 1 ? QStringLiteral("1 nota")
+                                                       : QStringLiteral("%1 note").arg(notes[t]))
+                                    .arg(type.cloze ? QStringLiteral(": con lacune (cloze), non "
+                                                                     "importate")
+                                                    : QString());
+        grid->addWidget(new QLabel(heading, group), row++, 0, 1, 4);
+        if (type.cloze)
+            continue;
+        QStringList names;
+        for (int f = 0; f < type.fields.size(); ++f)
+            names << QStringLiteral("%1: %2").arg(f + 1).arg(type.fields[f]);
+        auto* english = new QComboBox(group);
+        auto* translation = new QComboBox(group);
+        english->setObjectName(QStringLiteral("cmbCampoInglese%1").arg(t));
+        translation->setObjectName(QStringLiteral("cmbCampoTraduzione%1").arg(t));
+        for (QComboBox* box : {english, translation})
+            box->addItems(names);
+        const AnkiFieldChoice choice = m_preview.ankiFields().value(t);
+        english->setCurrentIndex(choice.english);
+        translation->setCurrentIndex(choice.translation);
+        grid->addWidget(labelFor(QStringLiteral("Inglese di «%1»:").arg(type.name), english, group),
+                        row, 0);
+        grid->addWidget(english, row, 1);
+        grid->addWidget(
+            labelFor(QStringLiteral("Traduzione di «%1»:").arg(type.name), translation, group), row,
+            2);
+        grid->addWidget(translation, row++, 3);
+        m_ankiEnglish[t] = english;
+        m_ankiTranslation[t] = translation;
+        for (QComboBox* box : {english, translation})
+            connect(box, &QComboBox::currentIndexChanged, this, &ImportDialog::ankiFieldsChanged);
+    }
+    m_decks = named(new QLabel(group), "lblMazzi");
+    m_decks->setWordWrap(true);
+    grid->addWidget(m_decks, row, 0, 1, 4);
+    layout->insertWidget(layout->count() - 1, group);
+}
+
+void ImportDialog::ankiFieldsChanged() {
+    QVector<AnkiFieldChoice> choices = m_preview.ankiFields();
+    for (int t = 0; t < choices.size(); ++t)
+        if (m_ankiEnglish.value(t))
+            choices[t] = {m_ankiEnglish[t]->currentIndex(), m_ankiTranslation[t]->currentIndex()};
+    m_preview.setAnkiFields(choices);
+    refresh();
 }
 
 bool ImportDialog::addToOpenVocabulary() const {
@@ -277,6 +362,22 @@ void ImportDialog::refresh() {
         summary += QStringLiteral(" Righe vuote, saltate: %1.").arg(m_preview.blankCount());
     m_summary->setText(summary);
     m_summary->setAccessibleName(summary);
+    if (m_decks) {
+        const QStringList& decks = m_preview.ankiDecks();
+        QString text = m_preview.ankiDeckNote();
+        if (text.isEmpty() && !decks.isEmpty()) {
+            QStringList lessons;
+            for (const QString& d : decks)
+                lessons << QStringLiteral("«%1»").arg(d);
+            text = QStringLiteral("Mazzi, una lezione ciascuno: %1").arg(lessons.join(u", "));
+        }
+        if (!text.isEmpty()) {
+            text[0] = text[0].toUpper();
+            text += QLatin1Char('.');
+        }
+        m_decks->setText(text);
+        m_decks->setAccessibleName(m_decks->text());
+    }
 
     const int shown = int(std::min<qsizetype>(rows.size(), kShownRows));
     m_rows->setRowCount(shown);

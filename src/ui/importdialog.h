@@ -37,6 +37,8 @@ private:
     void fillColumnChoices();
     void refresh();
     void targetChanged();
+    void addAnkiFieldChoices(class QVBoxLayout* layout);
+    void ankiFieldsChanged();
 
     ImportPreview& m_preview;
     QComboBox* m_separator = nullptr;
@@ -56,5 +58,10 @@ private:
     QRadioButton* m_startNew = nullptr;
     QPushButton* m_import = nullptr;
     QVector<VocabularyEntry> m_existing;
+    // An Anki package: per note type (its index), the boxes that choose its fields; none for a
+    // type without notes or with gaps.
+    QVector<QComboBox*> m_ankiEnglish;
+    QVector<QComboBox*> m_ankiTranslation;
+    QLabel* m_decks = nullptr;
     bool m_filling = false;
 };

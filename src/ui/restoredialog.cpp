@@ -1,5 +1,7 @@
 #include "ui/restoredialog.h"
 
+#include "ui/windowkeys.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,7 @@ RestoreDialog::RestoreDialog(const QVector<BackupStore::Copy>& copies, QWidget* 
     label->setWordWrap(true);
     layout->addWidget(label);
     m_list = new QListWidget(this);
+    WindowKeys::LeaveByTab(m_list);
     m_list->setObjectName(QStringLiteral("lstCopie"));
     m_list->setAccessibleName(label->text());
     label->setBuddy(m_list);

@@ -1,8 +1,10 @@
 #include "ui/reviewcharts.h"
 
+#include "core/italiantext.h"
 #include "core/vocabularylist.h"
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
+#include "ui/accessiblechart.h"
 
 #include <QChart>
 #include <QChartView>
@@ -20,7 +22,7 @@ QChartView* makeView(QChart* chart, const QString& title, QWidget* parent) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setAccessibleName(title);
+    AccessibleChart::Name(view, title);
     view->setMinimumSize(360, 260);
     return view;
 }
@@ -149,6 +151,9 @@ void ReviewCharts::Rebuild() {
                        .arg(due.value(0))
                        .arg(doneTotal);
     if (doneTotal > 0)
-        text += QStringLiteral(", ricordate il %1 %").arg(100 * rememberedTotal / doneTotal);
+        text +=
+            QStringLiteral(", ricordate ") + PercentWithArticle(100 * rememberedTotal / doneTotal);
     m_summary->setText(text + QLatin1Char('.'));
+    for (QChartView* view : findChildren<QChartView*>())
+        AccessibleChart::Describe(view, m_summary->text());
 }

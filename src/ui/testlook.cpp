@@ -113,3 +113,37 @@ TestLook TestLook::forTest(Direction direction, int countryCode) {
     }
     return look;
 }
+
+QString TestLook::Spoken(const QString& heading) {
+    // Words are parted by two spaces or more, letters by one.
+    QStringList words;
+    for (const QString& word : heading.split(QStringLiteral("  "), Qt::SkipEmptyParts))
+        words << QString(word).remove(QLatin1Char(' '));
+    QString spoken = words.join(QLatin1Char(' ')).toLower();
+    spoken.replace(QStringLiteral("' "), QStringLiteral("'"));
+    if (!spoken.isEmpty())
+        spoken[0] = spoken[0].toUpper();
+    return spoken;
+}
+
+QString TestLook::shownBoxName() const {
+    if (direction == Direction::Listening)
+        return {};
+    // The word shown comes first, under the upper heading.
+    return Spoken(headings.value(0).text);
+}
+
+QString TestLook::answerBoxName() const {
+    return Spoken(headings.value(direction == Direction::Listening ? 1 : 1).text);
+}
+
+QString TestLook::wordAnnouncement(const QString& progress, const QString& shown) const {
+    QString text = progress.isEmpty() ? QString() : progress + QStringLiteral(". ");
+    if (direction == Direction::Listening)
+        return text + QStringLiteral("Ascolta la parola e scrivila; Ctrl per riascoltarla. In "
+                                     "attesa della risposta.");
+    QString answer = answerBoxName();
+    if (!answer.isEmpty())
+        answer[0] = answer[0].toLower();
+    return text + QStringLiteral("%1: %2. Scrivi %3.").arg(shownBoxName(), shown, answer);
+}

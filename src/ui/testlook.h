@@ -29,4 +29,14 @@ struct TestLook {
     int clientHeight = 6000;
 
     static TestLook forTest(Direction direction, int countryCode);
+
+    // What a screen reader says in the window. The headings are spelt out letter by letter
+    // for the eye; read aloud they are words ("D A L L'   I N G L E S E" is "dall'inglese").
+    static QString Spoken(const QString& heading);
+    // The box that shows the word and the one that takes the answer, by their headings.
+    QString shownBoxName() const;
+    QString answerBoxName() const;
+    // A new word: "Parola 3 di 20. Dall'inglese: dog. Scrivi all'italiano." The listening test
+    // says that the word was spoken and that it waits for the answer.
+    QString wordAnnouncement(const QString& progress, const QString& shown) const;
 };

@@ -8,7 +8,9 @@
 #include "ui/showntext.h"
 #include "ui/testwindowhost.h"
 #include "ui/units.h"
+#include "ui/windowkeys.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -102,6 +104,7 @@ void TestWindow::build() {
         label->setGeometry(fromTwips(h.rect));
         // Black on the pale pictures, whatever the desktop's colours.
         label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+        label->setAccessibleName(TestLook::Spoken(h.text));
     }
 
     const bool englishAnswers = m_look.direction != Direction::ToMine;
@@ -111,9 +114,9 @@ void TestWindow::build() {
         // A box is known to a screen reader by the heading over it.
         if (h.rect.bottom() < m_look.englishBox.top() &&
             h.rect.top() > m_look.englishBox.top() - 500)
-            m_textin->setAccessibleName(h.text);
+            m_textin->setAccessibleName(TestLook::Spoken(h.text));
         if (h.rect.bottom() < m_look.mineBox.top() && h.rect.top() > m_look.mineBox.top() - 500)
-            m_textit->setAccessibleName(h.text);
+            m_textit->setAccessibleName(TestLook::Spoken(h.text));
     }
     connect(answerBox(), &QLineEdit::textChanged, this, &TestWindow::answerChanged);
 
@@ -190,6 +193,13 @@ void TestWindow::build() {
     m_aiuto->setStyleSheet(QStringLiteral("color: black; background: white;"));
     m_aiuto->hide();
 
+    // Heard, not seen: a label without text, a point in the corner, whose accessible name is
+    // what the window last told.
+    m_announcement = new QLabel(this);
+    m_announcement->setObjectName(QStringLiteral("Annuncio"));
+    m_announcement->setGeometry(0, 0, 1, 1);
+    m_announcement->setAccessibleName(m_look.caption.trimmed());
+
     const QSize burst(Units::fromTwips(1560), Units::fromTwips(1215));
     const QRect burstRect = fromTwips(QRect(120, -120, 1560, 1215));
     m_imHai = new QLabel(this);
@@ -218,6 +228,8 @@ void TestWindow::build() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_textin, m_textit, m_aiuto, m_command1,
                                                       m_command2, m_command3})
         w->installEventFilter(this);
+    // Escape leaves the test as "Ritorno" does.
+    WindowKeys::CloseOnEscape(this, [this] { Command3Click(); });
     setTabOrder(answerBox(), m_command1);
     setTabOrder(m_command1, m_command2);
     setTabOrder(m_command2, m_command3);
@@ -284,8 +296,66 @@ void TestWindow::applyButton(const ButtonLook& look) {
 }
 
 void TestWindow::showCounts() {
-    m_labpunti->setText(QString::number(m_engine.state().points));
+    showPoints(m_engine.state().points);
     m_label4->setText(m_engine.countsText());
+}
+
+void TestWindow::showPoints(int points) {
+    m_labpunti->setText(QString::number(points));
+    m_labpunti->setAccessibleName(QStringLiteral("Punti: %1").arg(points));
+}
+
+// ---- what a screen reader is told ----
+
+void TestWindow::announce(const QString& text, QWidget* target) {
+    if (target)
+        target->setAccessibleDescription(text);
+    m_announcement->setAccessibleName(text);
+    // Told even when it repeats the last one: a second wrong key is news too.
+    QAccessibleEvent alert(m_announcement, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+// Only a change is told: the first wrong key, and being right again after it.
+void TestWindow::announceTyping(const AnswerChecked& checked) {
+    const bool typed = !answerBox()->text().isEmpty();
+    const int state = !typed ? 0 : checked.wrong ? 2 : 1;
+    if (state == m_typingState && !checked.playAlert)
+        return;
+    m_typingState = state;
+    if (state == 0)
+        answerBox()->setAccessibleDescription(m_wordAnnouncement);
+    else
+        announce(
+            (state == 2 ? QStringLiteral("Tasto sbagliato. ") : QStringLiteral("Giusto finora. ")) +
+                m_wordAnnouncement,
+            answerBox());
+}
+
+// "Giusto: cane. Con soccorso, ora è critica. Punti: 1004. Fatti =1 Critici =1."
+QString TestWindow::outcomeText(int criticalDeltaBefore) const {
+    const TestState& st = m_engine.state();
+    QString text = QStringLiteral("Giusto: %1.").arg(answerBox()->text().trimmed());
+    QStringList how;
+    if (st.wrongKeys > 0)
+        how << (st.wrongKeys == 1 ? QStringLiteral("un tasto sbagliato")
+                                  : QStringLiteral("%1 tasti sbagliati").arg(st.wrongKeys));
+    if (st.helpUsed)
+        how << QStringLiteral("con soccorso");
+    if (st.criticalDelta < criticalDeltaBefore)
+        how << QStringLiteral("ora è critica");
+    else if (st.criticalDelta > criticalDeltaBefore)
+        how << QStringLiteral("non è più critica");
+    if (!how.isEmpty()) {
+        QString part = how.join(QStringLiteral(", "));
+        part[0] = part[0].toUpper();
+        text += QLatin1Char(' ') + part + QLatin1Char('.');
+    }
+    if (listening())
+        text += QStringLiteral(" Significa: %1.").arg(st.mineText);
+    return text + QStringLiteral(" Punti: %1. %2. %3")
+                      .arg(st.points)
+                      .arg(m_engine.countsText(), m_engine.state().button.caption);
 }
 
 void TestWindow::hideBursts() {
@@ -322,6 +392,10 @@ void TestWindow::Command1Click() {
     showReplay(false);
     m_textin->clear();
     m_textit->clear();
+    // The help was for the word before: its button and its text go with it.
+    m_command2->hide();
+    m_aiuto->clear();
+    m_aiuto->hide();
     if (listening())
         repaint();
     m_timer3->stop();
@@ -357,6 +431,9 @@ void TestWindow::Command1Click() {
         m_lablez->setText(shown.lessonLabel);
         m_command1->setEnabled(false);
     }
+    m_typingState = 0;
+    m_wordAnnouncement = m_look.wordAnnouncement(m_progress->text(), shown.shownText);
+    announce(m_wordAnnouncement, answerBox());
     answerBox()->setFocus();
     m_timer1->start();
     m_timer2->stop();
@@ -369,6 +446,7 @@ void TestWindow::wordsRanOut() {
     m_timer2->stop();
     m_timer3->stop();
     m_engine.ClearCandidates();
+    announce(QStringLiteral("Vocaboli completati."), m_command3);
     m_services.dialogs.Message(QStringLiteral("Vocaboli completati\r\nScegli nuove Opzioni dalla "
                                               "finestra principale del programma"),
                                QString(), Dialogs::Icon::None, Dialogs::Buttons::Ok);
@@ -379,6 +457,7 @@ void TestWindow::wordsRanOut() {
 // ---- typing ----
 
 void TestWindow::answerChanged(const QString& text) {
+    const int criticalBefore = m_engine.state().criticalDelta;
     const AnswerChecked checked = m_engine.CheckAnswer(text);
     QLineEdit* box = answerBox();
     QPalette palette = box->palette();
@@ -386,8 +465,12 @@ void TestWindow::answerChanged(const QString& text) {
     box->setPalette(palette);
     if (checked.playAlert)
         m_services.sound.StartSoundFile(QStringLiteral("alert.wav"));
-    if (!checked.completed)
+    if (!checked.completed) {
+        announceTyping(checked);
         return;
+    }
+    // Told on the button that takes the focus, so that it is heard as the focus moves.
+    announce(outcomeText(criticalBefore), m_command1);
 
     if (listening()) {
         m_command2->hide();
@@ -416,7 +499,9 @@ void TestWindow::Command2Click() {
     const HelpShown help = m_engine.HelpClick();
     ShownText::Show(m_aiuto, help.text);
     m_aiuto->show();
-    m_labpunti->setText(QString::number(help.points));
+    showPoints(help.points);
+    announce(QStringLiteral("Soccorso: %1. Punti: %2.").arg(help.text).arg(help.points),
+             answerBox());
     answerBox()->setFocus();
 }
 
@@ -424,16 +509,20 @@ void TestWindow::Command2Click() {
 
 void TestWindow::Timer1Tick() {
     const AnswerTick tick = m_engine.AnswerTimerTick();
-    if (tick.button)
+    if (tick.button) {
         applyButton(*tick.button);
+        announce(tick.button->caption, answerBox());
+    }
     if (tick.showHelpButton) {
+        if (m_command2->isHidden())
+            announce(QStringLiteral("Soccorso disponibile."), answerBox());
         m_command2->show();
     } else {
         m_command2->hide();
         m_aiuto->hide();
     }
     setWindowTitle(tick.windowCaption);
-    m_labpunti->setText(QString::number(tick.points));
+    showPoints(tick.points);
     for (int i = 0; i < tick.beeps; ++i)
         m_services.sound.SystemBeep();
 }

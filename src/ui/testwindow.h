@@ -59,6 +59,8 @@ public:
     QLabel* progress() const { return m_progress; }
     QLabel* imHai() const { return m_imHai; }
     QLabel* imOhi() const { return m_imOhi; }
+    // What a screen reader was last told: the word, the state of the answer, help, outcomes.
+    QLabel* announcement() const { return m_announcement; }
     QTimer* timer1() const { return m_timer1; }
     QTimer* timer2() const { return m_timer2; }
     QTimer* timer3() const { return m_timer3; }
@@ -87,6 +89,13 @@ private:
     QString replayText() const;
     void tellSpeechFailed(); // once per window; the test goes on without the voice
     bool listening() const { return m_look.direction == Direction::Listening; }
+    // What a screen reader is told, without the student leaving the answer box: the text
+    // becomes the description of the control that has (or is about to get) the focus, and
+    // the live announcement's name, with an alert.
+    void announce(const QString& text, QWidget* target);
+    void announceTyping(const AnswerChecked& checked);
+    QString outcomeText(int criticalDeltaBefore) const;
+    void showPoints(int points);
 
     TestLook m_look;
     TestEngine& m_engine;
@@ -107,6 +116,9 @@ private:
     QLabel* m_progress = nullptr; // "Parola N di M"
     QLabel* m_imHai = nullptr;
     QLabel* m_imOhi = nullptr;
+    QLabel* m_announcement = nullptr;
+    QString m_wordAnnouncement; // the word on test, as last announced
+    int m_typingState = 0;      // 0 nothing typed, 1 right so far, 2 a wrong key
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timer3 = nullptr;

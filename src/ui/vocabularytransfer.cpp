@@ -1,5 +1,8 @@
 #include "ui/vocabularytransfer.h"
 
+#include "core/ankiexport.h"
+#include "core/engwriter.h"
+#include "core/filesystem.h"
 #include "core/importpreview.h"
 #include "core/studyfiles.h"
 #include "core/vocabularyexport.h"
@@ -10,6 +13,7 @@
 #include "ui/panelshell.h"
 #include "ui/restoredialog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,7 +33,8 @@ void closePanels(PanelShell& w) {
 
 // An import that ends without a word looks as if nothing happened: say what came in and what
 // stayed out.
-void tellImported(Dialogs& dialogs, const ImportPreview& preview) {
+void tellImported(Dialogs& dialogs, const ImportPreview& preview,
+                  const AnkiImportExtras& anki = {}) {
     const int leftOut = preview.options().includeDuplicates ? 0 : preview.duplicateCount();
     QString text = QStringLiteral("Voci aggiunte: %1\r\nGià nel vocabolario, lasciate fuori: "
                                   "%2\r\nRighe rifiutate: %3")
@@ -38,6 +43,16 @@ void tellImported(Dialogs& dialogs, const ImportPreview& preview) {
                        .arg(preview.refusalCount());
     if (preview.blankCount() > 0)
         text += QStringLiteral("\r\nRighe vuote, saltate: %1").arg(preview.blankCount());
+    if (preview.ankiPackage()) {
+        text += QStringLiteral("\r\nRipassi: %1\r\nRegistrazioni: %2")
+                    .arg(anki.reviewCount)
+                    .arg(anki.recordingCount);
+        if (anki.recordingCount > 0)
+            text += QStringLiteral(" (salvate accanto al vocabolario al prossimo salvataggio)");
+        if (!preview.ankiDeckNote().isEmpty())
+            text += QStringLiteral("\r\n") + preview.ankiDeckNote().left(1).toUpper() +
+                    preview.ankiDeckNote().mid(1) + QLatin1Char('.');
+    }
     dialogs.Message(text, QStringLiteral("Importa vocaboli"), Dialogs::Icon::Information,
                     Dialogs::Buttons::Ok);
 }
@@ -54,13 +69,69 @@ bool VocabularyTransfer::replacingIsAccepted(const QString& what) {
     return answer == Dialogs::Button::Yes;
 }
 
+// The reviews join the memory, saved with the vocabulary; the recordings wait for its save.
+void VocabularyTransfer::keepAnkiExtras(AnkiImportExtras& anki) {
+    RecordAnkiReviews(anki, m_panels.wordMemory());
+    for (AnkiImportExtras::Word& word : anki.words)
+        word.reviews.clear();
+    if (anki.recordingCount > 0)
+        m_pendingRecordings = anki;
+}
+
+void VocabularyTransfer::SavePendingRecordings(const QString& vocabularyPath) {
+    if (m_pendingRecordings.words.isEmpty() || vocabularyPath.isEmpty())
+        return;
+    QString error;
+    if (!SaveAnkiRecordings(m_pendingRecordings, vocabularyPath, error))
+        m_panels.services().dialogs.Message(
+            QStringLiteral("Le registrazioni importate non sono state salvate: %1").arg(error),
+            QStringLiteral("Salvataggio"), Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+    m_pendingRecordings = {};
+}
+
+// The vocabulary with its memory and recordings, for Anki.
+void VocabularyTransfer::exportAnkiPackage(const QString& path) {
+    Dialogs& dialogs = m_panels.services().dialogs;
+    const QString title = QStringLiteral("Esportazione non riuscita");
+    if (!ReplacingFileIsAccepted(dialogs, path, QStringLiteral("Esporta")))
+        return;
+    const QString vocabularyPath = m_shell.files().path();
+    AnkiExportInput input;
+    input.entries = m_panels.vocabulary().entries();
+    input.memory = &m_panels.wordMemory();
+    input.vocabularyPath = vocabularyPath;
+    input.deckName = vocabularyPath.isEmpty() ? QStringLiteral("vocaboli")
+                                              : QFileInfo(vocabularyPath).completeBaseName();
+    input.now = QDateTime::currentSecsSinceEpoch();
+    QByteArray package;
+    QString error;
+    AnkiExportReport report;
+    WriteReport written;
+    if (!FormatAnkiPackage(input, package, error, &report) ||
+        !WriteWholeFile(path, package, error, FileSystem::system(), &written)) {
+        dialogs.Message(error, title, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
+        return;
+    }
+    QString done = QStringLiteral("Voci esportate: %1\r\nRipassi: %2\r\nRegistrazioni: %3\r\n%4")
+                       .arg(report.notes)
+                       .arg(report.reviews)
+                       .arg(report.recordings)
+                       .arg(QDir::toNativeSeparators(path));
+    if (!written.warning.isEmpty())
+        done += QStringLiteral("\r\n\r\n") + written.warning;
+    dialogs.Message(done, QStringLiteral("Esporta"),
+                    written.warning.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning,
+                    Dialogs::Buttons::Ok);
+}
+
 void VocabularyTransfer::ImportCommand() {
     PanelShell& w = m_panels;
     Dialogs& dialogs = w.services().dialogs;
     closePanels(w);
     const QString path = dialogs.OpenFile(
         QStringLiteral("Scegli il file da importare"), m_shell.startFolder(),
-        QStringLiteral("Elenchi di vocaboli (*.csv *.tsv *.txt *.kvtml);;Tutti i file (*)"));
+        QStringLiteral("Elenchi di vocaboli (*.csv *.tsv *.txt *.kvtml *.apkg *.colpkg);;Tutti i "
+                       "file (*)"));
     if (path.trimmed().isEmpty())
         return;
     ImportPreview preview;
@@ -83,6 +154,15 @@ void VocabularyTransfer::ImportCommand() {
             replacingIsAccepted(QStringLiteral("Il nuovo vocabolario")))
             break;
     }
+    // A package's reviews and sounds are read whole before anything changes.
+    AnkiImportExtras anki;
+    if (!CollectAnkiExtras(preview, anki, error)) {
+        dialogs.Message(QStringLiteral("Impossibile importare il file\r\n%1\r\n%2")
+                            .arg(QDir::toNativeSeparators(path), error),
+                        QStringLiteral("Importazione non riuscita"), Dialogs::Icon::Error,
+                        Dialogs::Buttons::Ok);
+        return;
+    }
 
     VocabularyList& list = w.vocabulary();
     if (dialog.addToOpenVocabulary()) {
@@ -91,13 +171,15 @@ void VocabularyTransfer::ImportCommand() {
         list.setEntries(std::move(entries));
         w.TallyLessons();
         w.setSaveEnabled(true);
-        tellImported(dialogs, preview);
+        keepAnkiExtras(anki);
+        tellImported(dialogs, preview, anki);
         return;
     }
     // A new vocabulary, as Open would leave it: no file yet, so the first save asks for a name.
     list.setEntries(preview.entries());
     m_shell.StartImportedVocabulary(preview.countryCode());
-    tellImported(dialogs, preview);
+    keepAnkiExtras(anki);
+    tellImported(dialogs, preview, anki);
 }
 
 void VocabularyTransfer::ExportCommand() {
@@ -113,16 +195,21 @@ void VocabularyTransfer::ExportCommand() {
     const QString spreadsheet =
         QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
     QString filter;
-    QString path = dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"),
-                                    m_shell.startFolder(), base + QStringLiteral(".csv"),
-                                    {QStringLiteral("File CSV (*.csv)"), spreadsheet,
-                                     QStringLiteral("File TSV (*.tsv)"),
-                                     QStringLiteral("File KVTML (*.kvtml)")},
-                                    &filter);
+    QString path = dialogs.SaveFile(
+        QStringLiteral("Scegli il file da esportare"), m_shell.startFolder(),
+        base + QStringLiteral(".csv"),
+        {QStringLiteral("File CSV (*.csv)"), spreadsheet, QStringLiteral("File TSV (*.tsv)"),
+         QStringLiteral("File KVTML (*.kvtml)"), QStringLiteral("Pacchetto Anki (*.apkg)")},
+        &filter);
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+        path += filter.contains(QLatin1String("*.apkg")) ? QStringLiteral(".apkg")
+                                                         : QStringLiteral(".csv");
+    if (path.endsWith(QLatin1String(".apkg"), Qt::CaseInsensitive)) {
+        exportAnkiPackage(path);
+        return;
+    }
     auto format = ExportFormatOf(path);
     // The name decides the format; of a .csv name the filter decides the dialect.
     if (format == ExportFormat::Csv && filter == spreadsheet)

@@ -5,6 +5,7 @@
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
 #include "platform/dialogs.h"
+#include "ui/windowkeys.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -89,6 +91,7 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
+    WindowKeys::LeaveByTab(m_table);
 
     auto* label = new QLabel(QStringLiteral("Lezione:"), this);
     m_lesson = new QComboBox(this);
@@ -109,6 +112,10 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_table);
+    // From the keyboard: the lesson, the export, the table, and Escape closes it.
+    setTabOrder(m_lesson, m_export);
+    setTabOrder(m_export, m_table);
+    WindowKeys::CloseOnEscape(this);
     refresh();
 }
 
@@ -191,11 +198,20 @@ void WordStatisticsWindow::filterLesson(int index) {
 }
 
 void WordStatisticsWindow::ExportCommand() {
+    // Whatever the dialogs did with the windows, the statistics are in front when it is over.
+    const auto inFront = qScopeGuard([this] {
+        raise();
+        activateWindow();
+    });
     if (m_lastFolder.isEmpty())
         m_lastFolder = QDir::currentPath();
-    QString path =
-        m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
-                           QStringLiteral("statistiche.csv"), {QStringLiteral("File CSV (*.csv)")});
+    // The two kinds of the vocabulary's export: plain CSV, and one for an Italian spreadsheet.
+    const QString spreadsheet =
+        QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
+    QString filter;
+    QString path = m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
+                                      QStringLiteral("statistiche.csv"),
+                                      {QStringLiteral("File CSV (*.csv)"), spreadsheet}, &filter);
     if (path.trimmed().isEmpty())
         return;
     // Only to a CSV name, and never over a file unasked: a slip in the name must not turn the
@@ -217,11 +233,15 @@ void WordStatisticsWindow::ExportCommand() {
     for (int r = 0; r < m_proxy->rowCount(); ++r)
         shown.append(all.at(m_proxy->mapToSource(m_proxy->index(r, 0)).row()));
     QString reason;
-    if (!WriteWholeFile(path, FormatWordStatisticsCsv(shown), reason)) {
+    if (!WriteWholeFile(path, FormatWordStatisticsCsv(shown, filter == spreadsheet), reason)) {
         m_dialogs.Message(QStringLiteral("Il file %1 non è stato scritto: %2")
                               .arg(QDir::toNativeSeparators(path), reason),
                           kTitle, Dialogs::Icon::Error, Dialogs::Buttons::Ok);
         return;
     }
     m_lastFolder = QFileInfo(path).absolutePath();
+    m_dialogs.Message(QStringLiteral("Parole esportate: %1\r\n%2")
+                          .arg(shown.size())
+                          .arg(QDir::toNativeSeparators(path)),
+                      kTitle, Dialogs::Icon::Information, Dialogs::Buttons::Ok);
 }

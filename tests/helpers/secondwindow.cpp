@@ -58,6 +58,8 @@ QString outcomeName(Form1::SaveOutcome outcome) {
         return QStringLiteral("failed");
     case Form1::SaveOutcome::Withheld:
         return QStringLiteral("withheld");
+    case Form1::SaveOutcome::Incomplete:
+        return QStringLiteral("incomplete");
     case Form1::SaveOutcome::NotNeeded:
         break;
     }

@@ -108,5 +108,9 @@ public:
 class FakeWebOpener : public WebOpener {
 public:
     QStringList opened;
-    void ShellOpen(const QString& address) override { opened << address; }
+    bool opens = true; // false: as a desktop with no browser
+    bool ShellOpen(const QString& address) override {
+        opened << address;
+        return opens;
+    }
 };

@@ -1,0 +1,150 @@
+// Import of an Anki package as large as a vocabulary can be: 32,767 notes with 100,000
+// reviews, read from the legacy and from the newest (zstd, schema 18) kind of package, through
+// the preview, the reviews into the memory and the entries written as a vocabulary. The
+// memory counter is the reading's peak resident memory over the unpacked database's size.
+
+#include "core/ankiexport.h"
+#include "core/ankiimport.h"
+#include "core/engwriter.h"
+#include "core/importpreview.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <zip.h>
+#include <zstd.h>
+
+namespace {
+constexpr int kReviews = 100000;
+
+QByteArray entryOf(const QByteArray& package, const char* name) {
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* src = zip_source_buffer_create(package.constData(), package.size(), 0, &e);
+    zip_t* zip = zip_open_from_source(src, ZIP_RDONLY, &e);
+    zip_file_t* f = zip_fopen(zip, name, 0);
+    QByteArray bytes;
+    char chunk[65536];
+    zip_int64_t got;
+    while ((got = zip_fread(f, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, qsizetype(got));
+    zip_fclose(f);
+    zip_discard(zip);
+    zip_error_fini(&e);
+    return bytes;
+}
+
+QByteArray latestOf(const QByteArray& legacy) {
+    const QByteArray db = entryOf(legacy, "collection.anki2");
+    QByteArray packed(qsizetype(ZSTD_compressBound(size_t(db.size()))), Qt::Uninitialized);
+    packed.resize(qsizetype(
+        ZSTD_compress(packed.data(), size_t(packed.size()), db.constData(), size_t(db.size()), 3)));
+    const QByteArray meta("\x08\x03", 2);
+    const QByteArray media = QByteArray::fromHex("28b52ffd2000010000"); // an empty list
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &e);
+    zip_t* zip = zip_open_from_source(out, ZIP_TRUNCATE, &e);
+    zip_source_keep(out);
+    zip_file_add(zip, "collection.anki21b",
+                 zip_source_buffer(zip, packed.constData(), packed.size(), 0), 0);
+    zip_file_add(zip, "meta", zip_source_buffer(zip, meta.constData(), meta.size(), 0), 0);
+    zip_close(zip);
+    QByteArray bytes;
+    zip_source_open(out);
+    char chunk[65536];
+    zip_int64_t got;
+    while ((got = zip_source_read(out, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, qsizetype(got));
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&e);
+    return bytes;
+}
+
+// The package our own export writes for a full vocabulary with that many reviews.
+const QByteArray& bigPackage() {
+    static const QByteArray package = [] {
+        QVector<VocabularyEntry> entries;
+        entries.reserve(kMaxEntries);
+        for (int i = 0; i < kMaxEntries; ++i)
+            entries.append({QStringLiteral("%1").arg(i % 20 + 1, 2, 10, QLatin1Char('0')), " ",
+                            QStringLiteral("word number %1").arg(i),
+                            QStringLiteral("parola <b>%1</b> & più").arg(i)});
+        WordMemory memory;
+        const qint64 start = 1600000000;
+        for (int r = 0; r < kReviews; ++r)
+            memory.record(entries[r % kMaxEntries],
+                          Review{start + qint64(r / kMaxEntries) * 86400 * 3 + r, r % 2,
+                                 1 + r % 9, 10, r % 5 == 0 ? 1 : 0, r % 11 == 0});
+        QByteArray bytes;
+        QString error;
+        FormatAnkiPackage({entries, &memory, {}, "grande", start + 86400 * 30}, bytes, error);
+        return bytes;
+    }();
+    return package;
+}
+
+qint64 statusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+void importPackage(benchmark::State& state, bool latest) {
+    const QByteArray package = latest ? latestOf(bigPackage()) : bigPackage();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grande.apkg"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(package);
+    file.close();
+    double peakOverDatabase = 0;
+    for (auto _ : state) {
+        // The peak is counted from here: the kernel forgets the earlier one.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        const qint64 before = statusKb("VmRSS:");
+        ImportPreview preview;
+        QString error;
+        if (!preview.loadFile(path, error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        AnkiImportExtras extras;
+        CollectAnkiExtras(preview, extras, error);
+        WordMemory memory;
+        RecordAnkiReviews(extras, memory);
+        const QByteArray eng = FormatEngFile(preview.entries(), 1, EngEncoding::Windows1252);
+        const QByteArray memoryFile = memory.format();
+        benchmark::DoNotOptimize(eng.size() + memoryFile.size());
+        if (preview.rows().size() != kMaxEntries || extras.reviewCount != kReviews) {
+            state.SkipWithError("not every note or review came in");
+            return;
+        }
+        const qint64 peak = statusKb("VmHWM:");
+        peakOverDatabase = std::max(peakOverDatabase,
+                                    double(peak - before) * 1024 /
+                                        double(preview.ankiPackage()->databaseBytes));
+        state.counters["database_MB"] = double(preview.ankiPackage()->databaseBytes) / 1e6;
+    }
+    state.counters["package_MB"] = double(package.size()) / 1e6;
+    state.counters["peak_over_database"] = peakOverDatabase;
+}
+
+void BM_ImportLegacyPackage(benchmark::State& state) {
+    importPackage(state, false);
+}
+void BM_ImportLatestPackage(benchmark::State& state) {
+    importPackage(state, true);
+}
+BENCHMARK(BM_ImportLegacyPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportLatestPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+BENCHMARK_MAIN();
