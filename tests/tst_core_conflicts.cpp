@@ -622,6 +622,25 @@ void TestConflicts::aSaveTheEngineRenamedOverComesBack() {
     QCOMPARE(report.merged.size(), 1);
     QVERIFY(report.merged[0].startsWith("La versione salvata qui per ultima"));
 
+    // The same for the reviews of a memory file the engine covered.
+    WordMemory home, school;
+    home.setOrigin(kHome);
+    school.setOrigin(kSchool);
+    home.record(word("cat", "gatto"), {at(1), 0, 4, 10, 0, false});
+    school.record(word("cat", "gatto"), {at(2), 0, 4, 10, 0, false});
+    QVERIFY(writeFile(WordMemory::PathFor(vocabulary), home.format()));
+    merger.noteMemoryWritten(vocabulary);
+    QVERIFY(writeFile(WordMemory::PathFor(vocabulary), school.format()));
+    const ConflictMerger::Report reviews = merger.mergeAll(vocabulary, nullptr);
+    QCOMPARE(reviews.merged, QStringList{"I ripassi salvati qui per ultimi, che la "
+                                         "sincronizzazione aveva coperto: 1 ripasso aggiunto."});
+    WordMemory both;
+    QStringList problems;
+    QString error;
+    QVERIFY(both.load(vocabulary, problems, error));
+    QCOMPARE(reviewsOf(both).size(), 2);
+    QVERIFY(merger.mergeAll(vocabulary, nullptr).isEmpty());
+
     QTemporaryDir dir2, copies2;
     const QString later = dir2.filePath("verbi.eng");
     ConflictMerger other(copies2.path());

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -72,6 +73,22 @@ QString ConflictMerger::mergedCopiesFolder(const QString& vocabularyPath) const 
 
 QString ConflictMerger::versionsFolder(const QString& vocabularyPath) const {
     return BackupStore(m_backupRoot).folderFor(vocabularyPath) + QStringLiteral("/versioni");
+}
+
+QString ConflictMerger::lastMemoryPath(const QString& vocabularyPath) const {
+    return versionsFolder(vocabularyPath) + QStringLiteral("/ultimo.ripasso");
+}
+
+void ConflictMerger::noteMemoryWritten(const QString& vocabularyPath) {
+    const QByteArray bytes = readCopyOf(WordMemory::PathFor(vocabularyPath));
+    const QString folder = versionsFolder(vocabularyPath);
+    if (bytes.isEmpty() || !MakePrivateFolders(folder))
+        return;
+    // A guide for the next merge, as the versions beside it: not synced to the disk.
+    QSaveFile file(lastMemoryPath(vocabularyPath));
+    file.setDirectWriteFallback(false);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
 }
 
 void ConflictMerger::noteRead(const QString& vocabularyPath, const QByteArray& bytes) {
@@ -169,7 +186,20 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
 
     // The memory: reviews of every copy, then one save, then the copies go.
     const QString memoryPath = WordMemory::PathFor(vocabularyPath);
-    if (const QVector<Found> copies = readCopies(memoryPath); !copies.isEmpty()) {
+    QVector<Found> memoryCopies = readCopies(memoryPath);
+    // The memory saved here last, when the file no longer holds it as it was: an engine's
+    // rename may have covered it. Its reviews go in again; it is a set, so nothing doubles.
+    const QString lastSaved = lastMemoryPath(vocabularyPath);
+    QByteArray lastBytes;
+    QString unreadLast;
+    if (QFileInfo::exists(lastSaved) &&
+        ReadWholeFile(lastSaved, kMaxCompanionBytes, lastBytes, unreadLast) &&
+        lastBytes != readCopyOf(memoryPath)) {
+        ConflictCopy saved;
+        saved.originalName = QFileInfo(memoryPath).fileName();
+        memoryCopies.append({saved, lastBytes});
+    }
+    if (const QVector<Found> copies = memoryCopies; !copies.isEmpty()) {
         WordMemory own;
         WordMemory* memory = held;
         QStringList problems;
@@ -193,9 +223,16 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
                 }
                 const qint64 before = reviewCount(*memory);
                 memory->mergeFrom(other);
-                lines << QStringLiteral("%1: %2.").arg(
-                    shown(f.copy.path),
-                    counted(reviewCount(*memory) - before, "ripasso aggiunto", "ripassi aggiunti"));
+                const qint64 added = reviewCount(*memory) - before;
+                if (!f.copy.path.isEmpty())
+                    lines << QStringLiteral("%1: %2.").arg(
+                        shown(f.copy.path), counted(added, "ripasso aggiunto", "ripassi aggiunti"));
+                else if (added > 0)
+                    lines << QStringLiteral("I ripassi salvati qui per ultimi, che la "
+                                            "sincronizzazione aveva coperto: %1.")
+                                 .arg(counted(added, "ripasso aggiunto", "ripassi aggiunti"));
+                else
+                    continue; // the file holds them all: nothing to write for them
                 taken.append(f);
             }
             if (!taken.isEmpty()) {
@@ -213,7 +250,9 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
                     report.memoryWritten = true;
                     report.merged << lines;
                     for (const Found& f : taken)
-                        putAway(vocabularyPath, f.copy, f.bytes, report);
+                        if (!f.copy.path.isEmpty())
+                            putAway(vocabularyPath, f.copy, f.bytes, report);
+                    noteMemoryWritten(vocabularyPath);
                 }
             }
         }

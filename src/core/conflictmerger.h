@@ -44,6 +44,10 @@ public:
     // of a conflict copy looks for the one both sides started from.
     void noteRead(const QString& vocabularyPath, const QByteArray& bytes);
     void noteWritten(const QString& vocabularyPath, const QByteArray& bytes);
+    // The memory file was written: what it holds now is kept, so that reviews an engine's
+    // rename covers come back at the next merge.
+    void noteMemoryWritten(const QString& vocabularyPath);
+    QString lastMemoryPath(const QString& vocabularyPath) const;
 
     // The vocabulary's file was replaced while it was open (a synced folder brought the other
     // computer's version): the entries held merged with those of the file now there, against

@@ -421,6 +421,8 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, memoryBefore, unread);
     ExchangingFileSystem memoryFs;
     report.memoryWritten = m_memory.save(m_path, report.memoryError, memoryFs);
+    if (report.memoryWritten)
+        ConflictMerger(m_backups.root()).noteMemoryWritten(m_path);
     if (report.memoryWritten && memoryFs.displacedAFile() && memoryFs.displaced() != memoryBefore) {
         QByteArray now;
         ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, now, unread);

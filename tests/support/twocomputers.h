@@ -202,6 +202,8 @@ public:
         ExchangingFileSystem memoryFs;
         if (!m_memory.save(m_vocabulary, error, memoryFs))
             m_expected.failures << m_letter + QStringLiteral(": ") + error;
+        else
+            m_merger.noteMemoryWritten(m_vocabulary);
         memoryFs.keepUnseen(memoryPath, memoryBefore, readBytes(memoryPath));
         if (!m_log.writeKept())
             m_expected.failures << m_letter + QStringLiteral(": righe del registro non scritte");
