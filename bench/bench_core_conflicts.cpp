@@ -2,6 +2,8 @@
 // both computers, then twice more on each while they were apart; the folder left the memory
 // of one as a conflict copy beside that of the other:
 //   BM_MergeMemoryCopy          reading the copy and merging its reviews into the memory held
+//   BM_MergeMemoryCopyFewWords  the same, with the two alike but for 500 words, as after a day
+//                               apart
 //   BM_MergeMemoryCopyIntoFile  the whole of it as opening the vocabulary does it: read, merge,
 //                               the memory file written safely, the copy put away
 //   BM_MergeLogCopy             a log of 100,000 lines and a copy with 1,000 of its own
@@ -67,15 +69,49 @@ void BM_MergeMemoryCopy(benchmark::State& state) {
     QStringList problems;
     held.parse(f.home, problems);
     for (auto _ : state) {
+        // The memory held, as it was before each round, is not part of the merge.
+        state.PauseTiming();
+        WordMemory merged = held;
+        state.ResumeTiming();
         WordMemory copy;
         copy.parse(f.school, problems);
-        WordMemory merged = held;
         merged.mergeFrom(copy);
         benchmark::DoNotOptimize(merged.size());
+        state.PauseTiming();
+        merged = WordMemory();
+        state.ResumeTiming();
     }
     state.counters["copy_MB"] = double(f.school.size()) / 1e6;
 }
 BENCHMARK(BM_MergeMemoryCopy)->Unit(benchmark::kMillisecond);
+
+void BM_MergeMemoryCopyFewWords(benchmark::State& state) {
+    Files f;
+    WordMemory held, copy;
+    QStringList problems;
+    held.parse(f.home, problems);
+    copy.parse(f.home, problems);
+    copy.setOrigin(ComputerTag::forName("scuola"));
+    for (int i = 0; i < 500; ++i) {
+        const WordRecord w = copy.word(i * 61 % copy.size());
+        copy.record({QStringLiteral("01"), QStringLiteral(" "), w.english, w.myLanguage},
+                    {kNow + i, 0, 5, 10, 0, false});
+    }
+    const QByteArray bytes = copy.format();
+    for (auto _ : state) {
+        state.PauseTiming();
+        WordMemory merged = held;
+        state.ResumeTiming();
+        WordMemory other;
+        other.parse(bytes, problems);
+        merged.mergeFrom(other);
+        benchmark::DoNotOptimize(merged.size());
+        state.PauseTiming();
+        merged = WordMemory();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeMemoryCopyFewWords)->Unit(benchmark::kMillisecond);
 
 void BM_MergeMemoryCopyIntoFile(benchmark::State& state) {
     Files f;

@@ -1023,6 +1023,11 @@ bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QSt
 
 void WordMemory::mergeFrom(const WordMemory& other) {
     for (const WordRecord& w : other.m_words) {
+        // A word the two computers left alike needs no working out again.
+        const int at = indexOf(w.english, w.myLanguage);
+        if (at >= 0 && m_words.at(at).reviews == w.reviews &&
+            !other.m_unreadableReviews.contains(Key(w.english, w.myLanguage)))
+            continue;
         const QString key = Key(w.english, w.myLanguage);
         m_dropped.remove(key);
         addUnreadableReviews(key, other.m_unreadableReviews.value(key));
