@@ -381,6 +381,16 @@ inline Outcome RunSchedule(SyncthingPair& pair, const QString& dataRoot, quint32
                 files << f + QLatin1Char('=') + QString::number(qHash(readBytes(dir.filePath(f))));
         return files;
     };
+    // Each computer opens the vocabulary once more, as the student will next time: what it
+    // finds of the other's work, and of its own, is put together then.
+    if (!pair.settle())
+        return broken(pair.error());
+    for (Computer* c : sides) {
+        countCopies();
+        c->tidy(pair);
+        if (!pair.settle())
+            return broken(pair.error());
+    }
     bool same = false;
     for (int round = 0; round < 8 && !same; ++round) {
         if (!pair.settle())
