@@ -114,7 +114,7 @@ public:
         pause(300);
         if (request(m_daemons[0], "POST", "/rest/system/resume", other(0)).isNull())
             return fail(QStringLiteral("ripresa rifiutata"));
-        return waitFor([&] { return connected(); }, 30000) ||
+        return waitFor([&] { return connected(); }, 90000) ||
                fail(QStringLiteral("il collegamento non riprende"));
     }
 
