@@ -629,7 +629,7 @@ void TestConflicts::aSaveTheEngineRenamedOverComesBack() {
     home.record(word("cat", "gatto"), {at(1), 0, 4, 10, 0, false});
     school.record(word("cat", "gatto"), {at(2), 0, 4, 10, 0, false});
     QVERIFY(writeFile(WordMemory::PathFor(vocabulary), home.format()));
-    merger.noteMemoryWritten(vocabulary);
+    merger.noteMemoryWritten(vocabulary, home.format());
     QVERIFY(writeFile(WordMemory::PathFor(vocabulary), school.format()));
     const ConflictMerger::Report reviews = merger.mergeAll(vocabulary, nullptr);
     QCOMPARE(reviews.merged, QStringList{"I ripassi salvati qui per ultimi, che la "

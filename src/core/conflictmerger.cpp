@@ -79,8 +79,7 @@ QString ConflictMerger::lastMemoryPath(const QString& vocabularyPath) const {
     return versionsFolder(vocabularyPath) + QStringLiteral("/ultimo.ripasso");
 }
 
-void ConflictMerger::noteMemoryWritten(const QString& vocabularyPath) {
-    const QByteArray bytes = readCopyOf(WordMemory::PathFor(vocabularyPath));
+void ConflictMerger::noteMemoryWritten(const QString& vocabularyPath, const QByteArray& bytes) {
     const QString folder = versionsFolder(vocabularyPath);
     if (bytes.isEmpty() || !MakePrivateFolders(folder))
         return;
@@ -252,7 +251,7 @@ ConflictMerger::Report ConflictMerger::mergeAll(const QString& vocabularyPath, W
                     for (const Found& f : taken)
                         if (!f.copy.path.isEmpty())
                             putAway(vocabularyPath, f.copy, f.bytes, report);
-                    noteMemoryWritten(vocabularyPath);
+                    noteMemoryWritten(vocabularyPath, fs.written());
                 }
             }
         }

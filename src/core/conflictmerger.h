@@ -46,7 +46,7 @@ public:
     void noteWritten(const QString& vocabularyPath, const QByteArray& bytes);
     // The memory file was written: what it holds now is kept, so that reviews an engine's
     // rename covers come back at the next merge.
-    void noteMemoryWritten(const QString& vocabularyPath);
+    void noteMemoryWritten(const QString& vocabularyPath, const QByteArray& bytes);
     QString lastMemoryPath(const QString& vocabularyPath) const;
 
     // The vocabulary's file was replaced while it was open (a synced folder brought the other

@@ -16,13 +16,21 @@ constexpr qint64 kMaxDisplacedBytes = 256 * 1024 * 1024;
 } // namespace
 
 int ExchangingFileSystem::open(const char* path, int flags, mode_t mode) {
-    return m_inner.open(path, flags, mode);
+    const int fd = m_inner.open(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT) && (flags & O_ACCMODE) != O_RDONLY) {
+        m_writing = fd;
+        m_written.clear();
+    }
+    return fd;
 }
 ssize_t ExchangingFileSystem::read(int fd, void* data, size_t size) {
     return m_inner.read(fd, data, size);
 }
 ssize_t ExchangingFileSystem::write(int fd, const void* data, size_t size) {
-    return m_inner.write(fd, data, size);
+    const ssize_t n = m_inner.write(fd, data, size);
+    if (fd == m_writing && n > 0)
+        m_written.append(static_cast<const char*>(data), n);
+    return n;
 }
 int ExchangingFileSystem::fchown(int fd, uid_t owner, gid_t group) {
     return m_inner.fchown(fd, owner, group);
@@ -37,6 +45,8 @@ int ExchangingFileSystem::fsync(int fd) {
     return m_inner.fsync(fd);
 }
 int ExchangingFileSystem::close(int fd) {
+    if (fd == m_writing)
+        m_writing = -1;
     return m_inner.close(fd);
 }
 int ExchangingFileSystem::unlink(const char* path) {

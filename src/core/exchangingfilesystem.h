@@ -26,6 +26,10 @@ public:
     int rename(const char* from, const char* to) override;
     int unlink(const char* path) override;
 
+    // What was written to the last file made (the new version, before any rename): what the
+    // save put in place, even if an engine replaced it the next instant.
+    const QByteArray& written() const { return m_written; }
+
     // Whether the last rename displaced a file, and what it held.
     bool displacedAFile() const { return m_displacedAFile; }
     const QByteArray& displaced() const { return m_displaced; }
@@ -37,6 +41,8 @@ public:
 
 private:
     FileSystem& m_inner;
+    int m_writing = -1; // the descriptor of the file being made
+    QByteArray m_written;
     bool m_displacedAFile = false;
     QByteArray m_displaced;
 };

@@ -422,7 +422,7 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     ExchangingFileSystem memoryFs;
     report.memoryWritten = m_memory.save(m_path, report.memoryError, memoryFs);
     if (report.memoryWritten)
-        ConflictMerger(m_backups.root()).noteMemoryWritten(m_path);
+        ConflictMerger(m_backups.root()).noteMemoryWritten(m_path, memoryFs.written());
     if (report.memoryWritten && memoryFs.displacedAFile() && memoryFs.displaced() != memoryBefore) {
         QByteArray now;
         ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, now, unread);

@@ -203,7 +203,7 @@ public:
         if (!m_memory.save(m_vocabulary, error, memoryFs))
             m_expected.failures << m_letter + QStringLiteral(": ") + error;
         else
-            m_merger.noteMemoryWritten(m_vocabulary);
+            m_merger.noteMemoryWritten(m_vocabulary, memoryFs.written());
         memoryFs.keepUnseen(memoryPath, memoryBefore, readBytes(memoryPath));
         if (!m_log.writeKept())
             m_expected.failures << m_letter + QStringLiteral(": righe del registro non scritte");
