@@ -75,8 +75,8 @@ const QByteArray& bigPackage() {
         const qint64 start = 1600000000;
         for (int r = 0; r < kReviews; ++r)
             memory.record(entries[r % kMaxEntries],
-                          Review{start + qint64(r / kMaxEntries) * 86400 * 3 + r, r % 2,
-                                 1 + r % 9, 10, r % 5 == 0 ? 1 : 0, r % 11 == 0});
+                          Review{start + qint64(r / kMaxEntries) * 86400 * 3 + r, r % 2, 1 + r % 9,
+                                 10, r % 5 == 0 ? 1 : 0, r % 11 == 0});
         QByteArray bytes;
         QString error;
         FormatAnkiPackage({entries, &memory, {}, "grande", start + 86400 * 30}, bytes, error);
@@ -128,9 +128,9 @@ void importPackage(benchmark::State& state, bool latest) {
             return;
         }
         const qint64 peak = statusKb("VmHWM:");
-        peakOverDatabase = std::max(peakOverDatabase,
-                                    double(peak - before) * 1024 /
-                                        double(preview.ankiPackage()->databaseBytes));
+        peakOverDatabase =
+            std::max(peakOverDatabase,
+                     double(peak - before) * 1024 / double(preview.ankiPackage()->databaseBytes));
         state.counters["database_MB"] = double(preview.ankiPackage()->databaseBytes) / 1e6;
     }
     state.counters["package_MB"] = double(package.size()) / 1e6;

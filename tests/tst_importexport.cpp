@@ -84,7 +84,8 @@ private slots:
     }
 
     // The preview fits a 1280×720 screen, and on a smaller one (the test's screen is smaller
-    // still) its buttons and the choice of where the words go stay in view: the rest scrolls. It is used from the keyboard too.
+    // still) its buttons and the choice of where the words go stay in view: the rest scrolls.
+    // It is used from the keyboard too.
     void importDialogFitsASmallScreen() {
         openSample();
         const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));

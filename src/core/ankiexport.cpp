@@ -45,7 +45,6 @@ CREATE INDEX ix_revlog_cid ON revlog (cid);
 CREATE INDEX ix_notes_csum ON notes (csum);
 )";
 
-
 // Anki's own checksum of a note's first field: the first 8 hex digits of its SHA-1.
 qint64 checksum(const QString& text) {
     const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
