@@ -662,6 +662,7 @@ void WordMemory::clear() {
     m_unreadableReviews.clear();
     m_unreadableLines.clear();
     m_refusal = Refusal::None;
+    m_problemsNotNamed = 0;
     m_changed = false;
 }
 
@@ -821,6 +822,8 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
 }
 
 void WordMemory::finishReading(Reading& reading) {
+    if (!reading.merging)
+        m_problemsNotNamed = reading.unnamed;
     if (reading.unnamed > 0)
         reading.problems << QStringLiteral("... e altre %1 righe del file di ripasso non "
                                            "leggibili.")
@@ -831,8 +834,10 @@ void WordMemory::finishReading(Reading& reading) {
         const Refusal refusal = m_refusal;
         QStringList& problems = reading.problems;
         // Merging, nothing was taken yet: the first line that is no comment says it.
-        if (!reading.merging)
+        if (!reading.merging) {
             clear();
+            m_problemsNotNamed = reading.unnamed;
+        }
         m_refusal = refusal;
         problems << (refusal == Refusal::NoHeader
                          ? QStringLiteral("Il file di ripasso non comincia con la riga «%1%2»: "
@@ -993,7 +998,9 @@ bool WordMemory::load(const QString& vocabularyPath, QStringList& problems, QStr
 bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QString& error) {
     WordMemory other;
     other.m_utcOffset = m_utcOffset;
-    if (!other.load(vocabularyPath, problems, error))
+    const bool loaded = other.load(vocabularyPath, problems, error);
+    m_problemsNotNamed = other.m_problemsNotNamed;
+    if (!loaded)
         return false;
     for (WordRecord& w : other.m_words) {
         const QString key = Key(w.english, w.myLanguage);
