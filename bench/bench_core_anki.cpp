@@ -3,6 +3,7 @@
 // the preview, the reviews into the memory and the entries written as a vocabulary. The
 // memory counter is the reading's peak resident memory over the unpacked database's size.
 
+#include "../tests/support/ankifixture.h"
 #include "core/ankiexport.h"
 #include "core/ankiimport.h"
 #include "core/engwriter.h"
@@ -11,55 +12,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <zip.h>
-#include <zstd.h>
 
 namespace {
 constexpr int kReviews = 100000;
 
-QByteArray entryOf(const QByteArray& package, const char* name) {
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t* src = zip_source_buffer_create(package.constData(), package.size(), 0, &e);
-    zip_t* zip = zip_open_from_source(src, ZIP_RDONLY, &e);
-    zip_file_t* f = zip_fopen(zip, name, 0);
-    QByteArray bytes;
-    char chunk[65536];
-    zip_int64_t got;
-    while ((got = zip_fread(f, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, qsizetype(got));
-    zip_fclose(f);
-    zip_discard(zip);
-    zip_error_fini(&e);
-    return bytes;
-}
-
+// The legacy package made over into the newest kind: the same database, zstd-compressed.
 QByteArray latestOf(const QByteArray& legacy) {
-    const QByteArray db = entryOf(legacy, "collection.anki2");
-    QByteArray packed(qsizetype(ZSTD_compressBound(size_t(db.size()))), Qt::Uninitialized);
-    packed.resize(qsizetype(
-        ZSTD_compress(packed.data(), size_t(packed.size()), db.constData(), size_t(db.size()), 3)));
-    const QByteArray meta("\x08\x03", 2);
-    const QByteArray media = QByteArray::fromHex("28b52ffd2000010000"); // an empty list
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &e);
-    zip_t* zip = zip_open_from_source(out, ZIP_TRUNCATE, &e);
-    zip_source_keep(out);
-    zip_file_add(zip, "collection.anki21b",
-                 zip_source_buffer(zip, packed.constData(), packed.size(), 0), 0);
-    zip_file_add(zip, "meta", zip_source_buffer(zip, meta.constData(), meta.size(), 0), 0);
-    zip_close(zip);
-    QByteArray bytes;
-    zip_source_open(out);
-    char chunk[65536];
-    zip_int64_t got;
-    while ((got = zip_source_read(out, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, qsizetype(got));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&e);
-    return bytes;
+    using namespace anki_fixture;
+    return zipOf({{QStringLiteral("collection.anki21b"), zstd(entryOf(legacy, "collection.anki2"))},
+                  {QStringLiteral("meta"), QByteArray("\x08\x03", 2)}});
 }
 
 // The package our own export writes for a full vocabulary with that many reviews.
