@@ -7,6 +7,7 @@
 #include "support/ankifixture.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
 #include "ui/form1.h"
 #include "ui/importdialog.h"
 #include "ui/vocabularytransfer.h"
@@ -19,14 +20,9 @@
 
 using namespace anki_fixture;
 
-class TstAnkiImport : public QObject {
+class TstAnkiImport : public QObject, MainWindowFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<FakeDialogs> dialogs;
-    std::unique_ptr<FakeSpeech> speech;
-    std::unique_ptr<FakeSound> sound;
-    std::unique_ptr<FakeWebOpener> web;
-    std::unique_ptr<Form1> w;
     std::unique_ptr<QTemporaryDir> tmp;
 
     QString package() {
@@ -43,17 +39,12 @@ private:
 
 private slots:
     void init() {
-        dialogs = std::make_unique<FakeDialogs>();
-        speech = std::make_unique<FakeSpeech>();
-        sound = std::make_unique<FakeSound>();
-        web = std::make_unique<FakeWebOpener>();
-        w = std::make_unique<Form1>(Services{*dialogs, *speech, *sound, *web});
-        w->show();
+        makeMainWindow();
         tmp = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         VocabularyTransfer::dialogRunner() = [](QDialog& d) { return d.exec(); };
-        w.reset();
+        deleteMainWindow();
     }
 
     void previewChoosesFieldsPerNoteType() {
