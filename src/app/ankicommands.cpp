@@ -51,12 +51,9 @@ bool FinishAnkiImport(const ImportPreview& preview, const AnkiImportExtras& extr
 }
 
 int RunAnkiExportCommand(const QString& in, const QString& out) {
-    if (!CheckOutputIsNotInput(in, out))
-        return NothingDone;
     EngReadResult read;
-    if (!ReadVocabularyForCommand(in, read))
+    if (!ReadCommandInput(in, out, read))
         return NothingDone;
-    PrintProblems(read);
     WordMemory memory;
     QStringList problems;
     QString error;

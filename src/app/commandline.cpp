@@ -61,12 +61,9 @@ int runCheck(const QString& path) {
 }
 
 int runNormalise(const QString& in, const QString& out) {
-    if (!CheckOutputIsNotInput(in, out))
-        return NothingDone;
     EngReadResult result;
-    if (!ReadVocabularyForCommand(in, result))
+    if (!ReadCommandInput(in, out, result))
         return NothingDone;
-    PrintProblems(result);
     if (result.entries.isEmpty() && !CheckEmptyResultKeepsOutput(out, VocabularyHasEntries(out)))
         return NothingDone;
 

@@ -58,12 +58,9 @@ int RunPdfCommand(const QStringList& values) {
                        .arg(values.at(4)));
         return NothingDone;
     }
-    if (!CheckOutputIsNotInput(in, out))
-        return NothingDone;
     EngReadResult result;
-    if (!ReadVocabularyForCommand(in, result))
+    if (!ReadCommandInput(in, out, result))
         return NothingDone;
-    PrintProblems(result);
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     WordMemory memory;

@@ -37,6 +37,10 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
 // or the memory file that goes with in, or with the file in leads to, or with another name of it.
 bool CheckOutputIsNotInput(const QString& in, const QString& out);
 
+// What most commands do first: the output checked against the input, the input read, and
+// its refused lines told; false (after saying why) when there is nothing to work on.
+bool ReadCommandInput(const QString& in, const QString& out, EngReadResult& result);
+
 // Whether the vocabulary at path holds any data line, taken or refused. A file that is not
 // there, empty or not a plain file holds none; one that cannot be read as a vocabulary is
 // taken to hold some, since nobody can tell what it would lose.
