@@ -821,6 +821,17 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     placeIndex(int(m_words.size() - 1));
 }
 
+// The file's lines into the reading, up to the first that refuses the file.
+bool WordMemory::readLines(Reading& reading, const QString& path, FileSystem& fs, QString& reason) {
+    return forEachLine(
+        path, fs,
+        [&](QByteArrayView line, bool overlong) {
+            readLine(reading, line, overlong);
+            return m_refusal == Refusal::None;
+        },
+        reason);
+}
+
 void WordMemory::finishReading(Reading& reading) {
     if (!reading.merging)
         m_problemsNotNamed = reading.unnamed;
@@ -895,13 +906,7 @@ bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& prob
     m_words.reserve(words);
     reserveIndex(words);
     Reading reading(problems);
-    const bool read = forEachLine(
-        path, fs,
-        [&](QByteArrayView line, bool overlong) {
-            readLine(reading, line, overlong);
-            return m_refusal == Refusal::None;
-        },
-        reason);
+    const bool read = readLines(reading, path, fs, reason);
     if (!read) {
         clear();
         return false;
@@ -919,13 +924,7 @@ bool WordMemory::mergeFile(const QString& path, FileSystem& fs, QString& reason,
     QStringList ignored;
     Reading reading(ignored);
     reading.merging = true;
-    const bool read = forEachLine(
-        path, fs,
-        [&](QByteArrayView line, bool overlong) {
-            readLine(reading, line, overlong);
-            return m_refusal == Refusal::None;
-        },
-        reason);
+    const bool read = readLines(reading, path, fs, reason);
     if (read)
         finishReading(reading);
     refusal = m_refusal;

@@ -148,6 +148,7 @@ private:
     int add(WordRecord record);
     void addUnreadableReviews(const QString& key, QByteArrayView fields);
     void readLine(Reading& reading, QByteArrayView line, bool overlong);
+    bool readLines(Reading& reading, const QString& path, FileSystem& fs, QString& reason);
     void finishReading(Reading& reading);
     bool readFile(const QString& path, FileSystem& fs, QStringList& problems, QString& reason);
     bool mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal);
