@@ -2,10 +2,14 @@
 // reviews, read from the legacy and from the newest (zstd, schema 18) kind of package, through
 // the preview, the reviews into the memory and the entries written as a vocabulary. The
 // memory counter is the reading's peak resident memory over the unpacked database's size.
+// Then the text of a field that is all one mark that never ends, as a damaged or hostile
+// package may hold.
 
 #include "../tests/support/ankifixture.h"
 #include "core/ankiexport.h"
 #include "core/ankiimport.h"
+#include "core/ankipackage.h"
+#include "core/ankitext.h"
 #include "core/engwriter.h"
 #include "core/importpreview.h"
 
@@ -106,6 +110,21 @@ void BM_ImportLatestPackage(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportLegacyPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportLatestPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The text of the largest field a package may hold, made only of a mark that never ends: "&"
+// (0), "<" (1) or "[sound:" (2). Each is text, found in one pass over the field.
+void BM_FieldTextOfMarksThatNeverEnd(benchmark::State& state) {
+    const QString mark = QStringList{"&", "<", "[sound:"}.at(int(state.range(0)));
+    const QString html = mark.repeated(int(AnkiPackage::kMaxFieldBytes / mark.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnkiFieldText(html));
+    state.counters["field_MB"] = double(html.size()) / (1 << 20);
+}
+BENCHMARK(BM_FieldTextOfMarksThatNeverEnd)
+    ->ArgName("mark")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();
