@@ -4,6 +4,8 @@
 //                              candidate already found)
 //   BM_FirstReviewWord         the same right after the candidates were prepared, finding the
 //                              memory of each of them first
+//   BM_NextReviewWordBeyondToday  the same when today's words are done and it goes on with
+//                              the words most at risk
 //   BM_LoadFullMemory          reading the memory file, which is what opening such a
 //                              vocabulary adds
 
@@ -75,6 +77,32 @@ void BM_FirstReviewWord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstReviewWord)->Unit(benchmark::kMillisecond);
+
+// Nothing due today and no new word allowed: the review order goes on with the word most at
+// risk, which takes a look at every word.
+void BM_NextReviewWordBeyondToday(benchmark::State& state) {
+    SilentDialogs dialogs;
+    VocabularyList list;
+    list.setEntries(vocabulary());
+    WordMemory memory;
+    for (const VocabularyEntry& e : list.entries()) // easy five days ago: due in eight
+        memory.record(e, {kNow - 5 * 86400 - 60, 0, 2, 10, 0, false});
+    TestEngine engine{list, dialogs, [](int) { return 0; }};
+    engine.setMemory(&memory);
+    engine.setClock([] { return kNow; });
+    engine.setNewWordsPerDay(0);
+    LessonChoice choice;
+    choice.order = TestEngine::kReviewOrder;
+    engine.PrepareSelection(choice);
+    for (auto _ : state) {
+        engine.ChoiceTouched();
+        engine.DrawNextWord();
+        benchmark::DoNotOptimize(engine.state().curEntry);
+    }
+    if (engine.state().curEntry == 0)
+        state.SkipWithError("no word drawn");
+}
+BENCHMARK(BM_NextReviewWordBeyondToday)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullMemory(benchmark::State& state) {
     QTemporaryDir dir;

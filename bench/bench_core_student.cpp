@@ -1,30 +1,45 @@
-// A simulated student learns 1,000 words for 60 days with a fixed number of answers a day, and
-// we count the words he knows at the end (a chance of recall of at least 90 %) under each way
-// of choosing the words: random, forward and critical-only orders, a five-box Leitner
-// schedule, and the review order. The student answers through the program's own test engine,
-// which sees only his keystrokes, his seconds and his help requests.
+// A simulated student learns 1,000 words for 60 days, then studies nothing for 30, and we
+// measure what he knows under three ways of choosing the words: random order, a five-box
+// Leitner schedule and the review order (Ripasso). Every order gets the same kBudget answers a
+// day; a day ends early only when the order has nothing left to ask, and the table shows the
+// answers each used. The student answers through the program's own test engine, which sees
+// only his keystrokes, his seconds and his help requests.
 //
-// His memory is deliberately not the model the review order schedules with:
-//   - each word has a difficulty d (log-normal around 1, within 0.5 .. 2.5);
-//   - a word he has met has a stability s in days and he recalls it with the chance
-//     p = exp(-t / s), t the days since he last met it (an exponential forgetting curve);
-//   - meeting a word for the first time he does not know it: he asks for help, reads the
-//     answer and types it, and s = 1.5 / d;
-//   - recalling it multiplies s by 1 + 9 (1 - p)^0.9 / d, times a log-normal noise (sigma
-//     0.15): a word recalled when nearly forgotten grows far more than one recalled at once;
-//   - failing it (a draw above p) he asks for help and learns it again: s = max(1.5 / d, 0.3 s);
-//   - he answers faster and with fewer wrong keys the surer he is: 1 + 8 (1 - p) d seconds
-//     plus noise, one wrong key with the chance 0.5 (1 - p).
-// A day is one sitting at 18:00 of up to kBudget answers; the review and Leitner schedules stop
-// earlier when nothing is left for the day. Known at day 60 means p >= 0.9 at 18:00 of day 60,
-// a day after the last sitting.
+// His memory is, in turn, one of four models, none of them the scheduler's own (FSRS-6 with
+// the default weights); each word has a difficulty d, log-normal around 1 within 0.5 .. 2.5:
+//   - Esponenziale: p = exp(-t / s); first meeting s = 1.5 / d; a recall multiplies s by
+//     1 + 9 (1 - p)^0.9 / d (log-normal noise, sigma 0.15); a lapse s = max(1.5 / d, 0.3 s);
+//   - Potenza: p = (1 + t / s)^(-0.3 d), a long tail; first s = 1; a recall multiplies s by
+//     1 + 6 (1 - p)^0.8 s^-0.2 / d; a lapse s = max(1, 0.5 s);
+//   - Tracce (ACT-R): every meeting leaves a trace that decays as age^-a, a = 0.25 e^m + 0.2 d
+//     with m the activation when it was laid (spaced meetings decay slower); the activation is
+//     the log of the summed traces and p = 1 / (1 + e^((0.4 - m) / 0.35)), ages in days;
+//   - FSRS lontano: FSRS-6 with weights far from the defaults (bench/farstudent.h), a student
+//     unlike the average; recalled words grade "bene" in his memory, "difficile" when p < 0.6.
+// Meeting a word for the first time he does not know it. Not knowing a word he types a wrong
+// key, waits, asks for help and types the answer. Knowing it he thinks 1 + 6 (1 - p) d seconds
+// (noise 1 s) and types at his own speed, 0.35 .. 0.9 s a letter (a slow typist may finish past
+// the limit); he slips on a key with the chance 0.12 whatever he knows and puts it right at
+// once, and when unsure (chance 0.6 (1 - p)) types two wrong keys before finding the answer.
+// A day is one sitting at 18:00. Known means p >= 0.9 at 18:00 of day 60 (a day after the last
+// sitting); the sums of p are at day 60 and at day 90, after 30 days without study.
 //
-//   bench_core_student                  the table, as benchmark counters
+// Ripasso is the program's: the student's own weights are fitted as the program fits them
+// (after every 100 new reviews, at most once a day, adopted only when they foretell the later
+// reviews better), and he keeps Ricordo % at its default, 90.
+//
+// The same runs check the grades: FSRS-6 weights are fitted to the reviews Ripasso recorded,
+// once with the four grades and once with right/wrong only, and each is judged on the later
+// fifth of the reviews (log loss of the recall of the next review).
+//
+//   bench_core_student                  the tables, as benchmark counters
 //   bench_core_student --docs=DIR       also writes DIR/ripasso-studente.md and .svg
 
+#include "core/fsrsfitter.h"
 #include "core/testengine.h"
 #include "core/vocabularylist.h"
 #include "core/wordmemory.h"
+#include "farstudent.h"
 #include "silentdialogs.h"
 
 #include <QFile>
@@ -40,60 +55,79 @@ namespace {
 
 constexpr int kWords = 1000;
 constexpr int kDays = 60;
-constexpr int kBudget = 100; // answers a day
+constexpr int kRestDays = 30;
+constexpr int kBudget = 100; // answers a day, for every order
 constexpr int kSeeds = 5;
-constexpr int kNewPerDay = TestEngine::kDefaultNewWordsPerDay;
 constexpr qint64 kDay = 86400;
 const qint64 kStart = QDateTime(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC).toSecsSinceEpoch();
 
-enum class Strategy { Random, Forward, Critical, Leitner, Review };
-const char* const kNames[] = {"A caso", "Avanti", "Critici", "Leitner (5 scatole)", "Ripasso"};
+enum class Strategy { Random, Leitner, Review };
+constexpr int kStrategies = 3;
+const char* const kNames[] = {"A caso", "Leitner (5 scatole)", "Ripasso"};
+
+enum class ModelKind { Exponential, Power, Traces, FarFsrs };
+constexpr int kModels = 4;
+const char* const kModelNames[] = {"Esponenziale", "Potenza", "Tracce (ACT-R)", "FSRS lontano"};
 
 struct Word {
     double difficulty = 1;
-    double stability = 0;
-    double lastSeen = 0; // in days since the start
     bool seen = false;
+    double stability = 0;                          // the exponential and power models, in days
+    double lastSeen = 0;                           // days since the start
+    std::vector<std::pair<double, double>> traces; // the trace model: (day laid, decay)
+    MemoryState fsrs;                              // the far FSRS model
 };
 
 class Student {
 public:
-    explicit Student(unsigned seed) : m_rng(seed) {
+    Student(ModelKind kind, unsigned seed) : m_kind(kind), m_rng(seed), m_far(0.9, kFarWeights) {
         std::lognormal_distribution<double> d(0.0, 0.35);
         m_words.resize(kWords);
         for (Word& w : m_words)
             w.difficulty = std::clamp(d(m_rng), 0.5, 2.5);
+        m_secondsPerLetter = 0.35 + 0.55 * uniform();
     }
 
     double recall(int i, double day) const {
-        const Word& w = m_words[i];
-        return w.seen ? std::exp(-(day - w.lastSeen) / w.stability) : 0.0;
-    }
-    int known(double day) const {
-        int n = 0;
-        for (int i = 0; i < kWords; ++i)
-            n += recall(i, day) >= 0.9;
-        return n;
+        const Word& w = m_words[size_t(i)];
+        if (!w.seen)
+            return 0.0;
+        const double t = std::max(0.0, day - w.lastSeen);
+        switch (m_kind) {
+        case ModelKind::Exponential:
+            return std::exp(-t / w.stability);
+        case ModelKind::Power:
+            return std::pow(1 + t / w.stability, -0.3 * w.difficulty);
+        case ModelKind::Traces:
+            return 1 / (1 + std::exp((0.4 - activation(w, day)) / 0.35));
+        case ModelKind::FarFsrs:
+            return m_far.retrievability(t, w.fsrs.stability);
+        }
+        return 0;
     }
 
     // Answers the word on show through the engine; returns the seconds it took.
     int answer(TestEngine& engine, int i, const QString& expected, double day) {
-        Word& w = m_words[i];
+        Word& w = m_words[size_t(i)];
         const double p = recall(i, day);
         const bool knows = uniform() < p;
         int seconds;
         if (knows) {
             std::normal_distribution<double> noise(0.0, 1.0);
-            seconds =
-                std::clamp(int(std::lround(1 + 8 * (1 - p) * w.difficulty + noise(m_rng))), 0, 9);
+            const double think = 1 + 6 * (1 - p) * w.difficulty + noise(m_rng);
+            seconds = std::clamp(
+                int(std::lround(think + m_secondsPerLetter * double(expected.size()))), 0, 20);
             tick(engine, seconds);
-            if (uniform() < 0.5 * (1 - p)) {
-                engine.CheckAnswer(expected.left(1) + QLatin1Char('#'));
+            if (uniform() < 0.6 * (1 - p)) { // unsure: two wrong keys, then found
+                engine.CheckAnswer(expected.left(1) + QStringLiteral("#"));
+                engine.CheckAnswer(expected.left(1) + QStringLiteral("##"));
                 engine.CheckAnswer(expected.left(1));
             }
+            if (uniform() < 0.12) { // a slip, put right at once
+                engine.CheckAnswer(expected.left(2) + QLatin1Char('#'));
+                engine.CheckAnswer(expected.left(2));
+            }
             type(engine, expected);
-            std::lognormal_distribution<double> growth(0.0, 0.15);
-            w.stability *= (1 + 9 * std::pow(1 - p, 0.9) / w.difficulty) * growth(m_rng);
         } else {
             engine.CheckAnswer(QStringLiteral("#"));
             seconds = 11;
@@ -101,15 +135,57 @@ public:
             engine.HelpClick();
             engine.CheckAnswer(QString());
             type(engine, expected);
-            const double first = 1.5 / w.difficulty;
-            w.stability = w.seen ? std::max(first, 0.3 * w.stability) : first;
         }
-        w.seen = true;
-        w.lastSeen = day;
+        learn(w, p, knows, day);
         return seconds;
     }
 
 private:
+    double activation(const Word& w, double day) const {
+        double sum = 0;
+        for (const auto& [laid, decay] : w.traces)
+            sum += std::pow(std::max(day - laid, 0.01), -decay);
+        return sum > 0 ? std::log(sum) : -10.0;
+    }
+
+    void learn(Word& w, double p, bool knows, double day) {
+        switch (m_kind) {
+        case ModelKind::Exponential:
+            if (!w.seen || !knows) {
+                const double first = 1.5 / w.difficulty;
+                w.stability = w.seen ? std::max(first, 0.3 * w.stability) : first;
+            } else {
+                std::lognormal_distribution<double> growth(0.0, 0.15);
+                w.stability *= (1 + 9 * std::pow(1 - p, 0.9) / w.difficulty) * growth(m_rng);
+            }
+            break;
+        case ModelKind::Power:
+            if (!w.seen)
+                w.stability = 1;
+            else if (!knows)
+                w.stability = std::max(1.0, 0.5 * w.stability);
+            else
+                w.stability *=
+                    1 + 6 * std::pow(1 - p, 0.8) * std::pow(w.stability, -0.2) / w.difficulty;
+            break;
+        case ModelKind::Traces: {
+            const double m = w.traces.empty() ? -10.0 : activation(w, day);
+            w.traces.push_back({day, 0.25 * std::exp(std::min(m, 3.0)) + 0.2 * w.difficulty});
+            break;
+        }
+        case ModelKind::FarFsrs: {
+            const ReviewGrade g = !knows    ? ReviewGrade::Again
+                                  : p < 0.6 ? ReviewGrade::Hard
+                                            : ReviewGrade::Good;
+            w.fsrs = w.seen ? m_far.next(w.fsrs, std::floor(day) - std::floor(w.lastSeen), g)
+                            : m_far.first(ReviewGrade::Again);
+            break;
+        }
+        }
+        w.seen = true;
+        w.lastSeen = day;
+    }
+
     double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_rng); }
     static void tick(TestEngine& engine, int n) {
         for (int k = 0; k < n; ++k)
@@ -120,8 +196,11 @@ private:
             engine.CheckAnswer(text.left(k));
     }
 
+    ModelKind m_kind;
     std::mt19937 m_rng;
-    QVector<Word> m_words;
+    FsrsScheduler m_far;
+    double m_secondsPerLetter = 0.5;
+    std::vector<Word> m_words;
 };
 
 QVector<VocabularyEntry> vocabulary() {
@@ -137,24 +216,30 @@ int wordIndex(const VocabularyEntry& e) {
     return e.english.mid(4).toInt();
 }
 
-// One run: the words known at the start of each day 0 .. kDays.
-QVector<int> simulate(Strategy strategy, unsigned seed) {
-    Student student(seed);
+struct Run {
+    QVector<double> knownByDay; // words with p >= 0.9 at the start of each day 0 .. kDays
+    double known60 = 0, sum60 = 0, sum90 = 0;
+    int answers = 0;
+    std::vector<FitHistory> reviews; // as the engine recorded them
+};
+
+Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
+    Student student(model, seed * 104729u + unsigned(model));
     SilentDialogs dialogs;
     VocabularyList list;
     list.setEntries(vocabulary());
     std::mt19937 rng(seed * 7919u + 1);
     const auto random = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     TestEngine engine(list, dialogs, random);
-    TestEngine forward(list, dialogs, random); // where the critical-only student goes on
     WordMemory memory;
     memory.setUtcOffset(0);
+    int fittedAt = 0; // answers when the weights were last fitted
     qint64 clock = kStart;
     engine.setClock([&clock] { return clock; });
     engine.setMemory(&memory);
 
-    // The Leitner student keeps a box (1 .. 5; 0 = not met) per word and asks, each sitting, the
-    // words whose box is due, lowest box first, then new ones up to the same daily limit.
+    // The Leitner student keeps a box (1 .. 5; 0 = not met) per word and asks, each sitting,
+    // the words whose box is due, lowest box first, then new ones while answers are left.
     std::vector<int> box(kWords, 0), lastDay(kWords, 0);
     const int leitnerDays[] = {0, 1, 2, 4, 8, 16};
     VocabularyList todays;
@@ -168,160 +253,309 @@ QVector<int> simulate(Strategy strategy, unsigned seed) {
         e.PrepareSelection(choice);
         e.OpenTestWindow();
     };
-    prepare(forward, 2);
     if (strategy == Strategy::Random)
         prepare(engine, 1);
-    else if (strategy == Strategy::Forward)
-        prepare(engine, 2);
 
-    QVector<int> knownByDay;
+    Run run;
     for (int day = 0; day <= kDays; ++day) {
         clock = kStart + day * kDay;
-        knownByDay.append(student.known(day));
+        run.knownByDay.append(0);
+        for (int i = 0; i < kWords; ++i)
+            run.knownByDay.back() += student.recall(i, day) >= 0.9;
         if (day == kDays)
             break;
         TestEngine* asking = &engine;
-        if (strategy == Strategy::Critical) {
-            prepare(engine, 4);
-        } else if (strategy == Strategy::Review) {
+        int planned = kBudget;
+        if (strategy == Strategy::Review) {
+            // As the program does: the student's own weights, fitted after every 100 new
+            // reviews and at most once a day, taken only when they foretell better.
+            if (run.answers - fittedAt >= 100) {
+                fittedAt = run.answers;
+                const FitOutcome out = FsrsFitter::FitAndJudge(FsrsFitter::HistoriesOf(memory),
+                                                               memory.scheduler().weights());
+                if (out.better)
+                    memory.setWeights(out.weights);
+            }
             prepare(engine, TestEngine::kReviewOrder);
         } else if (strategy == Strategy::Leitner) {
             QVector<VocabularyEntry> chosen;
             for (int b = 1; b <= 5; ++b)
                 for (int i = 0; i < kWords; ++i)
-                    if (box[i] == b && day - lastDay[i] >= leitnerDays[b])
+                    if (box[size_t(i)] == b && day - lastDay[size_t(i)] >= leitnerDays[b])
                         chosen.append(list.at(i + 1));
-            for (int i = 0, fresh = 0; i < kWords && fresh < kNewPerDay; ++i)
-                if (box[i] == 0)
-                    chosen.append(list.at(i + 1)), ++fresh;
+            for (int i = 0; i < kWords && chosen.size() < kBudget; ++i)
+                if (box[size_t(i)] == 0)
+                    chosen.append(list.at(i + 1));
             todays.setEntries(chosen);
             prepare(leitner, 2);
             asking = &leitner;
+            planned = std::min(kBudget, int(chosen.size())); // each once, in box order
         }
-        for (int n = 0; n < kBudget; ++n) {
+        for (int n = 0; n < planned; ++n) {
             asking->DrawNextWord();
-            if (asking->state().wordsExhausted && strategy == Strategy::Critical &&
-                asking == &engine) {
-                asking = &forward; // no critical word left: on in forward order
-                asking->DrawNextWord();
-            }
-            if (asking->state().wordsExhausted ||
-                (strategy == Strategy::Leitner && asking->state().candidatePos == 0 && n > 0))
-                break; // the day's schedule is done
+            if (asking->state().wordsExhausted)
+                break; // nothing left to ask today
             const VocabularyList& from = asking == &leitner ? todays : list;
             const VocabularyEntry e = from.at(asking->state().curEntry);
             asking->ShowWord(Direction::ToMine);
             const int i = wordIndex(e);
             const int seconds =
                 student.answer(*asking, i, e.myLanguage, double(clock - kStart) / kDay);
+            ++run.answers;
             if (strategy == Strategy::Leitner) {
                 const WordRecord& r = memory.word(memory.indexOf(e));
-                const bool right = r.reviews.back().grade() != ReviewGrade::Again;
-                box[i] = right ? std::min(box[i] + 1, 5) : 1;
-                lastDay[i] = day;
+                const bool right = r.gradeOf(r.reviews.back()) != ReviewGrade::Again;
+                box[size_t(i)] = right ? std::min(box[size_t(i)] + 1, 5) : 1;
+                lastDay[size_t(i)] = day;
             }
             clock += seconds + 3;
         }
     }
-    return knownByDay;
+    run.known60 = run.knownByDay.back();
+    for (int i = 0; i < kWords; ++i) {
+        run.sum60 += student.recall(i, kDays);
+        run.sum90 += student.recall(i, kDays + kRestDays);
+    }
+    if (strategy == Strategy::Review)
+        run.reviews = FsrsFitter::HistoriesOf(memory);
+    return run;
 }
 
-// The mean over the seeds, day by day.
-const std::array<QVector<double>, 5>& results() {
-    static const std::array<QVector<double>, 5> all = [] {
-        std::array<QVector<double>, 5> r;
-        for (int s = 0; s < 5; ++s) {
-            r[s] = QVector<double>(kDays + 1, 0.0);
-            for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-                const QVector<int> run = simulate(Strategy(s), seed);
-                for (int d = 0; d <= kDays; ++d)
-                    r[s][d] += double(run[d]) / kSeeds;
+struct Measure {
+    double mean = 0, spread = 0; // over the seeds; spread is the standard deviation
+};
+Measure measure(const std::vector<double>& xs) {
+    Measure m;
+    for (double x : xs)
+        m.mean += x / double(xs.size());
+    for (double x : xs)
+        m.spread += (x - m.mean) * (x - m.mean) / double(std::max<size_t>(1, xs.size() - 1));
+    m.spread = std::sqrt(m.spread);
+    return m;
+}
+
+struct Cell {
+    Measure known60, sum60, sum90, answers;
+    QVector<double> knownByDay;
+};
+struct GradeCheck {
+    double fourGrades = 0, rightWrong = 0; // held-out log loss
+    int heldOut = 0;
+};
+struct Results {
+    std::array<std::array<Cell, kStrategies>, kModels> cells;
+    std::array<GradeCheck, kModels> grades;
+};
+
+GradeCheck checkGrades(const std::vector<std::vector<FitHistory>>& perSeed) {
+    GradeCheck check;
+    for (const auto& histories : perSeed) {
+        std::vector<FitHistory> binary = histories;
+        for (FitHistory& h : binary)
+            for (FitReview& r : h)
+                if (r.grade != ReviewGrade::Again)
+                    r.grade = ReviewGrade::Good;
+        std::vector<qint64> times;
+        for (const FitHistory& h : histories)
+            for (size_t i = 1; i < h.size(); ++i)
+                if (h[i].day > h[i - 1].day)
+                    times.push_back(h[i].when);
+        std::sort(times.begin(), times.end());
+        const qint64 split = times[times.size() - times.size() / 5];
+        const PredictionError four =
+            FsrsFitter::Error(histories, FsrsFitter::Fit(histories, split), split);
+        const PredictionError two =
+            FsrsFitter::Error(binary, FsrsFitter::Fit(binary, split), split);
+        check.fourGrades += four.logLoss / double(perSeed.size());
+        check.rightWrong += two.logLoss / double(perSeed.size());
+        check.heldOut += four.reviews;
+    }
+    return check;
+}
+
+const Results& results() {
+    static const Results all = [] {
+        Results r;
+        for (int m = 0; m < kModels; ++m) {
+            std::vector<std::vector<FitHistory>> reviews;
+            for (int s = 0; s < kStrategies; ++s) {
+                std::vector<double> k60, s60, s90, used;
+                Cell& cell = r.cells[size_t(m)][size_t(s)];
+                cell.knownByDay = QVector<double>(kDays + 1, 0.0);
+                for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+                    Run run = simulate(ModelKind(m), Strategy(s), seed);
+                    k60.push_back(run.known60);
+                    s60.push_back(run.sum60);
+                    s90.push_back(run.sum90);
+                    used.push_back(run.answers);
+                    for (int d = 0; d <= kDays; ++d)
+                        cell.knownByDay[d] += run.knownByDay[d] / kSeeds;
+                    if (Strategy(s) == Strategy::Review)
+                        reviews.push_back(std::move(run.reviews));
+                }
+                cell.known60 = measure(k60);
+                cell.sum60 = measure(s60);
+                cell.sum90 = measure(s90);
+                cell.answers = measure(used);
             }
+            r.grades[size_t(m)] = checkGrades(reviews);
         }
         return r;
     }();
     return all;
 }
 
-void BM_StudentKnowsAtDay60(benchmark::State& state) {
-    const int s = int(state.range(0));
+void BM_Student(benchmark::State& state) {
+    const int m = int(state.range(0)), s = int(state.range(1));
     for (auto _ : state)
         benchmark::DoNotOptimize(results());
-    const auto& r = results();
-    state.SetLabel(kNames[s]);
-    state.counters["known"] = r[s][kDays];
-    state.counters["vs_random"] = r[s][kDays] / std::max(1.0, r[0][kDays]);
+    const Cell& c = results().cells[size_t(m)][size_t(s)];
+    state.SetLabel(std::string(kModelNames[m]) + " / " + kNames[s]);
+    state.counters["known60"] = c.known60.mean;
+    state.counters["known60_sd"] = c.known60.spread;
+    state.counters["sum60"] = c.sum60.mean;
+    state.counters["sum90"] = c.sum90.mean;
+    state.counters["sum90_sd"] = c.sum90.spread;
+    state.counters["answers"] = c.answers.mean;
 }
-BENCHMARK(BM_StudentKnowsAtDay60)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Student)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kModels - 1, 1),
+                   benchmark::CreateDenseRange(0, kStrategies - 1, 1)})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_GradesPredictRecall(benchmark::State& state) {
+    const int m = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(results());
+    const GradeCheck& g = results().grades[size_t(m)];
+    state.SetLabel(kModelNames[m]);
+    state.counters["logloss_4_grades"] = g.fourGrades;
+    state.counters["logloss_right_wrong"] = g.rightWrong;
+}
+BENCHMARK(BM_GradesPredictRecall)->DenseRange(0, kModels - 1)->Iterations(1);
+
+QString number(double x, int decimals = 0) {
+    return QString::number(x, 'f', decimals);
+}
+QString withSpread(const Measure& m) {
+    return number(m.mean) + QStringLiteral(" ± ") + number(m.spread);
+}
 
 void writeDocs(const QString& folder) {
-    const auto& r = results();
+    const Results& r = results();
     QString md =
-        QStringLiteral(
-            "# Lo studente simulato\n\n"
-            "1.000 parole, 60 giorni, al massimo %1 risposte al giorno, media di %2 studenti "
-            "simulati (bench/bench_core_student.cpp descrive il modello della memoria, che non è "
-            "quello usato da \"Ripasso\"). Parole sapute al giorno 60 = probabilità di ricordarle "
-            "almeno del 90 %.\n\n"
-            "| Sequenza | Parole sapute al giorno 60 | Rispetto ad \"A caso\" |\n|---|---:|---:|\n")
+        QStringLiteral("# Lo studente simulato\n\n"
+                       "1.000 parole, %1 giorni di studio e poi %2 senza, %3 risposte al giorno "
+                       "per ogni sequenza (una giornata finisce prima solo quando la sequenza non "
+                       "ha più nulla da chiedere), %4 studenti simulati per ogni modello della "
+                       "memoria, nessuno dei quali è quello usato da \"Ripasso\" "
+                       "(bench/bench_core_student.cpp li descrive). Media ± deviazione standard "
+                       "sugli studenti. *Sapute* = probabilità di ricordarle almeno del 90 %; "
+                       "*somma* = somma delle probabilità di ricordo di tutte le parole.\n\n"
+                       "| Memoria | Sequenza | Risposte usate | Sapute al giorno 60 | Somma al "
+                       "giorno 60 | Somma al giorno 90 |\n|---|---|---:|---:|---:|---:|\n")
+            .arg(kDays)
+            .arg(kRestDays)
             .arg(kBudget)
             .arg(kSeeds);
-    for (int s = 0; s < 5; ++s)
-        md += QStringLiteral("| %1 | %2 | %3× |\n")
-                  .arg(QString::fromUtf8(kNames[s]))
-                  .arg(r[s][kDays], 0, 'f', 0)
-                  .arg(r[s][kDays] / std::max(1.0, r[0][kDays]), 0, 'f', 2);
+    double ratioSum = 0;
+    QString verdicts;
+    for (int m = 0; m < kModels; ++m) {
+        for (int s = 0; s < kStrategies; ++s) {
+            const Cell& c = r.cells[size_t(m)][size_t(s)];
+            md += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+                      .arg(QString::fromUtf8(kModelNames[m]), QString::fromUtf8(kNames[s]),
+                           number(c.answers.mean), withSpread(c.known60), withSpread(c.sum60),
+                           withSpread(c.sum90));
+        }
+        const auto& row = r.cells[size_t(m)];
+        const double bestKnown = std::max(row[0].known60.mean, row[1].known60.mean);
+        const double bestSum90 = std::max(row[0].sum90.mean, row[1].sum90.mean);
+        const double ratio = row[2].sum90.mean / std::max(1.0, bestSum90);
+        ratioSum += ratio / kModels;
+        verdicts += QStringLiteral("| %1 | %2 | %3 | %4× |\n")
+                        .arg(QString::fromUtf8(kModelNames[m]), number(row[2].known60.mean),
+                             number(bestKnown), number(ratio, 2));
+    }
+    md += QStringLiteral("\n| Memoria | Ripasso, sapute al giorno 60 | La migliore tra A caso e "
+                         "Leitner | Ripasso / la migliore, somma al giorno 90 |\n"
+                         "|---|---:|---:|---:|\n") +
+          verdicts +
+          QStringLiteral("\nMedia sui modelli del rapporto al giorno 90: %1×.\n")
+              .arg(number(ratioSum, 2));
+
+    md += QStringLiteral("\n## I voti\n\nI pesi di FSRS-6 adattati alle risposte registrate da "
+                         "\"Ripasso\" e giudicati sul quinto più recente (log loss del ricordo "
+                         "alla risposta successiva; più basso è meglio):\n\n"
+                         "| Memoria | Quattro voti | Solo giusto/sbagliato | Risposte giudicate "
+                         "|\n|---|---:|---:|---:|\n");
+    for (int m = 0; m < kModels; ++m) {
+        const GradeCheck& g = r.grades[size_t(m)];
+        md += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
+                  .arg(QString::fromUtf8(kModelNames[m]), number(g.fourGrades, 4),
+                       number(g.rightWrong, 4))
+                  .arg(g.heldOut);
+    }
     md += QStringLiteral("\n![Parole sapute giorno per giorno](ripasso-studente.svg)\n");
 
-    const int w = 640, h = 360, left = 50, bottom = 40, top = 20, right = 170;
-    double maxKnown = 1;
-    for (const auto& series : r)
-        for (double v : series)
-            maxKnown = std::max(maxKnown, v);
-    maxKnown = std::ceil(maxKnown / 100.0) * 100.0;
-    const auto x = [&](int d) { return left + double(w - left - right) * d / kDays; };
-    const auto y = [&](double v) { return h - bottom - double(h - top - bottom) * v / maxKnown; };
-    const char* const colours[] = {"#888888", "#1f77b4", "#d62728", "#ff7f0e", "#2ca02c"};
+    // The chart: words known day by day, one panel per memory model.
+    const int pw = 300, ph = 200, left = 45, top = 30, gap = 40;
+    const int w = left + 2 * (pw + gap) + 150, h = top + 2 * (ph + gap) + 20;
+    const char* const colours[] = {"#888888", "#ff7f0e", "#2ca02c"};
     QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
                                  "height=\"%2\" font-family=\"sans-serif\" font-size=\"12\">\n"
-                                 "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n")
+                                 "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+                                 "<text x=\"%3\" y=\"16\">parole sapute (ricordo almeno del 90 "
+                                 "%), giorno per giorno</text>\n")
                       .arg(w)
-                      .arg(h);
-    svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"black\"/>\n"
-                          "<line x1=\"%1\" y1=\"%4\" x2=\"%1\" y2=\"%2\" stroke=\"black\"/>\n")
-               .arg(left)
-               .arg(y(0))
-               .arg(x(kDays))
-               .arg(y(maxKnown));
-    for (int d = 0; d <= kDays; d += 10)
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>\n")
-                   .arg(x(d))
-                   .arg(h - bottom + 16)
-                   .arg(d);
-    for (double v = 0; v <= maxKnown; v += maxKnown / 4)
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>\n")
-                   .arg(left - 6)
-                   .arg(y(v) + 4)
-                   .arg(v, 0, 'f', 0);
-    svg +=
-        QStringLiteral("<text x=\"%1\" y=\"12\">parole sapute (ricordo almeno del 90 %)</text>\n")
-            .arg(left + 6);
-    svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">giorno</text>\n")
-               .arg(x(kDays / 2))
-               .arg(h - 6);
-    for (int s = 0; s < 5; ++s) {
-        QString points;
-        for (int d = 0; d <= kDays; ++d)
-            points += QStringLiteral("%1,%2 ").arg(x(d), 0, 'f', 1).arg(y(r[s][d]), 0, 'f', 1);
-        svg += QStringLiteral("<polyline fill=\"none\" stroke=\"%1\" stroke-width=\"2\" "
-                              "points=\"%2\"/>\n")
-                   .arg(QLatin1String(colours[s]), points.trimmed());
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" fill=\"%3\">%4 (%5)</text>\n")
-                   .arg(w - right + 10)
-                   .arg(top + 20 + 18 * s)
-                   .arg(QLatin1String(colours[s]), QString::fromUtf8(kNames[s]))
-                   .arg(r[s][kDays], 0, 'f', 0);
+                      .arg(h)
+                      .arg(left);
+    for (int m = 0; m < kModels; ++m) {
+        const double ox = left + (m % 2) * (pw + gap), oy = top + (m / 2) * (ph + gap);
+        double maxKnown = 1;
+        for (const Cell& c : r.cells[size_t(m)])
+            for (double v : c.knownByDay)
+                maxKnown = std::max(maxKnown, v);
+        maxKnown = std::ceil(maxKnown / 100.0) * 100.0;
+        const auto x = [&](int d) { return ox + double(pw) * d / kDays; };
+        const auto y = [&](double v) { return oy + ph - double(ph) * v / maxKnown; };
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" font-weight=\"bold\">%3</text>\n")
+                   .arg(ox + 4)
+                   .arg(oy + 12)
+                   .arg(QString::fromUtf8(kModelNames[m]));
+        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"black\"/>\n"
+                              "<line x1=\"%1\" y1=\"%4\" x2=\"%1\" y2=\"%2\" stroke=\"black\"/>\n")
+                   .arg(ox)
+                   .arg(y(0))
+                   .arg(x(kDays))
+                   .arg(y(maxKnown));
+        for (int d = 0; d <= kDays; d += 20)
+            svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>\n")
+                       .arg(x(d))
+                       .arg(oy + ph + 14)
+                       .arg(d);
+        for (double v = 0; v <= maxKnown; v += maxKnown / 2)
+            svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>\n")
+                       .arg(ox - 4)
+                       .arg(y(v) + 4)
+                       .arg(v, 0, 'f', 0);
+        for (int s = 0; s < kStrategies; ++s) {
+            QString points;
+            const QVector<double>& series = r.cells[size_t(m)][size_t(s)].knownByDay;
+            for (int d = 0; d <= kDays; ++d)
+                points +=
+                    QStringLiteral("%1,%2 ").arg(x(d), 0, 'f', 1).arg(y(series[d]), 0, 'f', 1);
+            svg += QStringLiteral("<polyline fill=\"none\" stroke=\"%1\" stroke-width=\"2\" "
+                                  "points=\"%2\"/>\n")
+                       .arg(QLatin1String(colours[s]), points.trimmed());
+        }
     }
+    for (int s = 0; s < kStrategies; ++s)
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" fill=\"%3\">%4</text>\n")
+                   .arg(left + 2 * (pw + gap))
+                   .arg(top + 20 + 18 * s)
+                   .arg(QLatin1String(colours[s]), QString::fromUtf8(kNames[s]));
     svg += QStringLiteral("</svg>\n");
 
     for (const auto& [name, text] : {std::pair{QStringLiteral("ripasso-studente.md"), md},

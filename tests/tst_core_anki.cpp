@@ -315,7 +315,8 @@ void AnkiTest::reviewsKeepTheirGrade_data() {
     QTest::addColumn<int>("timeMs");
     QTest::addColumn<int>("seconds");
     QTest::addRow("again") << 1 << 15000 << 15;
-    QTest::addRow("hard, slow") << 2 << 30000 << 9;
+    QTest::addRow("hard, slow") << 2 << 30000 << 30;
+    QTest::addRow("hard, quick") << 2 << 2000 << 10;
     QTest::addRow("good, quick") << 3 << 1000 << 4;
     QTest::addRow("good") << 3 << 6000 << 6;
     QTest::addRow("easy, slow") << 4 << 8000 << 3;

@@ -68,6 +68,8 @@ private slots:
     void nextDifficulty();
     void stabilityAfterReview_data();
     void stabilityAfterReview();
+    void sameDayRule_data();
+    void sameDayRule();
     void replaysASequence();
     void namesTheFileBesideTheVocabulary_data();
     void namesTheFileBesideTheVocabulary();
@@ -98,20 +100,28 @@ void TestMemory::gradesAnswers_data() {
     QTest::addColumn<int>("wrongKeys");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("letters"); // 0: not known
     QTest::addColumn<int>("grade");
     const int again = 1, hard = 2, good = 3, easy = 4;
-    QTest::newRow("help, fast and clean") << true << 0 << 1 << 10 << again;
-    QTest::newRow("at the limit") << false << 0 << 10 << 10 << again;
-    QTest::newRow("past the limit") << false << 0 << 12 << 10 << again;
-    QTest::newRow("late with wrong keys") << false << 3 << 15 << 14 << again;
-    QTest::newRow("wrong keys, in time") << false << 1 << 2 << 10 << hard;
-    QTest::newRow("wrong keys, just in time") << false << 2 << 9 << 10 << hard;
-    QTest::newRow("clean, a third and more") << false << 0 << 4 << 10 << good;
-    QTest::newRow("clean, just in time") << false << 0 << 9 << 10 << good;
-    QTest::newRow("clean, within a third") << false << 0 << 3 << 10 << easy;
-    QTest::newRow("clean, at once") << false << 0 << 0 << 10 << easy;
-    QTest::newRow("a third of a longer limit") << false << 0 << 5 << 15 << easy;
-    QTest::newRow("just over a third of 14") << false << 0 << 5 << 14 << good;
+    QTest::newRow("help, fast and clean") << true << 0 << 1 << 10 << 5 << again;
+    QTest::newRow("clean at the limit") << false << 0 << 10 << 10 << 5 << hard;
+    QTest::newRow("clean past the limit") << false << 0 << 12 << 10 << 5 << hard;
+    QTest::newRow("late with wrong keys") << false << 3 << 15 << 14 << 14 << again;
+    QTest::newRow("late with a slip") << false << 1 << 10 << 10 << 8 << again;
+    QTest::newRow("a slip, fast") << false << 1 << 2 << 10 << 5 << good;
+    QTest::newRow("a slip, just in time") << false << 1 << 9 << 10 << 5 << good;
+    QTest::newRow("a slip in a word of two") << false << 1 << 2 << 10 << 2 << again;
+    QTest::newRow("two wrong keys in eight letters") << false << 2 << 2 << 10 << 8 << hard;
+    QTest::newRow("three wrong keys in eight letters") << false << 3 << 9 << 10 << 8 << hard;
+    QTest::newRow("wrong keys for half the letters") << false << 4 << 2 << 10 << 8 << again;
+    QTest::newRow("twenty wrong keys in time") << false << 20 << 5 << 14 << 14 << again;
+    QTest::newRow("many wrong keys, letters unknown") << false << 20 << 5 << 10 << 0 << hard;
+    QTest::newRow("clean, a third and more") << false << 0 << 4 << 10 << 5 << good;
+    QTest::newRow("clean, just in time") << false << 0 << 9 << 10 << 5 << good;
+    QTest::newRow("clean, within a third") << false << 0 << 3 << 10 << 5 << easy;
+    QTest::newRow("clean, at once") << false << 0 << 0 << 10 << 5 << easy;
+    QTest::newRow("a third of a longer limit") << false << 0 << 5 << 15 << 15 << easy;
+    QTest::newRow("just over a third of 14") << false << 0 << 5 << 14 << 14 << good;
 }
 
 void TestMemory::gradesAnswers() {
@@ -119,8 +129,9 @@ void TestMemory::gradesAnswers() {
     QFETCH(int, wrongKeys);
     QFETCH(int, seconds);
     QFETCH(int, limit);
+    QFETCH(int, letters);
     QFETCH(int, grade);
-    QCOMPARE(int(GradeAnswer({help, wrongKeys, seconds, limit})), grade);
+    QCOMPARE(int(GradeAnswer({help, wrongKeys, seconds, limit, letters})), grade);
 }
 
 // Expected values worked out from the published formulas with the default weights.
@@ -219,7 +230,7 @@ void TestMemory::stabilityAfterReview_data() {
     QTest::newRow("forget, held by the same-day rule")
         << "forget" << 2.0 << 0.5 << 0.5 << 1 << 0.3646069764356305;
     QTest::newRow("same day again") << "short" << 0.0 << 0.212 << 0.0 << 1 << 0.08335671711031603;
-    QTest::newRow("same day hard") << "short" << 0.0 << 2.3065 << 0.0 << 2 << 1.3333787168039835;
+    QTest::newRow("same day hard keeps") << "short" << 0.0 << 2.3065 << 0.0 << 2 << 2.3065;
     QTest::newRow("same day good keeps") << "short" << 0.0 << 2.3065 << 0.0 << 3 << 2.3065;
     QTest::newRow("same day easy") << "short" << 0.0 << 8.2956 << 0.0 << 4 << 13.046064691177456;
     QTest::newRow("same day good, stable") << "short" << 0.0 << 50.0 << 0.0 << 3 << 50.0;
@@ -240,7 +251,47 @@ void TestMemory::stabilityAfterReview() {
     QVERIFY2(qAbs(got - expected) < 1e-9, qPrintable(QString::number(got, 'g', 17)));
 }
 
-// Good on the first day, good three days later, forgotten ten days after that.
+// A second review on the same day: S' = S e^(w17 (G - 3 + w18)) S^-w19, where only a forgotten
+// word may come out less stable (the factor is at least 1 from "difficile" up). The expected
+// values come from that formula with the default weights; the difficulty moves as on any day.
+void TestMemory::sameDayRule_data() {
+    QTest::addColumn<double>("stability");
+    QTest::addColumn<double>("difficulty");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<double>("expectedS");
+    QTest::addColumn<double>("expectedD");
+    QTest::newRow("stable, hard keeps (was 45.1)")
+        << 100.0 << 5.0 << 2 << 100.0 << 6.665995369296838;
+    QTest::newRow("stable, again lowers")
+        << 100.0 << 5.0 << 1 << 26.22271415731674 << 8.341762369296838;
+    QTest::newRow("stable, good keeps") << 100.0 << 5.0 << 3 << 100.0 << 4.9902283692968386;
+    QTest::newRow("stable, easy raises")
+        << 100.0 << 5.0 << 4 << 133.5032721130538 << 3.3144613692968385;
+    QTest::newRow("fresh, hard keeps (was 0.143)")
+        << 0.212 << 9.5 << 2 << 0.212 << 9.653305069296838;
+    QTest::newRow("fresh, again lowers")
+        << 0.212 << 9.5 << 1 << 0.08335671711031603 << 9.820881769296838;
+    QTest::newRow("fresh, good raises")
+        << 0.212 << 9.5 << 3 << 0.24668918777567272 << 9.485728369296838;
+    QTest::newRow("fresh, easy raises")
+        << 0.212 << 9.5 << 4 << 0.42437996387663374 << 9.318151669296837;
+    QTest::newRow("good, unstable, raises")
+        << 1.5 << 5.0 << 3 << 1.5345873292180081 << 4.9902283692968386;
+}
+
+void TestMemory::sameDayRule() {
+    QFETCH(double, stability);
+    QFETCH(double, difficulty);
+    QFETCH(int, grade);
+    QFETCH(double, expectedS);
+    QFETCH(double, expectedD);
+    const MemoryState after = FsrsScheduler().next({stability, difficulty}, 0, ReviewGrade(grade));
+    QVERIFY2(qAbs(after.stability - expectedS) < 1e-9,
+             qPrintable(QString::number(after.stability, 'g', 17)));
+    QVERIFY(qAbs(after.difficulty - expectedD) < 1e-9);
+}
+
+// Good on the first day, good three days later, forgotten (help) ten days after that.
 void TestMemory::replaysASequence() {
     WordMemory memory;
     memory.setUtcOffset(0);
@@ -251,7 +302,7 @@ void TestMemory::replaysASequence() {
     QVERIFY(qAbs(r.state.stability - 13.826903694354572) < 1e-9);
     QVERIFY(qAbs(r.state.difficulty - 2.1112142357853942) < 1e-9);
     QCOMPARE(r.dueDay, memory.dayOf(at(3)) + 14);
-    memory.record(w, review(at(13), 12));
+    memory.record(w, review(at(13), 12, 0, true));
     const WordRecord& after = memory.word(memory.indexOf(w));
     QVERIFY(qAbs(after.state.stability - 1.6661407475790255) < 1e-9);
     QVERIFY(qAbs(after.state.difficulty - 7.392238132342694) < 1e-9);
@@ -497,11 +548,11 @@ void TestMemory::forecastAndHistoryByDay() {
     memory.setUtcOffset(0);
     const QVector<VocabularyEntry> entries = {word("a", "a"), word("b", "b"), word("c", "c"),
                                               word("d", "d")};
-    memory.record(entries[0], review(at(-10)));          // good 10 days ago: overdue, today
-    memory.record(entries[1], review(at(0), 2));         // easy today: in 8 days
-    memory.record(entries[2], review(at(-1), 12));       // again yesterday: due since, today
-    memory.record(entries[2], review(at(0), 4));         // good today, same day: in 2 days
-    memory.record(word("gone", "via"), review(at(-40))); // not in the vocabulary
+    memory.record(entries[0], review(at(-10)));             // good 10 days ago: overdue, today
+    memory.record(entries[1], review(at(0), 2));            // easy today: in 8 days
+    memory.record(entries[2], review(at(-1), 12, 0, true)); // again yesterday: due since, today
+    memory.record(entries[2], review(at(0), 4));            // good today, same day: in 2 days
+    memory.record(word("gone", "via"), review(at(-40)));    // not in the vocabulary
     QVector<int> expected(30, 0);
     expected[0] = 1;
     expected[2] = 1;

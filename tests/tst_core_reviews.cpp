@@ -80,6 +80,7 @@ private slots:
     void asksDueWordsLeastRememberedFirstThenNew();
     void keepsToTheChosenLessons();
     void newWordsStopAtTheDailyLimit();
+    void goesOnWithTheWordsMostAtRisk();
     void forgottenWordComesBackAfterTheOthers();
     void worksWithoutMemory();
     void countsTodaysReviews();
@@ -98,9 +99,9 @@ void TestReviews::recordsWhatWasMeasured_data() {
     QTest::addColumn<int>("grade");
     QTest::newRow("clean and quick") << 0 << 2 << "" << 0 << false << 10 << 4;
     QTest::newRow("clean") << 1 << 5 << "ho" << 0 << false << 10 << 3;
-    QTest::newRow("wrong keys, backspaced") << 0 << 5 << "cx<" << 1 << false << 10 << 2;
+    QTest::newRow("a slip, backspaced") << 0 << 5 << "cx<" << 1 << false << 10 << 3;
     QTest::newRow("two wrong keys") << 2 << 1 << "hx<y<" << 2 << false << 10 << 2;
-    QTest::newRow("late") << 0 << 10 << "" << 0 << false << 10 << 1;
+    QTest::newRow("late and clean") << 0 << 10 << "" << 0 << false << 10 << 2;
     QTest::newRow("help") << 1 << 11 << "x#" << 1 << true << 10 << 1;
     QTest::newRow("long word, its own limit") << 0 << 11 << "" << 0 << false << 14 << 3;
 }
@@ -125,7 +126,7 @@ void TestReviews::recordsWhatWasMeasured() {
     QCOMPARE(r.wrongKeys, wrongKeys);
     QCOMPARE(r.helpUsed, help);
     QCOMPARE(r.timeLimit, direction == 0 ? limit : 10);
-    QCOMPARE(int(r.grade()), grade);
+    QCOMPARE(int(t.memory.word(0).gradeOf(r)), grade);
 }
 
 void TestReviews::unfinishedWordIsNoReview() {
@@ -184,16 +185,45 @@ void TestReviews::newWordsStopAtTheDailyLimit() {
     t.prepare(TestEngine::kReviewOrder);
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
+    QVERIFY(t.dialogs.texts().isEmpty());
+    // Today's words are done: the test goes on with further new words, and says so once.
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("d"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     QVERIFY(t.engine.state().wordsExhausted);
-    // Tomorrow's limit allows the two left.
-    QCOMPARE(t.dialogs.texts(), QStringList({"Terminate le parole da ripassare oggi ...\r\n"
-                                             "prossimo ripasso: domani, 2 parole"}));
+    QCOMPARE(t.dialogs.texts(), QStringList({"Parole di oggi finite: continuo con le più a rischio",
+                                             "Terminate le parole da ripassare oggi ...\r\n"
+                                             "prossimo ripasso: mercoledì 30 dicembre, 4 parole"}));
     QCOMPARE(t.dialogs.messages[0].title, QStringLiteral("Ripasso"));
     // The limit counts by day, whichever test or window asked them: tomorrow, two more.
-    t.clock += kDay;
+    Test later({"01|a|a", "01|b|b", "01|c|c", "01|d|d"});
+    later.engine.setNewWordsPerDay(2);
+    later.prepare(TestEngine::kReviewOrder);
+    later.answer(Direction::ToMine, 2, "");
+    later.answer(Direction::ToMine, 2, "");
+    later.clock += kDay;
+    later.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(later.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+    QVERIFY(later.dialogs.texts().isEmpty());
+}
+
+// Nothing due and no new word allowed: the words not asked today and at risk (chance under 95 %
+// when aiming at 90), the likeliest to be forgotten first, then the new ones.
+void TestReviews::goesOnWithTheWordsMostAtRisk() {
+    Test t({"01|x|x", "01|y|y", "01|z|z", "01|safe|sicuro", "01|today|oggi"});
+    t.reviewed("x", "x", 4, 2);         // easy: due in 8 days; 94 % now
+    t.reviewed("y", "y", 5, 2);         // the same, longer ago: 93 %
+    t.reviewed("safe", "sicuro", 1, 2); // 99 %: not at risk
+    t.reviewed("today", "oggi", 0, 2);
+    t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);
-    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+    QStringList asked;
+    for (int i = 0; i < 4; ++i)
+        asked << t.answer(Direction::ToMine, 2, "");
+    QCOMPARE(asked, QStringList({"y", "x", "z", ""}));
+    QCOMPARE(t.dialogs.texts(), QStringList({"Parole di oggi finite: continuo con le più a rischio",
+                                             "Terminate le parole da ripassare oggi ...\r\n"
+                                             "prossimo ripasso: martedì 29 dicembre, 1 parola"}));
 }
 
 void TestReviews::forgottenWordComesBackAfterTheOthers() {
@@ -202,19 +232,20 @@ void TestReviews::forgottenWordComesBackAfterTheOthers() {
     t.reviewed("b", "b", 9);
     t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);
-    QCOMPARE(t.answer(Direction::ToMine, 10, ""), QStringLiteral("a")); // late: again
+    QCOMPARE(t.answer(Direction::ToMine, 11, "x#"), QStringLiteral("a")); // help: again
     QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 1 di 2"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
     QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2 · 1 da ripetere"));
     // Asked again, the word is not counted again.
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
     QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c")); // beyond today's
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     // A single due word is asked again rather than nothing.
     Test one({"01|a|a"});
     one.reviewed("a", "a", 10);
     one.prepare(TestEngine::kReviewOrder);
-    QCOMPARE(one.answer(Direction::ToMine, 10, ""), QStringLiteral("a"));
+    QCOMPARE(one.answer(Direction::ToMine, 11, "x#"), QStringLiteral("a"));
     QCOMPARE(one.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
 }
 

@@ -2,6 +2,7 @@
 // written with the vocabulary.
 
 #include "core/engwriter.h"
+#include "core/fsrsfitter.h"
 #include "core/testengine.h"
 #include "core/wordmemory.h"
 #include "support/fixtures.h"
@@ -95,6 +96,15 @@ void TstMemoryUi::readsTheMemoryAndCountsTodaysReviews() {
     OptionsPanel* options = w->optionsPanel();
     QCOMPARE(options->reviewCountsLabel()->text(),
              QStringLiteral("Da ripassare oggi: 1, nuove: 2"));
+    // Beside "Ricordo %", the retention this student's memory recommends; the field keeps the
+    // student's own choice.
+    const QString advice =
+        QStringLiteral("cons. %1").arg(RecommendedRetentionPercent(FsrsScheduler::kDefaultWeights));
+    QCOMPARE(options->recommendationLabel()->text(), advice);
+    QVERIFY(options->recommendationLabel()->isVisible());
+    QCOMPARE(options->retentionBox()->value(), 90);
+    QVERIFY(options->recommendationLabel()->geometry().left() >=
+            options->retentionBox()->geometry().right());
     QRadioButton* review = options->option(TestEngine::kReviewOrder);
     QVERIFY(review);
     QCOMPARE(review->text(), QStringLiteral("Ripasso"));
@@ -295,7 +305,7 @@ void TstMemoryUi::statisticsShowTheHardestFirst() {
                                           ago(3) +
                                           " I 2/10s 0e -\n"
                                           "almost lost\tperso\t\t\t\t" +
-                                          ago(30) + " I 5/10s 1e -\t" + ago(20) +
+                                          ago(30) + " I 5/10s 2e -\t" + ago(20) +
                                           " M 12/10s 0e aiuto\n"
                                           "fresh, \"new\"\tnuovo\t\t\t\t" +
                                           ago(0) + " I 5/10s 0e -\n")

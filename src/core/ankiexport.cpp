@@ -291,7 +291,7 @@ bool FormatAnkiPackage(const AnkiExportInput& in, QByteArray& package, QString& 
             qint64 lastDay = 0;
             for (int k = 0; ok && k < reviews.size(); ++k) {
                 const Review& r = reviews[k];
-                const int ease = int(r.grade());
+                const int ease = int(record->gradeOf(r)); // as the memory grades it
                 const qint64 day = in.memory->dayOf(r.when);
                 const int lastIvl = k == 0 ? 0 : int(day - lastDay);
                 if (k > 0 && ease == 1)

@@ -18,9 +18,8 @@ Review ReviewFromAnki(const AnkiReview& review, bool englishOnFront) {
         r.helpUsed = true;
         r.seconds = seconds;
         break;
-    case 2:
-        r.wrongKeys = 1;
-        r.seconds = std::min(seconds, r.timeLimit - 1);
+    case 2: // clean, but at the limit or after it
+        r.seconds = std::clamp(seconds, r.timeLimit, 3600);
         break;
     case 3:
         r.seconds = std::clamp(seconds, r.timeLimit / 3 + 1, r.timeLimit - 1);

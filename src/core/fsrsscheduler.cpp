@@ -38,6 +38,10 @@ double FsrsScheduler::intervalDays(double stability) const {
     return std::max(stability, kMinStability) * m_intervalPerDay;
 }
 
+double FsrsScheduler::intervalDaysFor(double retention) const {
+    return (std::pow(std::clamp(retention, 0.01, 0.999), -1.0 / m_w[20]) - 1.0) / m_factor;
+}
+
 int FsrsScheduler::nextIntervalDays(double stability) const {
     return int(std::clamp(std::round(intervalDays(stability)), 1.0, double(kMaxIntervalDays)));
 }
@@ -84,8 +88,9 @@ double FsrsScheduler::forgetStability(double difficulty, double stability, doubl
 double FsrsScheduler::shortTermStability(double stability, ReviewGrade grade) const {
     double increase =
         std::exp(m_w[17] * (g(grade) - 3.0 + m_w[18])) * std::pow(stability, -m_w[19]);
-    // Remembering a word again the same day never makes it less stable.
-    if (grade == ReviewGrade::Good || grade == ReviewGrade::Easy)
+    // Remembering a word again the same day, even with effort, never makes it less stable: only
+    // forgetting it can.
+    if (grade != ReviewGrade::Again)
         increase = std::max(increase, 1.0);
     return clampStability(stability * increase);
 }

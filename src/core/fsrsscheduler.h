@@ -34,6 +34,8 @@ public:
     double retrievability(double elapsedDays, double stability) const;
     // Days until the chance of recall falls to the desired retention, not rounded.
     double intervalDays(double stability) const;
+    // Days per day of stability until the chance of recall falls to `retention`.
+    double intervalDaysFor(double retention) const;
     // The same in whole days, at least one and at most a hundred years.
     int nextIntervalDays(double stability) const;
 

@@ -1,10 +1,16 @@
 #include "core/reviewgrade.h"
 
 ReviewGrade GradeAnswer(const AnswerFacts& facts) {
-    if (facts.helpUsed || facts.late())
+    if (facts.helpUsed || (facts.letters > 0 && qint64(facts.wrongKeys) * 2 >= facts.letters))
         return ReviewGrade::Again;
-    if (facts.wrongKeys > 0)
+    if (facts.late())
+        return facts.wrongKeys == 0 ? ReviewGrade::Hard : ReviewGrade::Again;
+    // A wrong key counts each keystroke that left the text wrong, so one alone was undone by the
+    // very next key.
+    if (facts.wrongKeys > 1)
         return ReviewGrade::Hard;
+    if (facts.wrongKeys == 1)
+        return ReviewGrade::Good;
     // Compared in whole numbers: a third of a 10-second limit is 3 1/3 seconds. (In 64 bits:
     // the counts may come from a file edited by hand.)
     if (qint64(facts.seconds) * 3 <= facts.timeLimit)

@@ -12,13 +12,16 @@ struct AnswerFacts {
     int wrongKeys = 0; // characters typed that did not start an accepted answer
     int seconds = 0;   // answer ticks before completion
     int timeLimit = 10;
+    int letters = 0; // of the expected answer; 0 when not known
 
     // Late as the critical mark counts it: the tick that reaches the limit already costs a point.
     bool late() const { return seconds >= timeLimit; }
 };
 
-// again: help was bought or the answer came at or after the limit; hard: in time but with wrong
-// keys; good: clean and in time; easy: clean and within a third of the limit.
+// Read as memory, not typing. again: help was bought, or wrong keys for half the letters or more,
+// or late with wrong keys; hard: clean but at or after the limit (a slow typist who knew it), or
+// in time with several wrong keys; good: in time with at most one wrong key, put right by the key
+// after it (a slip); easy: clean and within a third of the limit.
 ReviewGrade GradeAnswer(const AnswerFacts& facts);
 
 // "ancora", "difficile", "bene", "facile": the names the program shows and writes.

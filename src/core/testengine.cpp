@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kStartPoints = 1000;
+constexpr qint64 kDaySeconds = 86400;
 constexpr int kSlowSeconds = 10; // past this the user is slow and may ask for help
 constexpr int kBeepsAtCompletion = 10;
 
@@ -110,6 +111,7 @@ void TestEngine::PrepareSelection(const LessonChoice& choice) {
     st.criticalDelta = 0;
     st.criticalCount = 0;
     m_drawnSincePreparation = 0;
+    m_beyondToday = false;
     m_roundKeys.clear();
     m_roundWords.clear();
     if (choice.order >= 1 && choice.order <= kReviewOrder)
@@ -541,14 +543,30 @@ void TestEngine::refreshMemoryIndex(int n) {
 
 // The due word least likely to be remembered now; failing one, the first new word while
 // today's limit of new words allows. Never the word just asked while another one can be.
-// -1 when nothing is left for today.
+// A word forgotten today comes back later the same day, once today's other words are done:
+// asked again within minutes it is remembered anyway and the answer teaches little. When
+// today's words are done the student's time still goes where it teaches most: to the words not
+// seen today most at risk of being forgotten, then to the words forgotten today, then to
+// further new words beyond the limit (said once). -1 when nothing at all is left.
 int TestEngine::drawReview(int n) {
     const qint64 t = now();
-    int newIndex = -1, newAlternative = -1;
-    int dueIndex = -1, dueAlternative = -1;
-    double dueR = 2, alternativeR = 2;
-    if (m_memory)
+    const qint64 today = m_memory ? m_memory->dayOf(t) : 0;
+    int newIndex = -1, newAlternative = -1, dueIndex = -1, dueAlternative = -1;
+    int againIndex = -1, riskIndex = -1;
+    // The chance of recall falls with the time since the last review over the stability, the
+    // same curve for every word: that ratio ranks them, without working the chance out.
+    double dueRatio = -1, alternativeRatio = -1, againRatio = -1, riskRatio = -1;
+    // At risk: likelier to be forgotten than half way from the retention aimed at to certainty.
+    double riskFrom = 0;
+    if (m_memory) {
+        const FsrsScheduler& s = m_memory->scheduler();
+        riskFrom = s.intervalDaysFor((1.0 + s.desiredRetention()) / 2) * double(kDaySeconds);
         refreshMemoryIndex(n);
+    }
+    const auto keep = [](double ratio, int i, double& bestRatio, int& best) {
+        if (ratio > bestRatio)
+            bestRatio = ratio, best = i;
+    };
     for (int i = 0; i < n; ++i) {
         const bool last = st.VAlidi.at(i) == st.lastEntry;
         const int w = m_memory ? m_memoryIndex.at(i) : -1;
@@ -559,14 +577,19 @@ int TestEngine::drawReview(int n) {
             continue;
         }
         const WordRecord& record = m_memory->word(w);
-        if (!m_memory->isDue(record, t))
+        const bool due = m_memory->isDue(record, t);
+        const bool seenToday = record.lastDay >= today;
+        if (!due && (last || seenToday))
             continue;
-        const double r = m_memory->retrievability(record, t);
-        if (last) {
-            if (r < alternativeR)
-                alternativeR = r, dueAlternative = i;
-        } else if (r < dueR) {
-            dueR = r, dueIndex = i;
+        const double ratio = double(t - record.reviews.back().when) /
+                             std::max(record.state.stability, FsrsScheduler::kMinStability);
+        if (!due) {
+            if (ratio > riskFrom)
+                keep(ratio, i, riskRatio, riskIndex);
+        } else if (last) {
+            keep(ratio, i, alternativeRatio, dueAlternative);
+        } else {
+            keep(ratio, i, seenToday ? againRatio : dueRatio, seenToday ? againIndex : dueIndex);
         }
     }
     if (dueIndex >= 0)
@@ -575,9 +598,20 @@ int TestEngine::drawReview(int n) {
     const bool newAllowed = newToday < m_newWordsPerDay;
     if (newAllowed && newIndex >= 0)
         return newIndex;
-    if (dueAlternative >= 0)
+    int next = riskIndex >= 0 ? riskIndex : againIndex >= 0 ? againIndex : -1;
+    if (next < 0 && dueAlternative >= 0)
         return dueAlternative;
-    return newAllowed ? newAlternative : -1;
+    if (next < 0 && newAllowed && newAlternative >= 0)
+        return newAlternative;
+    if (next < 0)
+        next = newIndex;
+    // Only going beyond today's words is news: a word forgotten today was due today.
+    if (next >= 0 && next != againIndex && !m_beyondToday) {
+        m_beyondToday = true;
+        m_dialogs.Message(QStringLiteral("Parole di oggi finite: continuo con le più a rischio"),
+                          QStringLiteral("Ripasso"), Dialogs::Icon::None, Dialogs::Buttons::Ok);
+    }
+    return next;
 }
 
 QString TestEngine::ProgressText() const {

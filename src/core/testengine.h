@@ -232,7 +232,8 @@ private:
     Clock m_clock;
     int m_newWordsPerDay = kDefaultNewWordsPerDay;
     int m_drawnSincePreparation = 0;
-    int m_reviewsPrepared = 0; // due and new words when the review order was prepared
+    int m_reviewsPrepared = 0;  // due and new words when the review order was prepared
+    bool m_beyondToday = false; // today's words are done and the review order went on
     QString nextReviewsOf(const QVector<int>& positions) const;
     int repeatsPending() const;
     // The words the review order has asked since the preparation, by their texts.

@@ -214,7 +214,7 @@ bool parseReview(QByteArrayView text, Review& review) {
     return true;
 }
 
-void appendReview(QByteArray& out, const Review& r) {
+void appendReview(QByteArray& out, const Review& r, ReviewGrade grade) {
     appendTime(out, r.when);
     out += ' ';
     out += kKinds[std::clamp(r.kind, 0, 2)];
@@ -229,7 +229,7 @@ void appendReview(QByteArray& out, const Review& r) {
     static const QByteArray names[] = {
         GradeName(ReviewGrade::Again).toUtf8(), GradeName(ReviewGrade::Hard).toUtf8(),
         GradeName(ReviewGrade::Good).toUtf8(), GradeName(ReviewGrade::Easy).toUtf8()};
-    out += names[std::clamp(int(r.grade()) - 1, 0, 3)];
+    out += names[std::clamp(int(grade) - 1, 0, 3)];
 }
 
 bool reviewBefore(const Review& a, const Review& b) {
@@ -427,7 +427,13 @@ WordMemory::WordMemory(double desiredRetention)
     : m_scheduler(desiredRetention), m_utcOffset(QDateTime::currentDateTime().offsetFromUtc()) {}
 
 void WordMemory::setDesiredRetention(double retention) {
-    m_scheduler = FsrsScheduler(retention);
+    m_scheduler = FsrsScheduler(retention, m_scheduler.weights());
+    for (WordRecord& w : m_words)
+        update(w);
+}
+
+void WordMemory::setWeights(const FsrsScheduler::Weights& weights) {
+    m_scheduler = FsrsScheduler(m_scheduler.desiredRetention(), weights);
     for (WordRecord& w : m_words)
         update(w);
 }
@@ -544,7 +550,7 @@ void WordMemory::update(WordRecord& word) const {
     for (qsizetype i = 0; i < word.reviews.size(); ++i) {
         const Review& r = word.reviews.at(i);
         const qint64 day = dayOf(r.when);
-        const ReviewGrade grade = r.grade();
+        const ReviewGrade grade = word.gradeOf(r);
         word.state = i == 0 ? m_scheduler.first(grade)
                             : m_scheduler.next(word.state, double(day - previousDay), grade);
         previousDay = day;
@@ -554,7 +560,7 @@ void WordMemory::update(WordRecord& word) const {
     }
     word.lastDay = previousDay;
     word.meanSeconds = double(seconds) / double(word.reviews.size());
-    word.dueDay = word.reviews.back().grade() == ReviewGrade::Again
+    word.dueDay = word.gradeOf(word.reviews.back()) == ReviewGrade::Again
                       ? word.lastDay
                       : word.lastDay + m_scheduler.nextIntervalDays(word.state.stability);
 }
@@ -697,7 +703,7 @@ QByteArray WordMemory::format() const {
         appendHundredths(text, w->state.difficulty);
         for (const Review& r : w->reviews) {
             text += '\t';
-            appendReview(text, r);
+            appendReview(text, r, w->gradeOf(r));
         }
         if (!m_unreadableReviews.isEmpty())
             text += m_unreadableReviews.value(Key(w->english, w->myLanguage));

@@ -23,8 +23,11 @@ struct Review {
     int wrongKeys = 0;
     bool helpUsed = false;
 
-    AnswerFacts facts() const { return {helpUsed, wrongKeys, seconds, timeLimit}; }
-    ReviewGrade grade() const { return GradeAnswer(facts()); }
+    // `letters`: of the answer expected (WordRecord::gradeOf knows them); 0 when not known.
+    AnswerFacts facts(int letters = 0) const {
+        return {helpUsed, wrongKeys, seconds, timeLimit, letters};
+    }
+    ReviewGrade grade(int letters = 0) const { return GradeAnswer(facts(letters)); }
     bool late() const { return facts().late(); }
     friend bool operator==(const Review&, const Review&) = default;
 };
@@ -43,6 +46,12 @@ struct WordRecord {
     double meanSeconds = 0;
 
     bool isNew() const { return reviews.isEmpty(); }
+    // The letters of the text typed in a review of that kind: the translation when the English
+    // is shown, else the English.
+    int answerLetters(int kind) const {
+        return int(kind == 0 ? myLanguage.size() : english.size());
+    }
+    ReviewGrade gradeOf(const Review& r) const { return r.grade(answerLetters(r.kind)); }
 };
 
 // The memory of every word of a vocabulary, kept in a file of its own beside it
@@ -72,7 +81,8 @@ public:
     explicit WordMemory(double desiredRetention = FsrsScheduler::kDefaultRetention);
 
     const FsrsScheduler& scheduler() const { return m_scheduler; }
-    void setDesiredRetention(double retention); // works every word out again
+    void setDesiredRetention(double retention);             // works every word out again
+    void setWeights(const FsrsScheduler::Weights& weights); // the same
 
     // Local days are counted in the offset from UTC the program started with.
     qint64 dayOf(qint64 secsSinceEpoch) const;

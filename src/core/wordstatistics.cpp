@@ -94,7 +94,7 @@ QVector<ReviewDay> ReviewHistory(const WordMemory& memory, qint64 now, int days)
             if (at < 0 || at >= history.size())
                 continue;
             ++history[at].reviews;
-            if (r.grade() != ReviewGrade::Again)
+            if (memory.word(i).gradeOf(r) != ReviewGrade::Again)
                 ++history[at].remembered;
         }
     return history;

@@ -10,6 +10,7 @@
 #include "ui/editorpanel.h"
 #include "ui/historychart.h"
 #include "ui/historymodel.h"
+#include "ui/studentweights.h"
 #include "ui/vocabularytransfer.h"
 
 #include <QAction>
@@ -73,6 +74,7 @@ bool Form1::readVocabulary(const QString& path, const QString& heldPath) {
     EnableVocabularyCommands();
     ResetCommands();
     m_files.loadMemory();
+    StudyForWeights(this, heldPath);       // its reviews teach the student's own weights
     m_transfer->ForgetPendingRecordings(); // they were another vocabulary's
     ShowTodaysWork();
     return true;
@@ -116,6 +118,7 @@ Form1::SaveOutcome Form1::SaveCommand() {
     if (report.outcome == StudyFiles::SaveReport::Outcome::Failed)
         return SaveOutcome::Failed;
     followLogInHistory();
+    StudyForWeights(this, chosen); // the reviews just written count towards the next fitting
     m_transfer->SavePendingRecordings(m_files.path()); // an imported package's, if any
     panelState = NoPanel;
     // Reviews that reached no file keep "Salva" on, so that the end asks about them too.

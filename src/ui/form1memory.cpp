@@ -8,6 +8,7 @@
 #include "core/wordmemory.h"
 #include "ui/optionspanel.h"
 #include "ui/reviewcharts.h"
+#include "ui/studentweights.h"
 #include "ui/wordstatisticswindow.h"
 
 #include <QLayout>
@@ -25,6 +26,14 @@ void Form1::setUpWordMemory() {
     // The panel starts from the settings of the last run.
     m_files.memory().setDesiredRetention(m_options->retentionBox()->value() / 100.0);
     m_engine->setNewWordsPerDay(m_options->newWordsBox()->value());
+    // The student's own weights, and the retention they recommend, follow each fitting.
+    auto* weights = new StudentWeights(this);
+    const auto adopt = [this](const FsrsScheduler::Weights& w) {
+        m_files.memory().setWeights(w);
+        m_options->setRecommendedRetention(RecommendedRetentionPercent(w));
+    };
+    adopt(StudentWeights::Stored());
+    connect(weights, &StudentWeights::weightsChanged, this, adopt);
 }
 
 void Form1::WordStatisticsCommand() {

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,7 +192,7 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
         field->setValue(ProgramSettings().number(key, min, max, fallback));
         connect(field, &QSpinBox::valueChanged, field,
                 [key](int v) { ProgramSettings().setValue(key, v); });
-        field->setGeometry(twips(120, top + 240 * lines + 10, 800, 320));
+        field->setGeometry(twips(120, top + 240 * lines + 10, 540, 320));
         field->setAccessibleName(caption);
         field->setToolTip(tip);
         field->setAccessibleDescription(tip);
@@ -206,6 +207,14 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
         spin(QStringLiteral("NuoveAlGiorno"), kNewWordsKey, QStringLiteral("Nuove al giorno"),
              QStringLiteral("Quante parole mai ripassate il Ripasso aggiunge ogni giorno"), 1880, 2,
              0, 999, TestEngine::kDefaultNewWordsPerDay);
+    // Beside the field: the retention that, simulating this student's memory, gives the most
+    // words remembered for each answer.
+    m_recommendation = new QLabel(box);
+    m_recommendation->setObjectName(QStringLiteral("RicordoConsigliato"));
+    m_recommendation->setGeometry(twips(120 + 540 + 30, 1290 + 240 + 10, 1395 - 735, 320));
+    QFont small = m_recommendation->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_recommendation->setFont(small);
     connect(m_retention, &QSpinBox::valueChanged, this, [this](int v) {
         emit retentionChanged(v);
         showReviewCounts();
@@ -214,6 +223,17 @@ void OptionsPanel::buildReviewBox(QButtonGroup* group) {
         emit newWordsPerDayChanged(v);
         showReviewCounts();
     });
+}
+
+void OptionsPanel::setRecommendedRetention(int percent) {
+    m_recommendation->setText(QStringLiteral("cons. %1").arg(percent));
+    const QString tip =
+        QStringLiteral("Ricordo consigliato: %1 %, quello che dà più parole ricordate per "
+                       "risposta secondo la tua memoria")
+            .arg(percent);
+    m_recommendation->setToolTip(tip);
+    m_recommendation->setAccessibleName(tip);
+    m_retention->setAccessibleDescription(m_retention->toolTip() + QStringLiteral(". ") + tip);
 }
 
 void OptionsPanel::setReviewCounter(std::function<ReviewCounts(const LessonChoice&)> counter) {

@@ -41,6 +41,9 @@ public:
     QLabel* reviewCountsLabel() const { return m_reviewCounts; }
     QSpinBox* retentionBox() const { return m_retention; }
     QSpinBox* newWordsBox() const { return m_newWords; }
+    // Shown beside "Ricordo %", which stays the student's choice.
+    void setRecommendedRetention(int percent);
+    QLabel* recommendationLabel() const { return m_recommendation; }
 
     // Opening and confirming the panel; Confirm returns false when the user chose to stay.
     void Open();
@@ -70,5 +73,6 @@ private:
     QLabel* m_reviewCounts = nullptr;
     QSpinBox* m_retention = nullptr;
     QSpinBox* m_newWords = nullptr;
+    QLabel* m_recommendation = nullptr;
     std::function<ReviewCounts(const LessonChoice&)> m_counter;
 };

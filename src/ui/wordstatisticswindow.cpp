@@ -5,6 +5,7 @@
 #include "core/wordmemory.h"
 #include "core/wordstatistics.h"
 #include "platform/dialogs.h"
+#include "ui/studentweights.h"
 #include "ui/windowkeys.h"
 
 #include <QComboBox>
@@ -112,9 +113,16 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_table);
+    m_weights = new QLabel(this);
+    m_weights->setObjectName(QStringLiteral("ParametriMemoria"));
+    m_weights->setWordWrap(true);
+    m_weights->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_weights->setFocusPolicy(Qt::TabFocus); // read by a screen reader in the tab order
+    layout->addWidget(m_weights);
     // From the keyboard: the lesson, the export, the table, and Escape closes it.
     setTabOrder(m_lesson, m_export);
     setTabOrder(m_export, m_table);
+    setTabOrder(m_table, m_weights);
     WindowKeys::CloseOnEscape(this);
     refresh();
 }
@@ -122,6 +130,8 @@ WordStatisticsWindow::WordStatisticsWindow(const VocabularyList& list, const Wor
 void WordStatisticsWindow::refresh() {
     const QVector<WordStatisticsRow> rows =
         WordStatisticsRows(m_list.entries(), m_memory, QDateTime::currentSecsSinceEpoch());
+    m_weights->setText(StudentWeights::Summary());
+    m_weights->setAccessibleName(m_weights->text());
     m_model->clear();
     m_model->setHorizontalHeaderLabels(shownHeader());
     std::set<QString> lessons;

@@ -4,6 +4,7 @@
 
 class Dialogs;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
@@ -31,6 +32,8 @@ public:
     QTableView* table() const { return m_table; }
     QComboBox* lessonFilter() const { return m_lesson; }
     QPushButton* exportButton() const { return m_export; }
+    // Which memory weights schedule the reviews, and how well they foretold them.
+    QLabel* weightsLabel() const { return m_weights; }
 
 private:
     void filterLesson(int index);
@@ -44,5 +47,6 @@ private:
     QTableView* m_table = nullptr;
     QComboBox* m_lesson = nullptr;
     QPushButton* m_export = nullptr;
+    QLabel* m_weights = nullptr;
     QString m_lastFolder;
 };
