@@ -64,14 +64,8 @@ int RunPdfCommand(const QStringList& values) {
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     WordMemory memory;
-    QStringList problems;
-    QString error;
-    if (!memory.load(in, problems, error)) {
-        PrintError(error);
+    if (!LoadMemoryForCommand(in, memory))
         return NothingDone;
-    }
-    for (const QString& problem : std::as_const(problems))
-        PrintError(problem);
 
     PrintJob job;
     job.kind = *kind;

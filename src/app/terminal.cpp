@@ -63,6 +63,18 @@ bool ReadCommandInput(const QString& in, const QString& out, EngReadResult& resu
     return true;
 }
 
+bool LoadMemoryForCommand(const QString& vocabularyPath, WordMemory& memory) {
+    QStringList problems;
+    QString error;
+    if (!memory.load(vocabularyPath, problems, error)) {
+        PrintError(error);
+        return false;
+    }
+    for (const QString& problem : std::as_const(problems))
+        PrintError(problem);
+    return true;
+}
+
 bool CheckOutputIsNotInput(const QString& in, const QString& out) {
     const QString inName = QDir::toNativeSeparators(in), outName = QDir::toNativeSeparators(out);
     if (IsSameFile(in, out)) {
