@@ -84,6 +84,31 @@ private slots:
         QVERIFY(dialogs->texts().last().contains("Ripassi: 1\r\nRegistrazioni: 0"));
     }
 
+    // Tab goes through the choices in the order they stand, top down: the fields of each note
+    // type, then the lesson of the notes without a deck.
+    void tabFollowsTheChoicesOnScreen() {
+        dialogs->paths.enqueue(package());
+        QStringList order;
+        VocabularyTransfer::dialogRunner() = [&](QDialog& d) {
+            d.show();
+            QWidget* next = &d;
+            do {
+                next = next->nextInFocusChain();
+                if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+                    order << next->objectName();
+            } while (next != &d);
+            return int(QDialog::Rejected);
+        };
+        w->transfer().ImportCommand();
+        const QStringList expected{"cmbCampoInglese0", "cmbCampoTraduzione0", "cmbCampoInglese1",
+                                   "cmbCampoTraduzione1", "spinLezione"};
+        QStringList shown;
+        for (const QString& name : std::as_const(order))
+            if (expected.contains(name))
+                shown << name;
+        QCOMPARE(shown, expected);
+    }
+
     void recordingsArriveWithTheFirstSave() {
         dialogs->paths.enqueue(package());
         VocabularyTransfer::dialogRunner() = [](QDialog&) { return int(QDialog::Accepted); };
