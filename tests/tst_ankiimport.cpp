@@ -91,6 +91,8 @@ private slots:
         QStringList order;
         VocabularyTransfer::dialogRunner() = [&](QDialog& d) {
             d.show();
+            QApplication::setActiveWindow(&d);
+            order << (d.focusWidget() ? d.focusWidget()->objectName() : QString());
             QWidget* next = &d;
             do {
                 next = next->nextInFocusChain();
@@ -100,10 +102,12 @@ private slots:
             return int(QDialog::Rejected);
         };
         w->transfer().ImportCommand();
+        // It opens on the first.
+        QCOMPARE(order.value(0), QStringLiteral("cmbCampoInglese0"));
         const QStringList expected{"cmbCampoInglese0", "cmbCampoTraduzione0", "cmbCampoInglese1",
                                    "cmbCampoTraduzione1", "spinLezione"};
         QStringList shown;
-        for (const QString& name : std::as_const(order))
+        for (const QString& name : order.sliced(1))
             if (expected.contains(name))
                 shown << name;
         QCOMPARE(shown, expected);
