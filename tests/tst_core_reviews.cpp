@@ -207,20 +207,22 @@ void TestReviews::newWordsStopAtTheDailyLimit() {
     QVERIFY(later.dialogs.texts().isEmpty());
 }
 
-// Nothing due and no new word allowed: the words not asked today and at risk (chance under 95 %
-// when aiming at 90), the likeliest to be forgotten first, then the new ones.
+// Nothing due and no new word allowed: first the words not asked today, at risk (chance under
+// 95 % when aiming at 90) and due tomorrow; then the new ones; then the other words at risk,
+// the likeliest to be forgotten first.
 void TestReviews::goesOnWithTheWordsMostAtRisk() {
-    Test t({"01|x|x", "01|y|y", "01|z|z", "01|safe|sicuro", "01|today|oggi"});
-    t.reviewed("x", "x", 4, 2);         // easy: due in 8 days; 94 % now
-    t.reviewed("y", "y", 5, 2);         // the same, longer ago: 93 %
-    t.reviewed("safe", "sicuro", 1, 2); // 99 %: not at risk
+    Test t({"01|x|x", "01|y|y", "01|z|z", "01|safe|sicuro", "01|today|oggi", "01|tomorrow|domani"});
+    t.reviewed("x", "x", 4, 2);             // easy: due in 8 days; 94 % now
+    t.reviewed("y", "y", 5, 2);             // the same, longer ago: 93 %
+    t.reviewed("tomorrow", "domani", 7, 2); // the same, due tomorrow
+    t.reviewed("safe", "sicuro", 1, 2);     // 99 %: not at risk
     t.reviewed("today", "oggi", 0, 2);
     t.engine.setNewWordsPerDay(0);
     t.prepare(TestEngine::kReviewOrder);
     QStringList asked;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         asked << t.answer(Direction::ToMine, 2, "");
-    QCOMPARE(asked, QStringList({"y", "x", "z", ""}));
+    QCOMPARE(asked, QStringList({"tomorrow", "z", "y", "x", ""}));
     QCOMPARE(t.dialogs.texts(), QStringList({"Parole di oggi finite: continuo con le più a rischio",
                                              "Terminate le parole da ripassare oggi ...\r\n"
                                              "prossimo ripasso: martedì 29 dicembre, 1 parola"}));
@@ -236,10 +238,12 @@ void TestReviews::forgottenWordComesBackAfterTheOthers() {
     QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 1 di 2"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("b"));
     QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2 · 1 da ripetere"));
+    // Beyond today's words a new one teaches more than the word forgotten minutes ago.
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c"));
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 3 di 3 · 1 da ripetere"));
     // Asked again, the word is not counted again.
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("a"));
-    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 2 di 2"));
-    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("c")); // beyond today's
+    QCOMPARE(t.engine.ProgressText(), QStringLiteral("Parola 3 di 3"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
     // A single due word is asked again rather than nothing.
     Test one({"01|a|a"});

@@ -543,19 +543,22 @@ void TestEngine::refreshMemoryIndex(int n) {
 
 // The due word least likely to be remembered now; failing one, the first new word while
 // today's limit of new words allows. Never the word just asked while another one can be.
-// A word forgotten today comes back later the same day, once today's other words are done:
-// asked again within minutes it is remembered anyway and the answer teaches little. When
-// today's words are done the student's time still goes where it teaches most: to the words not
-// seen today most at risk of being forgotten, then to the words forgotten today, then to
-// further new words beyond the limit (said once). -1 when nothing at all is left.
+// When today's words are done the student's time still goes where it teaches most (said
+// once): first to the words not seen today most at risk, those due by the next day's study
+// and already likelier to be forgotten than half way from the retention aimed at to certainty;
+// then to further new words beyond the limit, since a word reviewed days early gains little
+// stability while a new one is a word more; then to the other words at risk; and last to the
+// words forgotten today: asked again within minutes a word is remembered anyway and the answer
+// teaches little, and it is due again the next day. -1 when nothing at all is left.
 int TestEngine::drawReview(int n) {
     const qint64 t = now();
     const qint64 today = m_memory ? m_memory->dayOf(t) : 0;
     int newIndex = -1, newAlternative = -1, dueIndex = -1, dueAlternative = -1;
-    int againIndex = -1, riskIndex = -1;
+    int againIndex = -1, riskIndex = -1, laterRiskIndex = -1;
     // The chance of recall falls with the time since the last review over the stability, the
     // same curve for every word: that ratio ranks them, without working the chance out.
-    double dueRatio = -1, alternativeRatio = -1, againRatio = -1, riskRatio = -1;
+    double dueRatio = -1, alternativeRatio = -1, againRatio = -1, riskRatio = -1,
+           laterRiskRatio = -1;
     // At risk: likelier to be forgotten than half way from the retention aimed at to certainty.
     double riskFrom = 0;
     if (m_memory) {
@@ -584,8 +587,10 @@ int TestEngine::drawReview(int n) {
         const double ratio = double(t - record.reviews.back().when) /
                              std::max(record.state.stability, FsrsScheduler::kMinStability);
         if (!due) {
-            if (ratio > riskFrom)
+            if (ratio > riskFrom && record.dueDay <= today + 1)
                 keep(ratio, i, riskRatio, riskIndex);
+            else if (ratio > riskFrom)
+                keep(ratio, i, laterRiskRatio, laterRiskIndex);
         } else if (last) {
             keep(ratio, i, alternativeRatio, dueAlternative);
         } else {
@@ -598,13 +603,14 @@ int TestEngine::drawReview(int n) {
     const bool newAllowed = newToday < m_newWordsPerDay;
     if (newAllowed && newIndex >= 0)
         return newIndex;
-    int next = riskIndex >= 0 ? riskIndex : againIndex >= 0 ? againIndex : -1;
+    int next = riskIndex >= 0        ? riskIndex
+               : newIndex >= 0       ? newIndex
+               : laterRiskIndex >= 0 ? laterRiskIndex
+                                     : againIndex;
     if (next < 0 && dueAlternative >= 0)
         return dueAlternative;
     if (next < 0 && newAllowed && newAlternative >= 0)
         return newAlternative;
-    if (next < 0)
-        next = newIndex;
     // Only going beyond today's words is news: a word forgotten today was due today.
     if (next >= 0 && next != againIndex && !m_beyondToday) {
         m_beyondToday = true;
