@@ -43,6 +43,7 @@ private slots:
     void writesTheMemoryWithTheVocabulary();
     void noMemoryFileWithoutReviews();
     void reviewsThatReachNoFileKeepSalvaOn();
+    void manyDamagedLinesInOneBox_data();
     void manyDamagedLinesInOneBox();
     void settingsReachTheScheduler();
     void settingsAreThereInTheNextWindow();
@@ -173,10 +174,21 @@ void TstMemoryUi::reviewsThatReachNoFileKeepSalvaOn() {
             readFile(memory).contains("\ndog\tcane\t"));
 }
 
+void TstMemoryUi::manyDamagedLinesInOneBox_data() {
+    QTest::addColumn<int>("broken");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("all named by the reader") << 25 << "... e altre 15 righe non leggibili.";
+    // Past the lines the reader names, those it only counted are told too.
+    QTest::newRow("some only counted")
+        << WordMemory::kProblemsNamed + 500 << "... e altre 1490 righe non leggibili.";
+}
+
 void TstMemoryUi::manyDamagedLinesInOneBox() {
+    QFETCH(int, broken);
+    QFETCH(QString, last);
     const QString path = vocabulary({"01|house|casa"});
     QByteArray memory = "Quarvelo ripasso 1\n";
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < broken; ++i)
         memory += "broken\n";
     writeFile(WordMemory::PathFor(path), memory);
     QVERIFY(w->OpenVocabularyFile(path));
@@ -184,7 +196,7 @@ void TstMemoryUi::manyDamagedLinesInOneBox() {
     const QStringList lines = dialogs->messages[0].text.split("\r\n");
     QCOMPARE(lines.size(), 11);
     QCOMPARE(lines[0], QStringLiteral("Riga 2 del file di ripasso non leggibile: saltata."));
-    QCOMPARE(lines[10], QStringLiteral("... e altre 15 righe non leggibili."));
+    QCOMPARE(lines[10], last);
 }
 
 void TstMemoryUi::settingsReachTheScheduler() {

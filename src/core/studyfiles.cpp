@@ -238,7 +238,10 @@ void StudyFiles::mergeMemoryOf(const QString& path) {
 void StudyFiles::tellMemoryProblems(QStringList problems) {
     constexpr int kLinesTold = 10;
     if (problems.size() > kLinesTold) {
-        const qsizetype more = problems.size() - kLinesTold;
+        // The reader names the first lines and counts the others in one line of its own,
+        // which stands here for all it counted.
+        const qsizetype notNamed = m_memory.problemsNotNamed();
+        const qsizetype more = problems.size() - kLinesTold + (notNamed > 0 ? notNamed - 1 : 0);
         problems.resize(kLinesTold);
         problems << QStringLiteral("... e altre %1 righe non leggibili.").arg(more);
     }

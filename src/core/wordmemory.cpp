@@ -684,6 +684,7 @@ void WordMemory::clear() {
     m_unreadableReviews.clear();
     m_unreadableLines.clear();
     m_refusal = Refusal::None;
+    m_problemsNotNamed = 0;
     m_changed = false;
 }
 
@@ -842,7 +843,20 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     placeIndex(int(m_words.size() - 1));
 }
 
+// The file's lines into the reading, up to the first that refuses the file.
+bool WordMemory::readLines(Reading& reading, const QString& path, FileSystem& fs, QString& reason) {
+    return forEachLine(
+        path, fs,
+        [&](QByteArrayView line, bool overlong) {
+            readLine(reading, line, overlong);
+            return m_refusal == Refusal::None;
+        },
+        reason);
+}
+
 void WordMemory::finishReading(Reading& reading) {
+    if (!reading.merging)
+        m_problemsNotNamed = reading.unnamed;
     if (reading.unnamed > 0)
         reading.problems << QStringLiteral("... e altre %1 righe del file di ripasso non "
                                            "leggibili.")
@@ -853,8 +867,10 @@ void WordMemory::finishReading(Reading& reading) {
         const Refusal refusal = m_refusal;
         QStringList& problems = reading.problems;
         // Merging, nothing was taken yet: the first line that is no comment says it.
-        if (!reading.merging)
+        if (!reading.merging) {
             clear();
+            m_problemsNotNamed = reading.unnamed;
+        }
         m_refusal = refusal;
         problems << (refusal == Refusal::NoHeader
                          ? QStringLiteral("Il file di ripasso non comincia con la riga «%1%2»: "
@@ -912,13 +928,7 @@ bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& prob
     m_words.reserve(words);
     reserveIndex(words);
     Reading reading(problems);
-    const bool read = forEachLine(
-        path, fs,
-        [&](QByteArrayView line, bool overlong) {
-            readLine(reading, line, overlong);
-            return m_refusal == Refusal::None;
-        },
-        reason);
+    const bool read = readLines(reading, path, fs, reason);
     if (!read) {
         clear();
         return false;
@@ -936,13 +946,7 @@ bool WordMemory::mergeFile(const QString& path, FileSystem& fs, QString& reason,
     QStringList ignored;
     Reading reading(ignored);
     reading.merging = true;
-    const bool read = forEachLine(
-        path, fs,
-        [&](QByteArrayView line, bool overlong) {
-            readLine(reading, line, overlong);
-            return m_refusal == Refusal::None;
-        },
-        reason);
+    const bool read = readLines(reading, path, fs, reason);
     if (read)
         finishReading(reading);
     refusal = m_refusal;
@@ -1015,7 +1019,9 @@ bool WordMemory::load(const QString& vocabularyPath, QStringList& problems, QStr
 bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QString& error) {
     WordMemory other;
     other.m_utcOffset = m_utcOffset;
-    if (!other.load(vocabularyPath, problems, error))
+    const bool loaded = other.load(vocabularyPath, problems, error);
+    m_problemsNotNamed = other.m_problemsNotNamed;
+    if (!loaded)
         return false;
     for (WordRecord& w : other.m_words) {
         const QString key = Key(w.english, w.myLanguage);

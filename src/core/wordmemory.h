@@ -132,6 +132,9 @@ public:
     bool parse(const QByteArray& bytes, QStringList& problems);
     // Lines of the file that are no word, as they were read, each ended by a line feed.
     const QByteArray& unreadableLines() const { return m_unreadableLines; }
+    // The problems of the last reading that were only counted, past the kProblemsNamed named:
+    // the last line about them in `problems` ("... e altre N righe") stands for all of them.
+    qsizetype problemsNotNamed() const { return m_problemsNotNamed; }
 
     // Reads the file beside the vocabulary, and what saves set aside beside it; a missing file
     // is an empty memory. False with an Italian reason when it exists but cannot be read.
@@ -166,6 +169,7 @@ private:
     int add(WordRecord record);
     void addUnreadableReviews(const QString& key, QByteArrayView fields);
     void readLine(Reading& reading, QByteArrayView line, bool overlong);
+    bool readLines(Reading& reading, const QString& path, FileSystem& fs, QString& reason);
     void finishReading(Reading& reading);
     bool readFile(const QString& path, FileSystem& fs, QStringList& problems, QString& reason);
     bool mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal);
@@ -190,6 +194,7 @@ private:
     QHash<QString, QByteArray> m_unreadableReviews;
     QByteArray m_unreadableLines;
     Refusal m_refusal = Refusal::None;
+    qsizetype m_problemsNotNamed = 0;
     QString m_setAsidePath; // where this memory was last set aside
     bool m_setAsideBySave = false;
     bool m_changed = false;
