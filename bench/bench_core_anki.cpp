@@ -2,64 +2,29 @@
 // reviews, read from the legacy and from the newest (zstd, schema 18) kind of package, through
 // the preview, the reviews into the memory and the entries written as a vocabulary. The
 // memory counter is the reading's peak resident memory over the unpacked database's size.
+// Then the text of a field that is all one mark that never ends, as a damaged or hostile
+// package may hold.
 
+#include "../tests/support/ankifixture.h"
 #include "core/ankiexport.h"
 #include "core/ankiimport.h"
+#include "core/ankipackage.h"
+#include "core/ankitext.h"
 #include "core/engwriter.h"
 #include "core/importpreview.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <zip.h>
-#include <zstd.h>
 
 namespace {
 constexpr int kReviews = 100000;
 
-QByteArray entryOf(const QByteArray& package, const char* name) {
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t* src = zip_source_buffer_create(package.constData(), package.size(), 0, &e);
-    zip_t* zip = zip_open_from_source(src, ZIP_RDONLY, &e);
-    zip_file_t* f = zip_fopen(zip, name, 0);
-    QByteArray bytes;
-    char chunk[65536];
-    zip_int64_t got;
-    while ((got = zip_fread(f, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, qsizetype(got));
-    zip_fclose(f);
-    zip_discard(zip);
-    zip_error_fini(&e);
-    return bytes;
-}
-
+// The legacy package made over into the newest kind: the same database, zstd-compressed.
 QByteArray latestOf(const QByteArray& legacy) {
-    const QByteArray db = entryOf(legacy, "collection.anki2");
-    QByteArray packed(qsizetype(ZSTD_compressBound(size_t(db.size()))), Qt::Uninitialized);
-    packed.resize(qsizetype(
-        ZSTD_compress(packed.data(), size_t(packed.size()), db.constData(), size_t(db.size()), 3)));
-    const QByteArray meta("\x08\x03", 2);
-    const QByteArray media = QByteArray::fromHex("28b52ffd2000010000"); // an empty list
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &e);
-    zip_t* zip = zip_open_from_source(out, ZIP_TRUNCATE, &e);
-    zip_source_keep(out);
-    zip_file_add(zip, "collection.anki21b",
-                 zip_source_buffer(zip, packed.constData(), packed.size(), 0), 0);
-    zip_file_add(zip, "meta", zip_source_buffer(zip, meta.constData(), meta.size(), 0), 0);
-    zip_close(zip);
-    QByteArray bytes;
-    zip_source_open(out);
-    char chunk[65536];
-    zip_int64_t got;
-    while ((got = zip_source_read(out, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, qsizetype(got));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&e);
-    return bytes;
+    using namespace anki_fixture;
+    return zipOf({{QStringLiteral("collection.anki21b"), zstd(entryOf(legacy, "collection.anki2"))},
+                  {QStringLiteral("meta"), QByteArray("\x08\x03", 2)}});
 }
 
 // The package our own export writes for a full vocabulary with that many reviews.
@@ -75,8 +40,8 @@ const QByteArray& bigPackage() {
         const qint64 start = 1600000000;
         for (int r = 0; r < kReviews; ++r)
             memory.record(entries[r % kMaxEntries],
-                          Review{start + qint64(r / kMaxEntries) * 86400 * 3 + r, r % 2,
-                                 1 + r % 9, 10, r % 5 == 0 ? 1 : 0, r % 11 == 0});
+                          Review{start + qint64(r / kMaxEntries) * 86400 * 3 + r, r % 2, 1 + r % 9,
+                                 10, r % 5 == 0 ? 1 : 0, r % 11 == 0});
         QByteArray bytes;
         QString error;
         FormatAnkiPackage({entries, &memory, {}, "grande", start + 86400 * 30}, bytes, error);
@@ -128,9 +93,9 @@ void importPackage(benchmark::State& state, bool latest) {
             return;
         }
         const qint64 peak = statusKb("VmHWM:");
-        peakOverDatabase = std::max(peakOverDatabase,
-                                    double(peak - before) * 1024 /
-                                        double(preview.ankiPackage()->databaseBytes));
+        peakOverDatabase =
+            std::max(peakOverDatabase,
+                     double(peak - before) * 1024 / double(preview.ankiPackage()->databaseBytes));
         state.counters["database_MB"] = double(preview.ankiPackage()->databaseBytes) / 1e6;
     }
     state.counters["package_MB"] = double(package.size()) / 1e6;
@@ -145,6 +110,21 @@ void BM_ImportLatestPackage(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportLegacyPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportLatestPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The text of the largest field a package may hold, made only of a mark that never ends: "&"
+// (0), "<" (1) or "[sound:" (2). Each is text, found in one pass over the field.
+void BM_FieldTextOfMarksThatNeverEnd(benchmark::State& state) {
+    const QString mark = QStringList{"&", "<", "[sound:"}.at(int(state.range(0)));
+    const QString html = mark.repeated(int(AnkiPackage::kMaxFieldBytes / mark.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnkiFieldText(html));
+    state.counters["field_MB"] = double(html.size()) / (1 << 20);
+}
+BENCHMARK(BM_FieldTextOfMarksThatNeverEnd)
+    ->ArgName("mark")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();

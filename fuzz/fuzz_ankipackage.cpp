@@ -5,6 +5,7 @@
 // Beyond not crashing, a package that reads must give a preview that accounts for its notes
 // and stays within what a vocabulary holds.
 
+#include "../tests/support/ankifixture.h"
 #include "core/ankiexport.h"
 #include "core/ankiimport.h"
 #include "core/ankipackage.h"
@@ -13,36 +14,17 @@
 #include "core/textrules.h"
 #include "fuzzinput.h"
 
-#include <zip.h>
-#include <zstd.h>
-
 namespace {
 QByteArray zipOf(const QVector<std::pair<const char*, QByteArray>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    zip_source_keep(out);
+    QVector<std::pair<QString, QByteArray>> named;
     for (const auto& [name, bytes] : entries)
-        zip_file_add(zip, name, zip_source_buffer(zip, bytes.constData(), bytes.size(), 0), 0);
-    zip_close(zip);
-    QByteArray result;
-    zip_source_open(out);
-    char chunk[65536];
-    zip_int64_t got;
-    while ((got = zip_source_read(out, chunk, sizeof chunk)) > 0)
-        result.append(chunk, qsizetype(got));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&error);
-    return result;
+        named.append({QString::fromUtf8(name), bytes});
+    return anki_fixture::zipOf(named);
 }
 
+// Fast rather than small: it runs for every input.
 QByteArray zstd(const QByteArray& in) {
-    QByteArray out(qsizetype(ZSTD_compressBound(size_t(in.size()))), Qt::Uninitialized);
-    out.resize(qsizetype(
-        ZSTD_compress(out.data(), size_t(out.size()), in.constData(), size_t(in.size()), 1)));
-    return out;
+    return anki_fixture::zstd(in, 1);
 }
 
 // A sound collection of a few notes, as our exporter writes it.
@@ -56,20 +38,7 @@ const QByteArray& soundDatabase() {
         QByteArray package;
         QString error;
         FormatAnkiPackage(input, package, error);
-        zip_error_t e;
-        zip_error_init(&e);
-        zip_source_t* src = zip_source_buffer_create(package.constData(), package.size(), 0, &e);
-        zip_t* zip = zip_open_from_source(src, ZIP_RDONLY, &e);
-        zip_file_t* f = zip_fopen(zip, "collection.anki2", 0);
-        QByteArray bytes;
-        char chunk[65536];
-        zip_int64_t got;
-        while ((got = zip_fread(f, chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, qsizetype(got));
-        zip_fclose(f);
-        zip_discard(zip);
-        zip_error_fini(&e);
-        return bytes;
+        return anki_fixture::entryOf(package, "collection.anki2");
     }();
     return db;
 }

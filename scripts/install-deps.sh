@@ -9,6 +9,8 @@ packages=(
     libgl-dev libespeak-ng-dev espeak-ng-data flite1-dev
     libbenchmark-dev fonts-dejavu-core poppler-utils
     libzip-dev libzstd-dev libsqlite3-dev libsndfile1-dev
+    # two real sync daemons on 127.0.0.1, for the test of two computers sharing a vocabulary
+    syncthing
     desktop-file-utils appstream shared-mime-info dpkg-dev
     strace
 )

@@ -9,26 +9,9 @@
 #   MOST_CALLS: how many calls of each kind are failed at most (default 400)
 # Needs strace (scripts/install-deps.sh installs it).
 set -euo pipefail
-build=$(cd "$1" && pwd)
 most=${2:-400}
-program=$build/quarvelo
 command -v strace >/dev/null || { echo "strace is needed"; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
-export QT_QPA_PLATFORM=offscreen
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-cd "$work"
-
-vocabulary() { # $1: a word that tells the versions apart
-    printf '@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n'
-    awk -v tag="$1" 'BEGIN { for (i = 0; i < 300; i++)
-        printf "%02d   %-50s%-50s\r\n", i % 20 + 1, "word" i tag, "parola" i }'
-}
-vocabulary a >a.eng
-vocabulary b >b.eng
-"$program" --normalise a.eng ref-a.eng >/dev/null 2>&1
-"$program" --normalise b.eng ref-b.eng >/dev/null 2>&1
+source "$(dirname "$0")/save-scripts-setup.sh" "$1" 300
 printf 'Quarvelo ripasso 1\nword1a\tparola1\t\t\t\t2026-12-22T10:00:00Z I 4/10s 0e -\n' >memory.before
 
 failures=0

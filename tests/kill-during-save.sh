@@ -7,26 +7,9 @@
 #
 # Usage: tests/kill-during-save.sh BUILD_DIR [KILLS]   (default 100 kills; 0 exit: all held)
 set -euo pipefail
-build=$(cd "$1" && pwd)
 kills=${2:-100}
-program=$build/quarvelo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
-export QT_QPA_PLATFORM=offscreen
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-cd "$work"
-
 # Two versions of a vocabulary of 32,000 entries, and a memory of some 13 MB.
-vocabulary() { # $1: a word that tells the versions apart
-    printf '@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n'
-    awk -v tag="$1" 'BEGIN { for (i = 0; i < 32000; i++)
-        printf "%02d   %-50s%-50s\r\n", i % 20 + 1, "word" i tag, "parola" i }'
-}
-vocabulary a >a.eng
-vocabulary b >b.eng
-"$program" --normalise a.eng ref-a.eng >/dev/null 2>&1
-"$program" --normalise b.eng ref-b.eng >/dev/null 2>&1
+source "$(dirname "$0")/save-scripts-setup.sh" "$1" 32000
 cp ref-a.eng out.eng
 awk 'BEGIN { print "Quarvelo ripasso 1"
     for (i = 0; i < 32000; i++) {

@@ -7,6 +7,7 @@
 #include "support/ankifixture.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
+#include "support/mainwindowfixture.h"
 #include "ui/form1.h"
 #include "ui/importdialog.h"
 #include "ui/vocabularytransfer.h"
@@ -19,14 +20,9 @@
 
 using namespace anki_fixture;
 
-class TstAnkiImport : public QObject {
+class TstAnkiImport : public QObject, MainWindowFixture {
     Q_OBJECT
 private:
-    std::unique_ptr<FakeDialogs> dialogs;
-    std::unique_ptr<FakeSpeech> speech;
-    std::unique_ptr<FakeSound> sound;
-    std::unique_ptr<FakeWebOpener> web;
-    std::unique_ptr<Form1> w;
     std::unique_ptr<QTemporaryDir> tmp;
 
     QString package() {
@@ -43,17 +39,12 @@ private:
 
 private slots:
     void init() {
-        dialogs = std::make_unique<FakeDialogs>();
-        speech = std::make_unique<FakeSpeech>();
-        sound = std::make_unique<FakeSound>();
-        web = std::make_unique<FakeWebOpener>();
-        w = std::make_unique<Form1>(Services{*dialogs, *speech, *sound, *web});
-        w->show();
+        makeMainWindow();
         tmp = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         VocabularyTransfer::dialogRunner() = [](QDialog& d) { return d.exec(); };
-        w.reset();
+        deleteMainWindow();
     }
 
     void previewChoosesFieldsPerNoteType() {
@@ -91,6 +82,35 @@ private slots:
         QVERIFY(dog >= 0);
         QCOMPARE(w->wordMemory().word(dog).reviews.at(0).grade(), ReviewGrade::Easy);
         QVERIFY(dialogs->texts().last().contains("Ripassi: 1\r\nRegistrazioni: 0"));
+    }
+
+    // Tab goes through the choices in the order they stand, top down: the fields of each note
+    // type, then the lesson of the notes without a deck.
+    void tabFollowsTheChoicesOnScreen() {
+        dialogs->paths.enqueue(package());
+        QStringList order;
+        VocabularyTransfer::dialogRunner() = [&](QDialog& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            order << (d.focusWidget() ? d.focusWidget()->objectName() : QString());
+            QWidget* next = &d;
+            do {
+                next = next->nextInFocusChain();
+                if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+                    order << next->objectName();
+            } while (next != &d);
+            return int(QDialog::Rejected);
+        };
+        w->transfer().ImportCommand();
+        // It opens on the first.
+        QCOMPARE(order.value(0), QStringLiteral("cmbCampoInglese0"));
+        const QStringList expected{"cmbCampoInglese0", "cmbCampoTraduzione0", "cmbCampoInglese1",
+                                   "cmbCampoTraduzione1", "spinLezione"};
+        QStringList shown;
+        for (const QString& name : order.sliced(1))
+            if (expected.contains(name))
+                shown << name;
+        QCOMPARE(shown, expected);
     }
 
     void recordingsArriveWithTheFirstSave() {

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -37,6 +38,7 @@ private slots:
     void wrongUsage();
     void helpAndVersionWithoutDisplay_data();
     void helpAndVersionWithoutDisplay();
+    void helpNamesWhatItsTextsUse();
     void windowWithoutDisplay_data();
     void windowWithoutDisplay();
     void normalise_data();
@@ -207,6 +209,28 @@ void TstCommandLine::helpAndVersionWithoutDisplay_data() {
         << QStringList{"--check", "--help"} << QByteArray("Uso:\n");
     QTest::addRow("--version") << QStringList{"--version"} << QByteArray("Quarvelo 9.1\n");
     QTest::addRow("-v") << QStringList{"-v"} << QByteArray("Quarvelo 9.1\n");
+}
+
+// A mode's text speaks of its values by the letters its usage line gives them ("alla velocità
+// S" for "--speed S"): a letter the usage line does not show leaves the reader guessing.
+void TstCommandLine::helpNamesWhatItsTextsUse() {
+    const Run run = runProgram({"--help"}, withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+    static const QRegularExpression letter(QStringLiteral("(?<![\\w'])([A-Z])(?![\\w'])"));
+    QString usage;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("  quarvelo"))) {
+            usage = line;
+            continue;
+        }
+        if (!line.startsWith(QLatin1String("      ")) || usage.isEmpty())
+            continue;
+        for (const QRegularExpressionMatch& m : letter.globalMatch(line)) {
+            const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(m.captured(1)));
+            QVERIFY2(usage.contains(word), qPrintable(usage + QLatin1String(" / ") + line));
+        }
+    }
 }
 
 void TstCommandLine::helpAndVersionWithoutDisplay() {

@@ -126,6 +126,17 @@ private slots:
                  readFile(WordMemory::PathFor(at("a.eng"))));
     }
 
+    // Reviews the memory file could not give are said to be left out, as --pdf and --due say.
+    void exportTellsWhatTheMemoryCouldNotGive() {
+        QVERIFY(writeFile(at("m.eng"), "@@ 1 1=ita 2=fra 3=ger 4=spa 0=others\r\n" +
+                                           dataLine("01", "dog", "cane").toLatin1() + "\r\n"));
+        QVERIFY(writeFile(WordMemory::PathFor(at("m.eng")), "Quarvelo ripasso 1\nbroken\n"));
+        const TextRun r = run({"--export", at("m.eng"), at("m.apkg")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.startsWith("Riga 2 del file di ripasso non leggibile: saltata.\n"),
+                 qPrintable(r.err));
+    }
+
     // Mnemosyne, where Debian's is installed, takes the package as Anki's.
     void mnemosyneImportsTheExport() {
         const QString mnemosyne = QStandardPaths::findExecutable("mnemosyne");

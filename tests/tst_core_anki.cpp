@@ -118,6 +118,11 @@ void AnkiTest::fieldText_data() {
                               << "a < b";
     QTest::addRow("bad numeric") << "&#0;&#xD800;&#99999999;"
                                  << "&#0;&#xD800;&#99999999;";
+    // Marks that never end are text, however many and wherever a later one ends.
+    QTest::addRow("lone marks") << "1 < 2 < 3 & 4 [sound:x [sound:y"
+                                << "1 < 2 < 3 & 4 [sound:x [sound:y";
+    QTest::addRow("an entity as long as any") << "&abcdefghij; &abcdefghijk; &amp;"
+                                              << "&abcdefghij; &abcdefghijk; &";
 }
 
 void AnkiTest::fieldText() {

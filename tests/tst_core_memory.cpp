@@ -341,7 +341,7 @@ void TestMemory::roundTripIsExact() {
     memory.record(word("house", "casa"), {at(2), 2, 12, 14, 1, true});
     memory.record(word("tab\there \\ too", "riga\nnuova àèì"), {at(1), 1, 3, 10, 2, false});
     const QByteArray bytes = memory.format();
-    QVERIFY(bytes.startsWith("Quarvelo ripasso 1\n"));
+    QVERIFY(bytes.startsWith("Quarvelo ripasso 2\n"));
     QVERIFY(bytes.contains("house\tcasa\t"));
     QVERIFY(bytes.contains("2026-12-24T10:00:00Z A 12/14s 1e aiuto ancora"));
 
@@ -384,7 +384,8 @@ void TestMemory::damagedLineCostsOnlyThatLine() {
 void TestMemory::refusesAnUnknownVersion() {
     QTemporaryDir dir;
     const QString vocabulary = dir.filePath("lista.eng");
-    const QByteArray later = "Quarvelo ripasso 2\nwhatever comes later\n";
+    const QByteArray later = "Quarvelo ripasso " + QByteArray::number(WordMemory::kVersion + 1) +
+                             "\nwhatever comes later\n";
     QVERIFY(writeFile(WordMemory::PathFor(vocabulary), later));
     WordMemory memory;
     QStringList problems;
@@ -579,7 +580,7 @@ void TestMemory::neverReplacesAFileItCannotRead_data() {
     QTest::newRow("input/output error") << QByteArray() << "non si può leggere: errore di lettura";
     QTest::newRow("larger than the limit") << QByteArray("big") << "troppo grande";
     QTest::newRow("no first line")
-        << QByteArray(kOtherWindow).mid(19) << "non comincia con la riga «Quarvelo ripasso 1»";
+        << QByteArray(kOtherWindow).mid(19) << "non comincia con la riga «Quarvelo ripasso 2»";
     QTest::newRow("a later version")
         << QByteArray("Quarvelo ripasso 9\nwhatever comes later\n") << "versione più recente";
 }
@@ -730,7 +731,7 @@ void TestMemory::acceptsAByteOrderMark() {
     QCOMPARE(memory.size(), 1);
     memory.record(word("mine", "mia"), review(at(0)));
     QVERIFY2(memory.save(vocabulary, error), qPrintable(error));
-    QVERIFY(readFile(WordMemory::PathFor(vocabulary)).startsWith("Quarvelo ripasso 1\n"));
+    QVERIFY(readFile(WordMemory::PathFor(vocabulary)).startsWith("Quarvelo ripasso 2\n"));
 }
 
 // Each line's reviews are added to the word's, the same review once.
@@ -745,6 +746,7 @@ void TestMemory::aWordOnManyLinesIsOneWord() {
     QCOMPARE(memory.size(), 1);
     QCOMPARE(memory.word(0).reviews.size(), 5);
     WordMemory oneByOne;
+    oneByOne.setOrigin(0); // as the file's reviews, of no computer
     for (int i = 0; i < 5; ++i)
         oneByOne.record(word("a", "b"), review(at(i)));
     QCOMPARE(memory.word(0).reviews, oneByOne.word(0).reviews);

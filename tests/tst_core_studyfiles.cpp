@@ -5,6 +5,7 @@
 #include "core/engwriter.h"
 #include "core/filesystem.h"
 #include "core/studyfiles.h"
+#include "support/failingfilesystem.h"
 #include "support/fakes.h"
 
 #include <QDir>
@@ -200,23 +201,8 @@ private slots:
     // The file was replaced but its folder not synced: the save failed, the copy of the old
     // version stays, and what is on the disk counts as this program's own writing.
     void aFolderSyncThatFails() {
-        struct FolderSyncFails : FileSystem {
-            QByteArray folder; // the vocabulary's, not that of the copies
-            int folderFd = -1;
-            int open(const char* path, int flags, mode_t mode) override {
-                const int fd = FileSystem::open(path, flags, mode);
-                if ((flags & O_DIRECTORY) && folder == path)
-                    folderFd = fd;
-                return fd;
-            }
-            int fsync(int fd) override {
-                if (fd != folderFd)
-                    return FileSystem::fsync(fd);
-                errno = EIO;
-                return -1;
-            }
-        } fs;
-        fs.folder = QFile::encodeName(QFileInfo(vocabulary).absolutePath());
+        // The vocabulary's folder, not that of the copies.
+        FolderSyncFails fs(QFileInfo(vocabulary).absolutePath());
         FakeDialogs dialogs;
         StudyFiles files(dialogs, copies());
         QVERIFY(files.open(vocabulary, vocabulary));

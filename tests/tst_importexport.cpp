@@ -9,6 +9,7 @@
 #include "core/testlog.h"
 #include "core/vocabularylock.h"
 #include "core/wordmemory.h"
+#include "support/failingfilesystem.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "ui/editorpanel.h"
@@ -84,7 +85,8 @@ private slots:
     }
 
     // The preview fits a 1280×720 screen, and on a smaller one (the test's screen is smaller
-    // still) its buttons and the choice of where the words go stay in view: the rest scrolls. It is used from the keyboard too.
+    // still) its buttons and the choice of where the words go stay in view: the rest scrolls.
+    // It is used from the keyboard too.
     void importDialogFitsASmallScreen() {
         openSample();
         const QString csv = tmp->filePath(QStringLiteral("nuove.csv"));
@@ -477,23 +479,7 @@ private slots:
     // A save that fails once the new file has taken the old one's place (its folder could not
     // be synced) leaves the copy of the old file as the only previous version: it stays.
     void saveFailingAfterTheReplacementKeepsTheCopy() {
-        struct FolderSyncFails : FileSystem {
-            QByteArray folder;
-            int folderFd = -1;
-            int open(const char* path, int flags, mode_t mode) override {
-                const int fd = FileSystem::open(path, flags, mode);
-                if ((flags & O_DIRECTORY) && folder == path)
-                    folderFd = fd;
-                return fd;
-            }
-            int fsync(int fd) override {
-                if (fd != folderFd)
-                    return FileSystem::fsync(fd);
-                errno = EIO;
-                return -1;
-            }
-        } fs;
-        fs.folder = QFile::encodeName(QFileInfo(sample).absolutePath());
+        FolderSyncFails fs(QFileInfo(sample).absolutePath());
         openSample();
         const QByteArray before = readFile(sample);
         w->vocabulary().remove(1);

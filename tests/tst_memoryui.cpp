@@ -43,6 +43,7 @@ private slots:
     void writesTheMemoryWithTheVocabulary();
     void noMemoryFileWithoutReviews();
     void reviewsThatReachNoFileKeepSalvaOn();
+    void manyDamagedLinesInOneBox_data();
     void manyDamagedLinesInOneBox();
     void settingsReachTheScheduler();
     void settingsAreThereInTheNextWindow();
@@ -124,7 +125,7 @@ void TstMemoryUi::writesTheMemoryWithTheVocabulary() {
     dialogs->paths.enqueue(path);
     QCOMPARE(w->SaveCommand(), Form1::SaveOutcome::Saved);
     const QByteArray memory = readFile(WordMemory::PathFor(path));
-    QVERIFY(memory.startsWith("Quarvelo ripasso 1\n"));
+    QVERIFY(memory.startsWith("Quarvelo ripasso 2\n"));
     QVERIFY(memory.contains("\nhouse\tcasa\t"));
     QVERIFY(!memory.contains("dog"));
 }
@@ -173,10 +174,21 @@ void TstMemoryUi::reviewsThatReachNoFileKeepSalvaOn() {
             readFile(memory).contains("\ndog\tcane\t"));
 }
 
+void TstMemoryUi::manyDamagedLinesInOneBox_data() {
+    QTest::addColumn<int>("broken");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("all named by the reader") << 25 << "... e altre 15 righe non leggibili.";
+    // Past the lines the reader names, those it only counted are told too.
+    QTest::newRow("some only counted")
+        << WordMemory::kProblemsNamed + 500 << "... e altre 1490 righe non leggibili.";
+}
+
 void TstMemoryUi::manyDamagedLinesInOneBox() {
+    QFETCH(int, broken);
+    QFETCH(QString, last);
     const QString path = vocabulary({"01|house|casa"});
     QByteArray memory = "Quarvelo ripasso 1\n";
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < broken; ++i)
         memory += "broken\n";
     writeFile(WordMemory::PathFor(path), memory);
     QVERIFY(w->OpenVocabularyFile(path));
@@ -184,7 +196,7 @@ void TstMemoryUi::manyDamagedLinesInOneBox() {
     const QStringList lines = dialogs->messages[0].text.split("\r\n");
     QCOMPARE(lines.size(), 11);
     QCOMPARE(lines[0], QStringLiteral("Riga 2 del file di ripasso non leggibile: saltata."));
-    QCOMPARE(lines[10], QStringLiteral("... e altre 15 righe non leggibili."));
+    QCOMPARE(lines[10], last);
 }
 
 void TstMemoryUi::settingsReachTheScheduler() {
@@ -255,7 +267,7 @@ void TstMemoryUi::editsCarryTheMemory() {
     VocabularyList list;
     list.setEntries(entriesOf({"01|hose|tubo", "01|dog|cane", "02|dog|cane", "01|cat|gatto"}));
     WordMemory memory;
-    const Review r{QDateTime::currentSecsSinceEpoch(), 0, 5, 10, 0, false};
+    const Review r{QDateTime::currentSecsSinceEpoch(), 0, 5, 10, 0, false, memory.origin()};
     for (int p : {1, 2, 4})
         memory.record(list.at(p), r);
     const VocabularyEntry hose = list.at(1), dog = list.at(2), cat = list.at(4);

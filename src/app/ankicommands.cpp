@@ -51,19 +51,12 @@ bool FinishAnkiImport(const ImportPreview& preview, const AnkiImportExtras& extr
 }
 
 int RunAnkiExportCommand(const QString& in, const QString& out) {
-    if (!CheckOutputIsNotInput(in, out))
-        return NothingDone;
     EngReadResult read;
-    if (!ReadVocabularyForCommand(in, read))
+    if (!ReadCommandInput(in, out, read))
         return NothingDone;
-    PrintProblems(read);
     WordMemory memory;
-    QStringList problems;
-    QString error;
-    if (!memory.load(in, problems, error)) {
-        PrintError(error);
+    if (!LoadMemoryForCommand(in, memory))
         return NothingDone;
-    }
     AnkiExportInput input;
     input.entries = read.entries;
     input.memory = &memory;
@@ -72,6 +65,7 @@ int RunAnkiExportCommand(const QString& in, const QString& out) {
     input.now = QDateTime::currentSecsSinceEpoch();
     QByteArray package;
     AnkiExportReport report;
+    QString error;
     if (!FormatAnkiPackage(input, package, error, &report)) {
         PrintError(QStringLiteral("Il pacchetto %1 non è stato scritto: %2").arg(out, error));
         return NothingDone;

@@ -61,12 +61,9 @@ int runCheck(const QString& path) {
 }
 
 int runNormalise(const QString& in, const QString& out) {
-    if (!CheckOutputIsNotInput(in, out))
-        return NothingDone;
     EngReadResult result;
-    if (!ReadVocabularyForCommand(in, result))
+    if (!ReadCommandInput(in, out, result))
         return NothingDone;
-    PrintProblems(result);
     if (result.entries.isEmpty() && !CheckEmptyResultKeepsOutput(out, VocabularyHasEntries(out)))
         return NothingDone;
 
@@ -274,8 +271,8 @@ const QList<CommandLineMode>& CommandLineModes() {
          QStringLiteral("scrive in un PDF (A4) l'elenco delle parole, una verifica scritta con le\n"
                         "soluzioni, le schede da piegare o i progressi, delle lezioni L (per\n"
                         "esempio 1,3-5; predefinite tutte); la verifica mostra l'inglese,\n"
-                        "la traduzione o l'uno e l'altra a caso secondo V (predefinito "
-                        "from-english)"),
+                        "la traduzione o l'uno e l'altra a caso secondo --direction\n"
+                        "(predefinito from-english)"),
          runPdfMode,
          {},
          {{QStringLiteral("lessons"), QStringLiteral("L"), false},

@@ -58,23 +58,14 @@ int RunPdfCommand(const QStringList& values) {
                        .arg(values.at(4)));
         return NothingDone;
     }
-    if (!CheckOutputIsNotInput(in, out))
-        return NothingDone;
     EngReadResult result;
-    if (!ReadVocabularyForCommand(in, result))
+    if (!ReadCommandInput(in, out, result))
         return NothingDone;
-    PrintProblems(result);
 
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     WordMemory memory;
-    QStringList problems;
-    QString error;
-    if (!memory.load(in, problems, error)) {
-        PrintError(error);
+    if (!LoadMemoryForCommand(in, memory))
         return NothingDone;
-    }
-    for (const QString& problem : std::as_const(problems))
-        PrintError(problem);
 
     PrintJob job;
     job.kind = *kind;

@@ -56,6 +56,25 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
     return true;
 }
 
+bool ReadCommandInput(const QString& in, const QString& out, EngReadResult& result) {
+    if (!CheckOutputIsNotInput(in, out) || !ReadVocabularyForCommand(in, result))
+        return false;
+    PrintProblems(result);
+    return true;
+}
+
+bool LoadMemoryForCommand(const QString& vocabularyPath, WordMemory& memory) {
+    QStringList problems;
+    QString error;
+    if (!memory.load(vocabularyPath, problems, error)) {
+        PrintError(error);
+        return false;
+    }
+    for (const QString& problem : std::as_const(problems))
+        PrintError(problem);
+    return true;
+}
+
 bool CheckOutputIsNotInput(const QString& in, const QString& out) {
     const QString inName = QDir::toNativeSeparators(in), outName = QDir::toNativeSeparators(out);
     if (IsSameFile(in, out)) {

@@ -22,6 +22,8 @@ void WriteBytes(FILE* stream, const QByteArray& bytes);
 // wants LF. The text goes to stderr as one line (or block) ended by exactly one LF.
 void PrintError(QString text);
 
+class WordMemory;
+
 // The refused lines of a reading at once ("riga N: reason"), so that a hand-edited file can
 // be mended in one pass: the first kListedLines of them, then how many more there are.
 // `prefix` goes before each (a file's name when there are two files).
@@ -36,6 +38,14 @@ bool ReadVocabularyForCommand(const QString& path, EngReadResult& result, bool f
 // by the same name, another name or through a link (the same device and inode), or is the log
 // or the memory file that goes with in, or with the file in leads to, or with another name of it.
 bool CheckOutputIsNotInput(const QString& in, const QString& out);
+
+// What most commands do first: the output checked against the input, the input read, and
+// its refused lines told; false (after saying why) when there is nothing to work on.
+bool ReadCommandInput(const QString& in, const QString& out, EngReadResult& result);
+
+// The memory beside the vocabulary, for a command that reads it: false (after saying why) when
+// its file cannot be read; the lines it could not read are told, as the window tells them.
+bool LoadMemoryForCommand(const QString& vocabularyPath, WordMemory& memory);
 
 // Whether the vocabulary at path holds any data line, taken or refused. A file that is not
 // there, empty or not a plain file holds none; one that cannot be read as a vocabulary is

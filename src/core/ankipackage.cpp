@@ -168,39 +168,31 @@ struct AnkiPackage::Archive {
             out.reserve(qsizetype(declared));
         ZSTD_inBuffer input{in.constData(), size_t(in.size()), 0};
         QByteArray chunk(qsizetype(ZSTD_DStreamOutSize()), Qt::Uninitialized);
-        size_t last = 1;
+        size_t last = 1; // what the frame still holds: 0 at its end
+        // One call of the decoder, its output kept within the budget. Flushing, a call that
+        // gives nothing more means the data ends before its frame does.
+        const auto step = [&](bool flushing) {
+            ZSTD_outBuffer output{chunk.data(), size_t(chunk.size()), 0};
+            last = ZSTD_decompressStream(stream, &output, &input);
+            if (ZSTD_isError(last) || (flushing && output.pos == 0)) {
+                error =
+                    flushing
+                        ? QStringLiteral("il pacchetto è danneggiato (dati compressi troncati).")
+                        : QStringLiteral(
+                              "il pacchetto è danneggiato (dati compressi illeggibili).");
+                return false;
+            }
+            if (qint64(output.pos) > budget)
+                return tooBig(error);
+            budget -= qint64(output.pos);
+            out.append(chunk.constData(), qsizetype(output.pos));
+            return true;
+        };
         bool ok = true;
-        while (input.pos < input.size) {
-            ZSTD_outBuffer output{chunk.data(), size_t(chunk.size()), 0};
-            last = ZSTD_decompressStream(stream, &output, &input);
-            if (ZSTD_isError(last)) {
-                error = QStringLiteral("il pacchetto è danneggiato (dati compressi illeggibili).");
-                ok = false;
-                break;
-            }
-            if (qint64(output.pos) > budget) {
-                ok = tooBig(error);
-                break;
-            }
-            budget -= qint64(output.pos);
-            out.append(chunk.constData(), qsizetype(output.pos));
-        }
-        // Flush what the last frame still holds.
-        while (ok && last != 0) {
-            ZSTD_outBuffer output{chunk.data(), size_t(chunk.size()), 0};
-            last = ZSTD_decompressStream(stream, &output, &input);
-            if (ZSTD_isError(last) || output.pos == 0) {
-                error = QStringLiteral("il pacchetto è danneggiato (dati compressi troncati).");
-                ok = false;
-                break;
-            }
-            if (qint64(output.pos) > budget) {
-                ok = tooBig(error);
-                break;
-            }
-            budget -= qint64(output.pos);
-            out.append(chunk.constData(), qsizetype(output.pos));
-        }
+        while (ok && input.pos < input.size)
+            ok = step(false);
+        while (ok && last != 0)
+            ok = step(true);
         ZSTD_freeDStream(stream);
         if (!ok)
             out.clear();

@@ -1,6 +1,7 @@
 #include "core/ankitext.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 // The named entities a card's editor writes, and those of Latin-1 that word lists use.
@@ -57,9 +58,13 @@ const QHash<QString, char32_t>& namedEntities() {
 
 // The character an entity at html[i] ('&') stands for, and how long it is; 0 when it is none.
 char32_t entityAt(QStringView html, qsizetype i, qsizetype& length) {
-    const qsizetype end = html.indexOf(u';', i + 1);
-    if (end < 0 || end - i > 12)
+    // Looked for only as far as the longest entity: a field of a million "&" must not be read
+    // to its end for each of them.
+    const qsizetype found =
+        html.sliced(i + 1, std::min<qsizetype>(12, html.size() - i - 1)).indexOf(u';');
+    if (found < 0)
         return 0;
+    const qsizetype end = i + 1 + found;
     const QStringView body = html.sliced(i + 1, end - i - 1);
     length = end - i + 1;
     if (body.startsWith(u'#')) {
@@ -107,6 +112,9 @@ QString AnkiFieldText(QStringView html) {
     };
     qsizetype i = 0;
     const qsizetype n = html.size();
+    // Once a mark has no end left in the field, none of the same mark after it has: it is not
+    // looked for again, or a field of lone "<" would be read to its end for each.
+    bool noTagEnd = false, noSoundEnd = false;
     while (i < n) {
         const QChar c = html[i];
         if (c == u'<') {
@@ -115,8 +123,9 @@ QString AnkiFieldText(QStringView html) {
                 i = end < 0 ? n : end + 3;
                 continue;
             }
-            const qsizetype end = html.indexOf(u'>', i + 1);
+            const qsizetype end = noTagEnd ? -1 : html.indexOf(u'>', i + 1);
             if (end < 0) { // a lone "<" is a character of the text
+                noTagEnd = true;
                 put(html.sliced(i, 1));
                 ++i;
                 continue;
@@ -138,8 +147,9 @@ QString AnkiFieldText(QStringView html) {
             i = end + 1;
             continue;
         }
-        if (c == u'[' && html.sliced(i).startsWith(u"[sound:")) {
+        if (c == u'[' && !noSoundEnd && html.sliced(i).startsWith(u"[sound:")) {
             const qsizetype end = html.indexOf(u']', i);
+            noSoundEnd = end < 0;
             if (end >= 0) {
                 i = end + 1;
                 space = !out.isEmpty();

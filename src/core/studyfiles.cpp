@@ -1,5 +1,8 @@
 #include "core/studyfiles.h"
 
+#include "core/conflictmerger.h"
+#include "core/conflictquestion.h"
+#include "core/exchangingfilesystem.h"
 #include "core/filesystem.h"
 #include "platform/dialogs.h"
 
@@ -118,12 +121,21 @@ bool StudyFiles::lockOrAsk(const QString& path, VocabularyLock& lock) {
     // check before each save guards it all the same.
     if (lock.hold(path) != VocabularyLock::Outcome::HeldElsewhere)
         return true;
-    const auto answer = m_dialogs.Message(
-        QStringLiteral("Il file\r\n%1\r\nè già aperto in un altro programma%2.\r\n"
-                       "Aprirlo lo stesso? Se l'altro programma lo modifica, prima di "
-                       "salvare verrà chiesto che cosa fare.")
-            .arg(shown(path), describe(lock.holder())),
-        QStringLiteral("File già aperto"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    // A lock synced from another computer: whether its program still runs cannot be known.
+    const QString elsewhere = ConflictQuestion::openElsewhere(lock.holder());
+    const QString text =
+        elsewhere.isEmpty()
+            ? QStringLiteral("Il file\r\n%1\r\nè già aperto in un altro programma%2.\r\n"
+                             "Aprirlo lo stesso? Se l'altro programma lo modifica, prima di "
+                             "salvare verrà chiesto che cosa fare.")
+                  .arg(shown(path), describe(lock.holder()))
+            : QStringLiteral("Il file\r\n%1\r\nè %2: forse lì è ancora aperto, forse il "
+                             "programma si è chiuso senza poterlo segnare.\r\n"
+                             "Aprirlo lo stesso? Se l'altro computer lo modifica, prima di "
+                             "salvare verrà chiesto che cosa fare.")
+                  .arg(shown(path), elsewhere);
+    const auto answer = m_dialogs.Message(text, QStringLiteral("File già aperto"),
+                                          Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
     return answer == Dialogs::Button::Yes;
 }
 
@@ -140,6 +152,12 @@ std::optional<EngReadResult> StudyFiles::open(const QString& path, const QString
                                                       QFileInfo(path).absoluteFilePath();
     FileStamp stamp = heldPath.isEmpty() || readsHeld ? FileStamp() : FileStamp::of(heldPath);
 
+    // What a synced folder left in two versions is put back together before the reading.
+    if (readsHeld)
+        ConflictQuestion::tell(
+            m_dialogs, ConflictMerger(m_backups.root())
+                           .mergeAll(heldPath, nullptr, ConflictQuestion::asker(m_dialogs)));
+
     EngReadResult read;
     QString error;
     QByteArray bytes;
@@ -151,8 +169,12 @@ std::optional<EngReadResult> StudyFiles::open(const QString& path, const QString
                           Dialogs::Buttons::Ok);
         return std::nullopt;
     }
-    if (readsHeld)
+    if (readsHeld) {
         stamp = FileStamp::ofBytes(heldPath, bytes);
+        ConflictMerger(m_backups.root()).noteRead(heldPath, bytes);
+    }
+    // Kept for telling a file only written again from one with other entries.
+    m_known = readsHeld ? std::move(bytes) : QByteArray();
     bytes = {};
     // Kept whole: the current folder may move to the file's folder, and a name given relative
     // to the old one (from the command line) would then point elsewhere.
@@ -185,6 +207,7 @@ void StudyFiles::restoredFrom(const QString& originalPath) {
 
 void StudyFiles::detach() {
     m_path.clear();
+    m_known.clear();
     m_log.setVocabularyPath(m_path);
     m_lock.release();
     m_stamp = FileStamp();
@@ -215,7 +238,10 @@ void StudyFiles::mergeMemoryOf(const QString& path) {
 void StudyFiles::tellMemoryProblems(QStringList problems) {
     constexpr int kLinesTold = 10;
     if (problems.size() > kLinesTold) {
-        const qsizetype more = problems.size() - kLinesTold;
+        // The reader names the first lines and counts the others in one line of its own,
+        // which stands here for all it counted.
+        const qsizetype notNamed = m_memory.problemsNotNamed();
+        const qsizetype more = problems.size() - kLinesTold + (notNamed > 0 ? notNamed - 1 : 0);
         problems.resize(kLinesTold);
         problems << QStringLiteral("... e altre %1 righe non leggibili.").arg(more);
     }
@@ -252,6 +278,15 @@ StudyFiles::Answer StudyFiles::beforeSave(const QString& path) {
     const FileStamp::Change change = m_stamp.changeOnDisk();
     if (change == FileStamp::Change::None)
         return Answer::Write;
+    // The other computer saved its reviews and log lines, which merge: its entries are those
+    // read here.
+    if (change == FileStamp::Change::Modified && !m_known.isEmpty()) {
+        QByteArray disk;
+        QString reason;
+        if (ReadWholeFile(path, kMaxEngFileBytes, disk, reason) &&
+            ConflictMerger::sameEntries(m_known, disk))
+            return Answer::Write;
+    }
     const QString what = change == FileStamp::Change::Gone
                              ? QStringLiteral("è stato cancellato o spostato")
                              : QStringLiteral("è stato modificato");
@@ -292,6 +327,8 @@ StudyFiles::Answer StudyFiles::beforeReplacing(const QString& path) {
 // another program has open is saved all the same, unlocked, since its next save asks in turn.
 void StudyFiles::written(const QString& path, const QByteArray& bytes) {
     m_stamp = FileStamp::ofBytes(path, bytes);
+    m_known = bytes;
+    ConflictMerger(m_backups.root()).noteWritten(path, bytes);
     if (!m_lock.holds(path))
         m_lock.hold(path);
 }
@@ -301,6 +338,12 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
                                         const std::function<QString()>& chooseOther) {
     SaveReport report;
     QString path = AppendEngExtension(chosen);
+    // The memory's and the log's conflict copies go into them now; those of the entries wait
+    // for the next opening, since the entries saved are the ones the window holds.
+    if (!m_path.isEmpty() && IsSameFile(path, m_path))
+        ConflictQuestion::tell(
+            m_dialogs, ConflictMerger(m_backups.root())
+                           .mergeAll(m_path, &m_memory, ConflictQuestion::asker(m_dialogs), false));
     // A cancel here is not a cancelled dialog: the student saw that saving would cost
     // someone's words, so even the exit keeps the work open rather than ending without it.
     for (;;) {
@@ -317,6 +360,13 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     report.path = QFileInfo(path).absoluteFilePath();
     const EngEncoding encoding = ChooseWriteEncoding(entries, m_encoding);
     QByteArray bytes;
+    // A synced folder may bring the other computer's version between the check above and the
+    // rename: the version displaced is then kept as a conflict copy, merged at the next opening.
+    ExchangingFileSystem exchanging;
+    QByteArray checked;
+    QString unread;
+    if (!m_path.isEmpty() && IsSameFile(path, m_path))
+        ReadWholeFile(path, kMaxEngFileBytes, checked, unread);
     m_busy = true;
     // A copy that cannot be made never stops the save; the student hears of it once per run.
     const Replacement done = ReplaceKeepingACopy(
@@ -332,8 +382,8 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
             return true;
         },
         [&](QString& error, WriteReport& written) {
-            return WriteEngFile(path, entries, countryCode, encoding, error, FileSystem::system(),
-                                &written, &bytes);
+            return WriteEngFile(path, entries, countryCode, encoding, error, exchanging, &written,
+                                &bytes);
         });
     m_busy = false;
     if (!done.written) {
@@ -353,6 +403,8 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     if (!report.warning.isEmpty())
         m_dialogs.Message(report.warning, QStringLiteral("Salvataggio"), Dialogs::Icon::Warning,
                           Dialogs::Buttons::Ok);
+    if (IsSameFile(report.path, m_path))
+        exchanging.keepUnseen(report.path, checked, bytes);
     const bool renamed = !m_path.isEmpty() && !IsSameFile(m_path, report.path);
     const QString oldLog = m_log.path();
     m_path = report.path;
@@ -368,7 +420,17 @@ StudyFiles::SaveReport StudyFiles::save(const QString& chosen,
     // memory with nothing new loses nothing: its file still holds it; nor does one set aside
     // beside a file that could not be read, for the next reading to add.
     const bool reviewsToWrite = m_memory.isChanged() || (renamed && !m_memory.isEmpty());
-    report.memoryWritten = m_memory.save(m_path, report.memoryError);
+    QByteArray memoryBefore;
+    ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, memoryBefore, unread);
+    ExchangingFileSystem memoryFs;
+    report.memoryWritten = m_memory.save(m_path, report.memoryError, memoryFs);
+    if (report.memoryWritten)
+        ConflictMerger(m_backups.root()).noteMemoryWritten(m_path, memoryFs.written());
+    if (report.memoryWritten && memoryFs.displacedAFile() && memoryFs.displaced() != memoryBefore) {
+        QByteArray now;
+        ReadWholeFile(memoryPathFor(m_path), 256 * 1024 * 1024, now, unread);
+        memoryFs.keepUnseen(memoryPathFor(m_path), memoryBefore, now);
+    }
     report.reviewsUnsaved = !report.memoryWritten && reviewsToWrite && !m_memory.isSetAside();
     if (!report.memoryWritten)
         m_dialogs.Message(report.memoryError, kMemoryTitle, Dialogs::Icon::Error,

@@ -149,4 +149,5 @@ private:
     EngEncoding m_encoding = EngEncoding::Windows1252;
     bool m_busy = false;
     bool m_backupProblemTold = false;
+    QByteArray m_known; // the file as read or last written, when it is the one held
 };

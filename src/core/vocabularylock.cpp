@@ -42,8 +42,11 @@ VocabularyLock::Outcome VocabularyLock::hold(const QString& vocabularyPath) {
         }
         if (lock->error() != QLockFile::LockFailedError)
             return Outcome::Unavailable;
-        if (lock->getLockInfo(&m_holder.pid, &m_holder.host, &m_holder.application))
+        if (lock->getLockInfo(&m_holder.pid, &m_holder.host, &m_holder.application)) {
+            // A lock synced from another computer keeps the time it was made there.
+            m_holder.since = QFileInfo(lockPath).lastModified();
             return Outcome::HeldElsewhere;
+        }
         // Gone in between, or a lock file that never got its contents.
         const QFileInfo left(lockPath);
         if (left.exists() &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -20,6 +21,7 @@ public:
         qint64 pid = 0;
         QString host;        // the computer it runs on
         QString application; // the name of its program
+        QDateTime since;     // when the lock was made (its file's time); invalid when unknown
     };
 
     VocabularyLock();

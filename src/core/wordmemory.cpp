@@ -1,6 +1,7 @@
 #include "core/wordmemory.h"
 
 #include "core/companionfile.h"
+#include "core/computertag.h"
 #include "core/engwriter.h"
 #include "core/filesystem.h"
 
@@ -277,7 +278,11 @@ bool parseReview(QByteArrayView text, Review& review) {
         review.helpUsed = false;
     else
         return false;
-    // The grade name that may follow is for the reader; it is worked out from the rest.
+    // The grade name that may follow is for the reader; it is worked out from the rest. The
+    // computer's mark comes last.
+    for (QByteArrayView part = nextPart(text, from); !part.isEmpty(); part = nextPart(text, from))
+        if (part.startsWith('@') && !(review.origin = ComputerTag::parse(part)))
+            return false;
     return true;
 }
 
@@ -301,14 +306,22 @@ void appendReview(QByteArray& out, const Review& r, ReviewGrade grade) {
         GradeName(ReviewGrade::Again).toUtf8(), GradeName(ReviewGrade::Hard).toUtf8(),
         GradeName(ReviewGrade::Good).toUtf8(), GradeName(ReviewGrade::Easy).toUtf8()};
     out += names[std::clamp(int(grade) - 1, 0, 3)];
+    if (r.origin) {
+        out += ' ';
+        out += ComputerTag::format(r.origin).toLatin1();
+    }
 }
 
+// Reviews of one second made on two computers go in the order of their marks, so that both
+// computers write the same file.
 bool reviewBefore(const Review& a, const Review& b) {
-    return a.when != b.when ? a.when < b.when : a.kind < b.kind;
+    if (a.when != b.when)
+        return a.when < b.when;
+    return a.kind != b.kind ? a.kind < b.kind : a.origin < b.origin;
 }
 
 auto fullOrder(const Review& r) {
-    return std::tie(r.when, r.kind, r.seconds, r.timeLimit, r.wrongKeys, r.helpUsed);
+    return std::tie(r.when, r.kind, r.seconds, r.timeLimit, r.wrongKeys, r.helpUsed, r.origin);
 }
 
 // Sorted by time, reviews of the same second in the order they came; one of two equal reviews
@@ -512,7 +525,8 @@ QStringList WordMemory::SetAsidePaths(const QString& memoryPath) {
 }
 
 WordMemory::WordMemory(double desiredRetention)
-    : m_scheduler(desiredRetention), m_utcOffset(QDateTime::currentDateTime().offsetFromUtc()) {}
+    : m_scheduler(desiredRetention), m_utcOffset(QDateTime::currentDateTime().offsetFromUtc()),
+      m_origin(ComputerTag::local()) {}
 
 void WordMemory::setDesiredRetention(double retention) {
     m_scheduler = FsrsScheduler(retention, m_scheduler.weights());
@@ -703,6 +717,8 @@ void WordMemory::record(const VocabularyEntry& entry, const Review& review) {
     record.english = entry.english;
     record.myLanguage = entry.myLanguage;
     record.reviews = {review};
+    if (!review.origin)
+        record.reviews.front().origin = m_origin;
     m_dropped.remove(Key(entry.english, entry.myLanguage));
     add(std::move(record));
     m_changed = true;
@@ -756,6 +772,7 @@ void WordMemory::clear() {
     m_unreadableReviews.clear();
     m_unreadableLines.clear();
     m_refusal = Refusal::None;
+    m_problemsNotNamed = 0;
     m_changed = false;
 }
 
@@ -987,7 +1004,20 @@ void WordMemory::readLine(Reading& reading, QByteArrayView line, bool overlong) 
     placeIndex(int(m_words.size() - 1));
 }
 
+// The file's lines into the reading, up to the first that refuses the file.
+bool WordMemory::readLines(Reading& reading, const QString& path, FileSystem& fs, QString& reason) {
+    return forEachLine(
+        path, fs,
+        [&](QByteArrayView line, bool overlong) {
+            readLine(reading, line, overlong);
+            return m_refusal == Refusal::None;
+        },
+        reason);
+}
+
 void WordMemory::finishReading(Reading& reading) {
+    if (!reading.merging)
+        m_problemsNotNamed = reading.unnamed;
     if (reading.unnamed > 0)
         reading.problems << QStringLiteral("... e altre %1 righe del file di ripasso non "
                                            "leggibili.")
@@ -998,8 +1028,10 @@ void WordMemory::finishReading(Reading& reading) {
         const Refusal refusal = m_refusal;
         QStringList& problems = reading.problems;
         // Merging, nothing was taken yet: the first line that is no comment says it.
-        if (!reading.merging)
+        if (!reading.merging) {
             clear();
+            m_problemsNotNamed = reading.unnamed;
+        }
         m_refusal = refusal;
         problems << (refusal == Refusal::NoHeader
                          ? QStringLiteral("Il file di ripasso non comincia con la riga «%1%2»: "
@@ -1052,13 +1084,7 @@ bool WordMemory::readFile(const QString& path, FileSystem& fs, QStringList& prob
     m_words.reserve(words);
     reserveIndex(words);
     Reading reading(problems);
-    const bool read = forEachLine(
-        path, fs,
-        [&](QByteArrayView line, bool overlong) {
-            readLine(reading, line, overlong);
-            return m_refusal == Refusal::None;
-        },
-        reason);
+    const bool read = readLines(reading, path, fs, reason);
     if (!read) {
         clear();
         return false;
@@ -1079,13 +1105,7 @@ bool WordMemory::mergeFile(const QString& path, FileSystem& fs, QString& reason,
     QStringList ignored;
     Reading reading(ignored);
     reading.merging = true;
-    const bool read = forEachLine(
-        path, fs,
-        [&](QByteArrayView line, bool overlong) {
-            readLine(reading, line, overlong);
-            return m_refusal == Refusal::None;
-        },
-        reason);
+    const bool read = readLines(reading, path, fs, reason);
     if (read)
         finishReading(reading);
     refusal = m_refusal;
@@ -1158,7 +1178,9 @@ bool WordMemory::load(const QString& vocabularyPath, QStringList& problems, QStr
 bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QString& error) {
     WordMemory other;
     other.m_utcOffset = m_utcOffset;
-    if (!other.load(vocabularyPath, problems, error))
+    const bool loaded = other.load(vocabularyPath, problems, error);
+    m_problemsNotNamed = other.m_problemsNotNamed;
+    if (!loaded)
         return false;
     for (WordRecord& w : other.m_words) {
         const QString key = Key(w.english, w.myLanguage);
@@ -1168,6 +1190,21 @@ bool WordMemory::merge(const QString& vocabularyPath, QStringList& problems, QSt
         m_changed = true;
     }
     return true;
+}
+
+void WordMemory::mergeFrom(const WordMemory& other) {
+    for (const WordRecord& w : other.m_words) {
+        // A word the two computers left alike needs no working out again.
+        const int at = indexOf(w.english, w.myLanguage);
+        if (at >= 0 && m_words.at(at).reviews == w.reviews &&
+            !other.m_unreadableReviews.contains(Key(w.english, w.myLanguage)))
+            continue;
+        const QString key = Key(w.english, w.myLanguage);
+        m_dropped.remove(key);
+        addUnreadableReviews(key, other.m_unreadableReviews.value(key));
+        add(w);
+        m_changed = true;
+    }
 }
 
 QString WordMemory::setAside(const QString& memoryPath, const QString& vocabularyPath,

@@ -22,6 +22,9 @@ struct Review {
     int timeLimit = 10;
     int wrongKeys = 0;
     bool helpUsed = false;
+    // The computer it was made on (ComputerTag), so that two computers sharing the file keep
+    // both of two reviews made in the same second; zero in files written before.
+    quint32 origin = 0;
 
     // `letters`: of the answer expected (WordRecord::gradeOf knows them); 0 when not known.
     AnswerFacts facts(int letters = 0) const {
@@ -65,7 +68,8 @@ Q_DECLARE_TYPEINFO(WordRecord, Q_RELOCATABLE_TYPE);
 // beside the good ones of its word, are written back unchanged.
 class WordMemory {
 public:
-    static constexpr int kVersion = 1;
+    // Version 2 marks each review with its computer; files of version 1 are read as they are.
+    static constexpr int kVersion = 2;
     // Bounds that keep a damaged file from taking many times its size to read: a text of a
     // word, a line kept as it is, the problems named one by one, the file itself.
     static constexpr qsizetype kLongestText = 1000;        // bytes, as in the file
@@ -104,7 +108,11 @@ public:
     // Words first reviewed on the day of `now`.
     int newOnDay(qint64 now) const;
 
+    // A review without a computer's mark gets the one of this memory (ComputerTag::local()
+    // unless a test set another).
     void record(const VocabularyEntry& entry, const Review& review);
+    void setOrigin(quint32 tag) { m_origin = tag; }
+    quint32 origin() const { return m_origin; }
     // The editor changed a word's texts: its memory goes with it (merged with any memory the
     // new texts had).
     void rename(const VocabularyEntry& from, const VocabularyEntry& to);
@@ -127,6 +135,9 @@ public:
     bool parse(const QByteArray& bytes, QStringList& problems);
     // Lines of the file that are no word, as they were read, each ended by a line feed.
     const QByteArray& unreadableLines() const { return m_unreadableLines; }
+    // The problems of the last reading that were only counted, past the kProblemsNamed named:
+    // the last line about them in `problems` ("... e altre N righe") stands for all of them.
+    qsizetype problemsNotNamed() const { return m_problemsNotNamed; }
 
     // Reads the file beside the vocabulary, and what saves set aside beside it; a missing file
     // is an empty memory. False with an Italian reason when it exists but cannot be read.
@@ -135,6 +146,9 @@ public:
     // Adds the reviews of the file beside that vocabulary to those held (a word held by both
     // keeps the reviews of both), as load reports; the words held stay.
     bool merge(const QString& vocabularyPath, QStringList& problems, QString& error);
+    // Adds the reviews of another memory (a conflict copy read from a synced folder): a review
+    // both hold is kept once.
+    void mergeFrom(const WordMemory& other);
     // Writes the file beside the vocabulary, with what another window wrote there since it was
     // read and what saves set aside: reviews of both are kept, a word deleted here stays
     // deleted. Nothing is written for a memory that is empty and has no file. A file that
@@ -159,6 +173,7 @@ private:
     int add(WordRecord record);
     void addUnreadableReviews(const QString& key, QByteArrayView fields);
     void readLine(Reading& reading, QByteArrayView line, bool overlong);
+    bool readLines(Reading& reading, const QString& path, FileSystem& fs, QString& reason);
     void finishReading(Reading& reading);
     bool readFile(const QString& path, FileSystem& fs, QStringList& problems, QString& reason);
     bool mergeFile(const QString& path, FileSystem& fs, QString& reason, Refusal& refusal);
@@ -185,8 +200,10 @@ private:
     QHash<QString, QByteArray> m_unreadableReviews;
     QByteArray m_unreadableLines;
     Refusal m_refusal = Refusal::None;
+    qsizetype m_problemsNotNamed = 0;
     QString m_setAsidePath; // where this memory was last set aside
     bool m_setAsideBySave = false;
     bool m_changed = false;
     quint64 m_revision = 0;
+    quint32 m_origin;
 };

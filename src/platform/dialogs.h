@@ -41,6 +41,12 @@ public:
 
 inline const QString kProgramName = QStringLiteral("Quarvelo");
 
+// The save dialog's two kinds of CSV, wherever a table is exported: plain, and the one an
+// Italian spreadsheet opens as it is (";" and a byte-order mark).
+inline const QString kCsvFilter = QStringLiteral("File CSV (*.csv)");
+inline const QString kSpreadsheetCsvFilter =
+    QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
+
 // The save dialog does not ask before replacing a file; the commands that write one ask here.
 // True when nothing is there or the student agreed to replace it.
 inline bool ReplacingFileIsAccepted(Dialogs& dialogs, const QString& path, const QString& title) {

@@ -264,6 +264,13 @@ void ImportDialog::addAnkiFieldChoices(QVBoxLayout* layout) {
     m_decks->setWordWrap(true);
     grid->addWidget(m_decks, row, 0, 1, 4);
     layout->insertWidget(layout->count() - 1, group);
+    // The fields stand above the lesson, made after it: Tab goes to them first, as they stand,
+    // and the dialog opens on the first.
+    for (int t = int(m_ankiTranslation.size()) - 1; t >= 0; --t)
+        if (m_ankiTranslation[t]) {
+            QWidget::setTabOrder(m_ankiTranslation[t], m_defaultLesson);
+            break;
+        }
 }
 
 void ImportDialog::ankiFieldsChanged() {

@@ -192,15 +192,14 @@ void VocabularyTransfer::ExportCommand() {
     const QString vocabularyPath = m_shell.files().path();
     const QString base = vocabularyPath.isEmpty() ? QStringLiteral("vocaboli")
                                                   : QFileInfo(vocabularyPath).completeBaseName();
-    const QString spreadsheet =
-        QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
+    const QString& spreadsheet = kSpreadsheetCsvFilter;
     QString filter;
-    QString path = dialogs.SaveFile(
-        QStringLiteral("Scegli il file da esportare"), m_shell.startFolder(),
-        base + QStringLiteral(".csv"),
-        {QStringLiteral("File CSV (*.csv)"), spreadsheet, QStringLiteral("File TSV (*.tsv)"),
-         QStringLiteral("File KVTML (*.kvtml)"), QStringLiteral("Pacchetto Anki (*.apkg)")},
-        &filter);
+    QString path = dialogs.SaveFile(QStringLiteral("Scegli il file da esportare"),
+                                    m_shell.startFolder(), base + QStringLiteral(".csv"),
+                                    {kCsvFilter, spreadsheet, QStringLiteral("File TSV (*.tsv)"),
+                                     QStringLiteral("File KVTML (*.kvtml)"),
+                                     QStringLiteral("Pacchetto Anki (*.apkg)")},
+                                    &filter);
     if (path.trimmed().isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -216,12 +216,11 @@ void WordStatisticsWindow::ExportCommand() {
     if (m_lastFolder.isEmpty())
         m_lastFolder = QDir::currentPath();
     // The two kinds of the vocabulary's export: plain CSV, and one for an Italian spreadsheet.
-    const QString spreadsheet =
-        QStringLiteral("CSV con punto e virgola, per foglio di calcolo italiano (*.csv)");
+    const QString& spreadsheet = kSpreadsheetCsvFilter;
     QString filter;
-    QString path = m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
-                                      QStringLiteral("statistiche.csv"),
-                                      {QStringLiteral("File CSV (*.csv)"), spreadsheet}, &filter);
+    QString path =
+        m_dialogs.SaveFile(QStringLiteral("Esporta le statistiche"), m_lastFolder,
+                           QStringLiteral("statistiche.csv"), {kCsvFilter, spreadsheet}, &filter);
     if (path.trimmed().isEmpty())
         return;
     // Only to a CSV name, and never over a file unasked: a slip in the name must not turn the

@@ -69,10 +69,10 @@ inline QByteArray pbBytes(int field, const QByteArray& bytes) {
     return varint(quint64(field) << 3 | 2) + varint(quint64(bytes.size())) + bytes;
 }
 
-inline QByteArray zstd(const QByteArray& in) {
+inline QByteArray zstd(const QByteArray& in, int level = 3) {
     QByteArray out(qsizetype(ZSTD_compressBound(size_t(in.size()))), Qt::Uninitialized);
     const size_t n =
-        ZSTD_compress(out.data(), size_t(out.size()), in.constData(), size_t(in.size()), 3);
+        ZSTD_compress(out.data(), size_t(out.size()), in.constData(), size_t(in.size()), level);
     out.resize(qsizetype(n));
     return out;
 }
@@ -238,6 +238,28 @@ inline QByteArray zipOf(const QVector<std::pair<QString, QByteArray>>& entries) 
     zip_source_free(out);
     zip_error_fini(&error);
     return result;
+}
+
+// One entry of a zip, whole; empty when there is none of that name.
+inline QByteArray entryOf(const QByteArray& package, const char* name) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(package.constData(), package.size(), 0, &error);
+    zip_t* zip = src ? zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
+    QByteArray bytes;
+    if (zip_file_t* f = zip ? zip_fopen(zip, name, 0) : nullptr) {
+        char chunk[65536];
+        zip_int64_t got;
+        while ((got = zip_fread(f, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, qsizetype(got));
+        zip_fclose(f);
+    }
+    if (zip)
+        zip_discard(zip);
+    else if (src)
+        zip_source_free(src);
+    zip_error_fini(&error);
+    return bytes;
 }
 
 // The newest kind of package: meta says so, the database and the media are zstd, the media
