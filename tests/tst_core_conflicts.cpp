@@ -45,18 +45,6 @@ WordMemory parsed(const QByteArray& bytes) {
     return memory;
 }
 
-QByteArray engBytes(const QStringList& rows) {
-    return FormatEngFile(entriesOf(rows), 1, EngEncoding::Windows1252);
-}
-
-QStringList rowsOf(const QVector<VocabularyEntry>& entries) {
-    QStringList rows;
-    for (const VocabularyEntry& e : entries)
-        rows << (e.isCritical() ? e.lesson + QStringLiteral("|c|") : e.lesson + QLatin1Char('|')) +
-                    e.english + QLatin1Char('|') + e.myLanguage;
-    return rows;
-}
-
 QStringList rowsIn(const QString& path) {
     return rowsOf(ParseEngBytes(readFile(path)).entries);
 }

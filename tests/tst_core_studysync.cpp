@@ -14,18 +14,6 @@
 #include <QTest>
 
 namespace {
-QByteArray engBytes(const QStringList& rows) {
-    return FormatEngFile(entriesOf(rows), 1, EngEncoding::Windows1252);
-}
-
-QStringList rowsOf(const QVector<VocabularyEntry>& entries) {
-    QStringList rows;
-    for (const VocabularyEntry& e : entries)
-        rows << (e.isCritical() ? e.lesson + QStringLiteral("|c|") : e.lesson + QLatin1Char('|')) +
-                    e.english + QLatin1Char('|') + e.myLanguage;
-    return rows;
-}
-
 const auto noOtherName = [] { return QString(); };
 } // namespace
 

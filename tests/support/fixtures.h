@@ -3,6 +3,7 @@
 // Small builders of vocabularies and .eng files shared by the tests.
 
 #include "core/engreader.h"
+#include "core/engwriter.h"
 #include "core/vocabularyentry.h"
 
 #include <QByteArray>
@@ -22,6 +23,20 @@ inline QVector<VocabularyEntry> entriesOf(const QStringList& rows) {
             entries.append({f[0], QStringLiteral(" "), f[1], f[2]});
     }
     return entries;
+}
+
+// A vocabulary of those rows as the writer writes it.
+inline QByteArray engBytes(const QStringList& rows) {
+    return FormatEngFile(entriesOf(rows), 1, EngEncoding::Windows1252);
+}
+
+// The rows entriesOf reads, back from the entries.
+inline QStringList rowsOf(const QVector<VocabularyEntry>& entries) {
+    QStringList rows;
+    for (const VocabularyEntry& e : entries)
+        rows << (e.isCritical() ? e.lesson + QStringLiteral("|c|") : e.lesson + QLatin1Char('|')) +
+                    e.english + QLatin1Char('|') + e.myLanguage;
+    return rows;
 }
 
 // A data line as the writer lays it out: lesson field, English and my language in their
