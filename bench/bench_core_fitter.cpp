@@ -78,12 +78,7 @@ void BM_FitMatchesTheStudent(benchmark::State& state) {
         for (unsigned s = 1; s <= kStudents; ++s) {
             const auto histories = simulate(s, int(state.range(0)));
             // The held-out reviews: the latest fifth of those predicted.
-            std::vector<qint64> times;
-            for (const FitHistory& h : histories)
-                for (size_t i = 1; i < h.size(); ++i)
-                    if (h[i].day > h[i - 1].day)
-                        times.push_back(h[i].when);
-            std::sort(times.begin(), times.end());
+            const std::vector<qint64> times = FsrsFitter::PredictedTimes(histories);
             const qint64 split = times[times.size() - times.size() / 5];
             const FsrsScheduler::Weights fitted = FsrsFitter::Fit(histories, split);
             const double t = FsrsFitter::Error(histories, kFarWeights, split).logLoss;

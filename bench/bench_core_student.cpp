@@ -355,12 +355,7 @@ GradeCheck checkGrades(const std::vector<std::vector<FitHistory>>& perSeed) {
             for (FitReview& r : h)
                 if (r.grade != ReviewGrade::Again)
                     r.grade = ReviewGrade::Good;
-        std::vector<qint64> times;
-        for (const FitHistory& h : histories)
-            for (size_t i = 1; i < h.size(); ++i)
-                if (h[i].day > h[i - 1].day)
-                    times.push_back(h[i].when);
-        std::sort(times.begin(), times.end());
+        const std::vector<qint64> times = FsrsFitter::PredictedTimes(histories);
         const qint64 split = times[times.size() - times.size() / 5];
         const PredictionError four =
             FsrsFitter::Error(histories, FsrsFitter::Fit(histories, split), split);

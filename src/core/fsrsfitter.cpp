@@ -369,6 +369,16 @@ Weights FsrsFitter::Fit(const std::vector<FitHistory>& histories, qint64 until,
     return w;
 }
 
+std::vector<qint64> FsrsFitter::PredictedTimes(const std::vector<FitHistory>& histories) {
+    std::vector<qint64> times;
+    for (const FitHistory& h : histories)
+        for (size_t i = 1; i < h.size(); ++i)
+            if (h[i].day > h[i - 1].day)
+                times.push_back(h[i].when);
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 FitOutcome FsrsFitter::FitAndJudge(const std::vector<FitHistory>& histories, const Weights& inUse) {
     return FitAndJudge(histories, inUse, Options());
 }
@@ -378,12 +388,7 @@ FitOutcome FsrsFitter::FitAndJudge(const std::vector<FitHistory>& histories, con
     FitOutcome out;
     out.weights = inUse;
     out.reviews = CountReviews(histories);
-    std::vector<qint64> times;
-    for (const FitHistory& h : histories)
-        for (size_t i = 1; i < h.size(); ++i)
-            if (h[i].day - h[i - 1].day >= 1)
-                times.push_back(h[i].when);
-    std::sort(times.begin(), times.end());
+    const std::vector<qint64> times = PredictedTimes(histories);
     const size_t held = size_t(std::lround(double(times.size()) * options.heldOut));
     // Too few to tell one set of weights from another.
     if (times.size() < 50 || held < 10)

@@ -52,6 +52,9 @@ public:
     // Every word's reviews in the memory, graded as the memory grades them.
     static std::vector<FitHistory> HistoriesOf(const WordMemory& memory);
     static int CountReviews(const std::vector<FitHistory>& histories);
+    // The times of the reviews a model predicts (those on a later day than the review before),
+    // earliest first: where a time-ordered split between fitting and judging is drawn.
+    static std::vector<qint64> PredictedTimes(const std::vector<FitHistory>& histories);
 
     // The log loss of the reviews made at or after `from` (and before `to`), each predicted
     // from all the reviews before it.
