@@ -355,14 +355,27 @@ void sortAndDeduplicate(QVector<Review>& reviews) {
 struct WordLineCount {
     qsizetype lines = 0;
     int tabs = 0; // in the line so far, up to five
+    // memchr rather than a test of every byte: this pass reads the whole file before the
+    // reading proper, and a merge at each save pays for it.
     void add(QByteArrayView piece) {
-        for (const char c : piece) {
-            if (c == '\t') {
-                tabs += tabs < 5;
-            } else if (c == '\n') {
-                lines += tabs == 5;
-                tabs = 0;
+        const char* p = piece.data();
+        const char* const end = p + piece.size();
+        while (p < end) {
+            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* const lineEnd = nl ? nl : end;
+            while (tabs < 5) {
+                const auto* tab =
+                    static_cast<const char*>(std::memchr(p, '\t', size_t(lineEnd - p)));
+                if (!tab)
+                    break;
+                ++tabs;
+                p = tab + 1;
             }
+            if (!nl)
+                return; // the line goes on in the next piece
+            lines += tabs == 5;
+            tabs = 0;
+            p = nl + 1;
         }
     }
     qsizetype finish() { return lines + (tabs == 5); }
