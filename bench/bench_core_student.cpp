@@ -45,11 +45,13 @@
 #include <QFile>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -371,6 +373,20 @@ GradeCheck checkGrades(const std::vector<std::vector<FitHistory>>& perSeed) {
 const Results& results() {
     static const Results all = [] {
         Results r;
+        // Every run is independent of the others (its own student, list, engine and memory),
+        // so they run side by side; the tables do not depend on how many threads there are.
+        std::vector<Run> runs(size_t(kModels * kStrategies * kSeeds));
+        std::atomic<size_t> nextRun{0};
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+            threads.emplace_back([&] {
+                for (size_t k; (k = nextRun++) < runs.size();)
+                    runs[k] =
+                        simulate(ModelKind(int(k) / (kStrategies * kSeeds)),
+                                 Strategy(int(k) / kSeeds % kStrategies), unsigned(k % kSeeds) + 1);
+            });
+        for (std::thread& t : threads)
+            t.join();
         for (int m = 0; m < kModels; ++m) {
             std::vector<std::vector<FitHistory>> reviews;
             for (int s = 0; s < kStrategies; ++s) {
@@ -378,7 +394,7 @@ const Results& results() {
                 Cell& cell = r.cells[size_t(m)][size_t(s)];
                 cell.knownByDay = QVector<double>(kDays + 1, 0.0);
                 for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-                    Run run = simulate(ModelKind(m), Strategy(s), seed);
+                    Run& run = runs[size_t((m * kStrategies + s) * kSeeds) + seed - 1];
                     k60.push_back(run.known60);
                     s60.push_back(run.sum60);
                     s90.push_back(run.sum90);
