@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -32,6 +33,35 @@ QString trimTrailing(const QString& text) {
 
 bool expectsEnglish(Direction d) {
     return d != Direction::ToMine;
+}
+
+// The worth of an answer is judged by the chance of recall it leaves over the next two weeks,
+// taken at four points spread over them.
+constexpr double kWorthDays = 15;
+constexpr int kWorthPoints = 4;
+
+double recallAhead(const FsrsScheduler& s, double fromDays, double stability) {
+    double sum = 0;
+    for (int k = 1; k <= kWorthPoints; ++k)
+        sum += s.retrievability(fromDays + kWorthDays * k / kWorthPoints, stability);
+    return sum / kWorthPoints;
+}
+
+// What asking a reviewed word now adds to its chance of recall over the next two weeks, for
+// each answer it takes: remembered, it grows more stable; forgotten, it falls back and is asked
+// once more today.
+double reviewWorth(const FsrsScheduler& s, const MemoryState& m, double elapsedDays) {
+    const double r = s.retrievability(elapsedDays, m.stability);
+    const double recalled = s.recallStability(m.difficulty, m.stability, r, ReviewGrade::Good);
+    const double forgotten = s.forgetStability(m.difficulty, m.stability, r);
+    const double asked = r * recallAhead(s, 0, recalled) + (1 - r) * recallAhead(s, 0, forgotten);
+    return (asked - recallAhead(s, elapsedDays, m.stability)) / (2 - r);
+}
+
+// A new word is met not knowing it: the answer that meets it leaves the stability of a first
+// "again".
+double newWordWorth(const FsrsScheduler& s) {
+    return recallAhead(s, 0, s.initialStability(ReviewGrade::Again));
 }
 
 const QString& expectedField(const VocabularyEntry& e, Direction d) {
@@ -541,12 +571,26 @@ void TestEngine::refreshMemoryIndex(int n) {
     m_memoryIndexValid = true;
 }
 
-// The due word least likely to be remembered now; failing one, the first new word while
-// today's limit of new words allows. Never the word just asked while another one can be.
-// When today's words are done the student's time still goes where it teaches most (said
-// once): first to the words not seen today most at risk, those due by the next day's study
-// and already likelier to be forgotten than half way from the retention aimed at to certainty;
-// then to further new words beyond the limit, since a word reviewed days early gains little
+double TestEngine::worthOf(int word, const WordRecord& record, qint64 now) {
+    const qint64 last = record.reviews.back().when;
+    if (m_worthMark.at(word) != last) {
+        m_worth[word] = reviewWorth(m_memory->scheduler(), record.state,
+                                    double(now - last) / double(kDaySeconds));
+        m_worthMark[word] = last;
+    }
+    return m_worth.at(word);
+}
+
+// The word whose answer teaches most. A due word is worth what asking it now adds to its chance
+// of recall over the next two weeks, for each answer it takes, as the student's own weights
+// foretell; a new word, while today's limit of new words allows, what meeting it gives. So a
+// backlog larger than a sitting neither keeps the day's new words out nor goes first to the
+// words already forgotten, whose answers teach least; and the weights of a student who forgets
+// new words quickly keep his due words first. Never the word just asked while another one can
+// be. When today's words are done the student's time still goes where it teaches most (said
+// once): first to the words not seen today most at risk, those due by the next day's study and
+// already likelier to be forgotten than half way from the retention aimed at to certainty; then
+// to further new words beyond the limit, since a word reviewed days early gains little
 // stability while a new one is a word more; then to the other words at risk; and last to the
 // words forgotten today: asked again within minutes a word is remembered anyway and the answer
 // teaches little, and it is due again the next day. -1 when nothing at all is left.
@@ -555,20 +599,30 @@ int TestEngine::drawReview(int n) {
     const qint64 today = m_memory ? m_memory->dayOf(t) : 0;
     int newIndex = -1, newAlternative = -1, dueIndex = -1, dueAlternative = -1;
     int againIndex = -1, riskIndex = -1, laterRiskIndex = -1;
+    double dueWorth = -std::numeric_limits<double>::infinity();
     // The chance of recall falls with the time since the last review over the stability, the
-    // same curve for every word: that ratio ranks them, without working the chance out.
-    double dueRatio = -1, alternativeRatio = -1, againRatio = -1, riskRatio = -1,
-           laterRiskRatio = -1;
+    // same curve for every word: that ratio ranks the words at risk, without working the chance
+    // out.
+    double againRatio = -1, riskRatio = -1, laterRiskRatio = -1;
     // At risk: likelier to be forgotten than half way from the retention aimed at to certainty.
     double riskFrom = 0;
     if (m_memory) {
         const FsrsScheduler& s = m_memory->scheduler();
         riskFrom = s.intervalDaysFor((1.0 + s.desiredRetention()) / 2) * double(kDaySeconds);
         refreshMemoryIndex(n);
+        if (m_worthDay != today || m_worthWeights != s.weights() || m_worthMemory != m_memory ||
+            m_worthRevision != m_memory->revision()) {
+            m_worth.resize(m_memory->size());
+            m_worthMark.fill(-1, m_memory->size());
+            m_worthDay = today;
+            m_worthWeights = s.weights();
+            m_worthMemory = m_memory;
+            m_worthRevision = m_memory->revision();
+        }
     }
-    const auto keep = [](double ratio, int i, double& bestRatio, int& best) {
-        if (ratio > bestRatio)
-            bestRatio = ratio, best = i;
+    const auto keep = [](double value, int i, double& best, int& bestIndex) {
+        if (value > best)
+            best = value, bestIndex = i;
     };
     for (int i = 0; i < n; ++i) {
         const bool last = st.VAlidi.at(i) == st.lastEntry;
@@ -584,25 +638,31 @@ int TestEngine::drawReview(int n) {
         const bool seenToday = record.lastDay >= today;
         if (!due && (last || seenToday))
             continue;
+        if (due && last) {
+            dueAlternative = i;
+            continue;
+        }
+        if (due && !seenToday) {
+            keep(worthOf(w, record, t), i, dueWorth, dueIndex);
+            continue;
+        }
         const double ratio = double(t - record.reviews.back().when) /
                              std::max(record.state.stability, FsrsScheduler::kMinStability);
-        if (!due) {
-            if (ratio > riskFrom && record.dueDay <= today + 1)
-                keep(ratio, i, riskRatio, riskIndex);
-            else if (ratio > riskFrom)
-                keep(ratio, i, laterRiskRatio, laterRiskIndex);
-        } else if (last) {
-            keep(ratio, i, alternativeRatio, dueAlternative);
-        } else {
-            keep(ratio, i, seenToday ? againRatio : dueRatio, seenToday ? againIndex : dueIndex);
+        if (due) {
+            keep(ratio, i, againRatio, againIndex);
+        } else if (ratio > riskFrom && record.dueDay <= today + 1) {
+            keep(ratio, i, riskRatio, riskIndex);
+        } else if (ratio > riskFrom) {
+            keep(ratio, i, laterRiskRatio, laterRiskIndex);
         }
     }
-    if (dueIndex >= 0)
-        return dueIndex;
     const int newToday = m_memory ? m_memory->newOnDay(t) : 0;
     const bool newAllowed = newToday < m_newWordsPerDay;
-    if (newAllowed && newIndex >= 0)
+    if (newAllowed && newIndex >= 0 &&
+        (dueIndex < 0 || newWordWorth(m_memory->scheduler()) > dueWorth))
         return newIndex;
+    if (dueIndex >= 0)
+        return dueIndex;
     int next = riskIndex >= 0        ? riskIndex
                : newIndex >= 0       ? newIndex
                : laterRiskIndex >= 0 ? laterRiskIndex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/acceptedanswers.h"
+#include "core/fsrsscheduler.h"
 #include "core/lessonchoice.h"
 #include "core/vocabularyentry.h"
 
@@ -17,6 +18,7 @@
 class Dialogs;
 class VocabularyList;
 class WordMemory;
+struct WordRecord;
 
 // Which way a test asks: English shown and my language typed, the reverse, or the English
 // spoken and its spelling typed (expected as in the my-language-to-English test).
@@ -244,4 +246,15 @@ private:
     QVector<int> m_memoryIndex;
     quint64 m_memoryIndexRevision = 0;
     bool m_memoryIndexValid = false;
+    // For each word of the memory, what asking it would be worth, worked out once a day with the
+    // weights of that day, and again for a word reviewed since: its last review's time marks
+    // it (-1: not worked out). The worth changes little within a sitting, and working it out
+    // for every word at every draw would slow a large vocabulary down.
+    QVector<double> m_worth;
+    QVector<qint64> m_worthMark;
+    qint64 m_worthDay = -1;
+    FsrsScheduler::Weights m_worthWeights{};
+    const WordMemory* m_worthMemory = nullptr;
+    quint64 m_worthRevision = 0;
+    double worthOf(int word, const WordRecord& record, qint64 now);
 };
