@@ -77,7 +77,8 @@ private slots:
     void recordsWhatWasMeasured();
     void unfinishedWordIsNoReview();
     void scoringAndFlagsUnchanged();
-    void asksDueWordsLeastRememberedFirstThenNew();
+    void asksTheDaysNewWordsBeforeABacklog();
+    void asksTheWordsWhoseAnswerTeachesMost();
     void keepsToTheChosenLessons();
     void newWordsStopAtTheDailyLimit();
     void goesOnWithTheWordsMostAtRisk();
@@ -157,7 +158,10 @@ void TestReviews::scoringAndFlagsUnchanged() {
     QCOMPARE(with.memory.size(), 3);
 }
 
-void TestReviews::asksDueWordsLeastRememberedFirstThenNew() {
+// With the default weights meeting a new word is worth more than any review, so the day's new
+// words come first and a backlog cannot keep them out; the due words follow, the least
+// remembered first, and a word not due is not asked.
+void TestReviews::asksTheDaysNewWordsBeforeABacklog() {
     Test t({"01|fresh|nuovo", "01|soon|presto", "01|long ago|tempo fa", "01|later|dopo",
             "01|also new|anche nuovo"});
     t.reviewed("soon", "presto", 3);       // good, due after 2 days: overdue by one
@@ -165,9 +169,31 @@ void TestReviews::asksDueWordsLeastRememberedFirstThenNew() {
     t.reviewed("later", "dopo", 1, 2);     // easy: due in 8 days
     t.prepare(TestEngine::kReviewOrder);
     QStringList asked;
+    for (int i = 0; i < 5; ++i)
+        asked << t.answer(Direction::ToMine, 2, "");
+    QCOMPARE(asked, QStringList({"fresh", "also new", "long ago", "soon", ""}));
+}
+
+// A student whose weights say a new word met is forgotten at once, and whose memory fades
+// fast: his reviews come before new words, and among them the word whose answer adds most, not
+// the most overdue: a word forgotten at its only meeting is nearly lost and gains little from
+// one more. Weights fitted in the middle of a day apply at the next word.
+void TestReviews::asksTheWordsWhoseAnswerTeachesMost() {
+    Test t({"01|fresh|nuovo", "01|soon|presto", "01|long ago|tempo fa", "01|forgot|scordato",
+            "01|also new|anche nuovo"});
+    t.reviewed("soon", "presto", 3);
+    t.reviewed("long ago", "tempo fa", 9);
+    t.reviewed("forgot", "scordato", 2, 11, true); // helped: forgotten, the most overdue
+    t.prepare(TestEngine::kReviewOrder);
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("fresh"));
+    FsrsScheduler::Weights forgetful = FsrsScheduler::kDefaultWeights;
+    forgetful[0] = 0.01; // stability after a first "again", in days
+    forgetful[20] = 0.8; // a steep forgetting curve
+    t.memory.setWeights(forgetful);
+    QStringList asked;
     for (int i = 0; i < 4; ++i)
         asked << t.answer(Direction::ToMine, 2, "");
-    QCOMPARE(asked, QStringList({"long ago", "soon", "fresh", "also new"}));
+    QCOMPARE(asked, QStringList({"long ago", "soon", "also new", "forgot"}));
 }
 
 void TestReviews::keepsToTheChosenLessons() {
@@ -175,8 +201,9 @@ void TestReviews::keepsToTheChosenLessons() {
     t.reviewed("one", "uno", 5);
     t.reviewed("three", "tre", 5);
     t.prepare(TestEngine::kReviewOrder, {2, 3});
-    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("three"));
     QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("two"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QStringLiteral("three"));
+    QCOMPARE(t.answer(Direction::ToMine, 2, ""), QString());
 }
 
 void TestReviews::newWordsStopAtTheDailyLimit() {

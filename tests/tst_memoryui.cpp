@@ -114,8 +114,10 @@ void TstMemoryUi::readsTheMemoryAndCountsTodaysReviews() {
     review->click();
     QVERIFY(options->Confirm());
     QCOMPARE(w->engine().state().testOrder, TestEngine::kReviewOrder);
+    // The review order draws: first a new word, which for the default weights is worth more
+    // than the review of house.
     w->engine().DrawNextWord();
-    QCOMPARE(w->vocabulary().at(w->engine().state().curEntry).english, QStringLiteral("house"));
+    QCOMPARE(w->vocabulary().at(w->engine().state().curEntry).english, QStringLiteral("dog"));
 }
 
 void TstMemoryUi::writesTheMemoryWithTheVocabulary() {

@@ -584,16 +584,17 @@ double TestEngine::worthOf(int word, const WordRecord& record, qint64 now) {
 // The word whose answer teaches most. A due word is worth what asking it now adds to its chance
 // of recall over the next two weeks, for each answer it takes, as the student's own weights
 // foretell; a new word, while today's limit of new words allows, what meeting it gives. So a
-// backlog larger than a sitting neither keeps the day's new words out nor goes first to the
-// words already forgotten, whose answers teach least; and the weights of a student who forgets
-// new words quickly keep his due words first. Never the word just asked while another one can
-// be. When today's words are done the student's time still goes where it teaches most (said
-// once): first to the words not seen today most at risk, those due by the next day's study and
-// already likelier to be forgotten than half way from the retention aimed at to certainty; then
-// to further new words beyond the limit, since a word reviewed days early gains little
-// stability while a new one is a word more; then to the other words at risk; and last to the
-// words forgotten today: asked again within minutes a word is remembered anyway and the answer
-// teaches little, and it is due again the next day. -1 when nothing at all is left.
+// backlog larger than a sitting no longer keeps the day's new words out, and the weights, not
+// the days overdue, decide which due words a short sitting reaches: a word nearly lost gains
+// little from one answer when the weights say so, and a student who forgets new words at once
+// sees his due words first. Never the word just asked while another one can be. When today's
+// words are done the student's time still goes where it teaches most (said once): first to the
+// words not seen today most at risk, those due by the next day's study and already likelier to
+// be forgotten than half way from the retention aimed at to certainty; then to further new
+// words beyond the limit, since a word reviewed days early gains little stability while a new
+// one is a word more; then to the other words at risk; and last to the words forgotten today:
+// asked again within minutes a word is remembered anyway and the answer teaches little, and it
+// is due again the next day. -1 when nothing at all is left.
 int TestEngine::drawReview(int n) {
     const qint64 t = now();
     const qint64 today = m_memory ? m_memory->dayOf(t) : 0;
