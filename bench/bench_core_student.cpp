@@ -26,7 +26,8 @@
 //
 // Ripasso is the program's: the student's own weights are fitted as the program fits them
 // (after every 100 new reviews, at most once a day, adopted only when they foretell the later
-// reviews better), and he keeps Ricordo % at its default, 90.
+// reviews better), and he keeps Ricordo % at its default, 90. A second Ripasso student takes,
+// at every adoption, the retention the program recommends for those weights ("cons. N").
 //
 // The same runs check the grades: FSRS-6 weights are fitted to the reviews Ripasso recorded,
 // once with the four grades and once with right/wrong only, and each is judged on the later
@@ -63,9 +64,12 @@ constexpr int kSeeds = 5;
 constexpr qint64 kDay = 86400;
 const qint64 kStart = QDateTime(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC).toSecsSinceEpoch();
 
-enum class Strategy { Random, Leitner, Review };
-constexpr int kStrategies = 3;
-const char* const kNames[] = {"A caso", "Leitner (5 scatole)", "Ripasso"};
+// The last is Ripasso for a student who takes the retention the program recommends from his
+// fitted weights ("cons. N" beside Ricordo %) instead of keeping 90.
+enum class Strategy { Random, Leitner, Review, ReviewAdvised };
+constexpr int kStrategies = 4;
+const char* const kNames[] = {"A caso", "Leitner (5 scatole)", "Ripasso",
+                              "Ripasso, ricordo consigliato"};
 
 enum class ModelKind { Exponential, Power, Traces, FarFsrs };
 constexpr int kModels = 4;
@@ -268,15 +272,19 @@ Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
             break;
         TestEngine* asking = &engine;
         int planned = kBudget;
-        if (strategy == Strategy::Review) {
+        if (strategy == Strategy::Review || strategy == Strategy::ReviewAdvised) {
             // As the program does: the student's own weights, fitted after every 100 new
             // reviews and at most once a day, taken only when they foretell better.
             if (run.answers - fittedAt >= 100) {
                 fittedAt = run.answers;
                 const FitOutcome out = FsrsFitter::FitAndJudge(FsrsFitter::HistoriesOf(memory),
                                                                memory.scheduler().weights());
-                if (out.better)
+                if (out.better) {
                     memory.setWeights(out.weights);
+                    if (strategy == Strategy::ReviewAdvised)
+                        memory.setDesiredRetention(RecommendedRetentionPercent(out.weights) /
+                                                   100.0);
+                }
             }
             prepare(engine, TestEngine::kReviewOrder);
         } else if (strategy == Strategy::Leitner) {
@@ -455,22 +463,25 @@ QString withSpread(const Measure& m) {
 
 void writeDocs(const QString& folder) {
     const Results& r = results();
-    QString md =
-        QStringLiteral("# Lo studente simulato\n\n"
-                       "1.000 parole, %1 giorni di studio e poi %2 senza, %3 risposte al giorno "
-                       "per ogni sequenza (una giornata finisce prima solo quando la sequenza non "
-                       "ha più nulla da chiedere), %4 studenti simulati per ogni modello della "
-                       "memoria, nessuno dei quali è quello usato da \"Ripasso\" "
-                       "(bench/bench_core_student.cpp li descrive). Media ± deviazione standard "
-                       "sugli studenti. *Sapute* = probabilità di ricordarle almeno del 90 %; "
-                       "*somma* = somma delle probabilità di ricordo di tutte le parole.\n\n"
-                       "| Memoria | Sequenza | Risposte usate | Sapute al giorno 60 | Somma al "
-                       "giorno 60 | Somma al giorno 90 |\n|---|---|---:|---:|---:|---:|\n")
-            .arg(kDays)
-            .arg(kRestDays)
-            .arg(kBudget)
-            .arg(kSeeds);
-    double ratioSum = 0;
+    QString md = QStringLiteral(
+                     "# Lo studente simulato\n\n"
+                     "1.000 parole, %1 giorni di studio e poi %2 senza, %3 risposte al giorno "
+                     "per ogni sequenza (una giornata finisce prima solo quando la sequenza non "
+                     "ha più nulla da chiedere), %4 studenti simulati per ogni modello della "
+                     "memoria, nessuno dei quali è quello usato da \"Ripasso\" "
+                     "(bench/bench_core_student.cpp li descrive). Media ± deviazione standard "
+                     "sugli studenti. *Sapute* = probabilità di ricordarle almeno del 90 %; "
+                     "*somma* = somma delle probabilità di ricordo di tutte le parole. \"Ripasso\" "
+                     "tiene Ricordo % a 90; \"Ripasso, ricordo consigliato\" prende il "
+                     "ricordo consigliato dai propri pesi (\"cons. N\") ogni volta che "
+                     "i pesi cambiano.\n\n"
+                     "| Memoria | Sequenza | Risposte usate | Sapute al giorno 60 | Somma al "
+                     "giorno 60 | Somma al giorno 90 |\n|---|---|---:|---:|---:|---:|\n")
+                     .arg(kDays)
+                     .arg(kRestDays)
+                     .arg(kBudget)
+                     .arg(kSeeds);
+    double ratioSum = 0, advisedRatioSum = 0;
     QString verdicts;
     for (int m = 0; m < kModels; ++m) {
         for (int s = 0; s < kStrategies; ++s) {
@@ -482,19 +493,25 @@ void writeDocs(const QString& folder) {
         }
         const auto& row = r.cells[size_t(m)];
         const double bestKnown = std::max(row[0].known60.mean, row[1].known60.mean);
-        const double bestSum90 = std::max(row[0].sum90.mean, row[1].sum90.mean);
-        const double ratio = row[2].sum90.mean / std::max(1.0, bestSum90);
+        const double bestSum90 = std::max(1.0, std::max(row[0].sum90.mean, row[1].sum90.mean));
+        const double ratio = row[2].sum90.mean / bestSum90;
+        const double advisedRatio = row[3].sum90.mean / bestSum90;
         ratioSum += ratio / kModels;
-        verdicts += QStringLiteral("| %1 | %2 | %3 | %4× |\n")
+        advisedRatioSum += advisedRatio / kModels;
+        verdicts += QStringLiteral("| %1 | %2 | %3 | %4× | %5 | %6× |\n")
                         .arg(QString::fromUtf8(kModelNames[m]), number(row[2].known60.mean),
-                             number(bestKnown), number(ratio, 2));
+                             number(bestKnown), number(ratio, 2), number(row[3].known60.mean),
+                             number(advisedRatio, 2));
     }
     md += QStringLiteral("\n| Memoria | Ripasso, sapute al giorno 60 | La migliore tra A caso e "
-                         "Leitner | Ripasso / la migliore, somma al giorno 90 |\n"
-                         "|---|---:|---:|---:|\n") +
+                         "Leitner | Ripasso / la migliore, somma al giorno 90 | Ripasso col "
+                         "ricordo consigliato, sapute al giorno 60 | Ripasso col ricordo "
+                         "consigliato / la migliore, somma al giorno 90 |\n"
+                         "|---|---:|---:|---:|---:|---:|\n") +
           verdicts +
-          QStringLiteral("\nMedia sui modelli del rapporto al giorno 90: %1×.\n")
-              .arg(number(ratioSum, 2));
+          QStringLiteral("\nMedia sui modelli del rapporto al giorno 90: %1× con Ricordo 90 %, "
+                         "%2× col ricordo consigliato.\n")
+              .arg(number(ratioSum, 2), number(advisedRatioSum, 2));
 
     md += QStringLiteral("\n## I voti\n\nI pesi di FSRS-6 adattati alle risposte registrate da "
                          "\"Ripasso\" e giudicati sul quinto più recente (log loss del ricordo "
@@ -513,7 +530,7 @@ void writeDocs(const QString& folder) {
     // The chart: words known day by day, one panel per memory model.
     const int pw = 300, ph = 200, left = 45, top = 30, gap = 40;
     const int w = left + 2 * (pw + gap) + 150, h = top + 2 * (ph + gap) + 20;
-    const char* const colours[] = {"#888888", "#ff7f0e", "#2ca02c"};
+    const char* const colours[] = {"#888888", "#ff7f0e", "#2ca02c", "#1f77b4"};
     QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
                                  "height=\"%2\" font-family=\"sans-serif\" font-size=\"12\">\n"
                                  "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
