@@ -12,9 +12,9 @@ namespace {
 constexpr int kN = 21;
 using Weights = FsrsScheduler::Weights;
 
-// How far each weight is known to vary between students, as published with the defaults: the
-// standard deviations of the pull towards the defaults, which is the negative log of a normal
-// spread of this width around each default (half the square of the distance in spreads).
+// How far each weight is known to vary between students, as published with the defaults (standard
+// deviations). The pull towards the defaults is the negative log of a normal distribution of
+// this width around each: half the square of the distance measured in these.
 constexpr std::array<double, kN> kSpread = {6.43, 9.66, 17.58, 27.85, 0.57, 0.28, 0.6,
                                             0.12, 0.39, 0.18,  0.33,  0.3,  0.09, 0.16,
                                             0.57, 0.25, 1.03,  0.31,  0.32, 0.14, 0.27};
