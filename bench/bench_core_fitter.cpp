@@ -149,6 +149,47 @@ BENCHMARK(BM_FitMatchesTheStudent)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// The same students fitted on their first 10,000 reviews in time and judged on all their later
+// ones (about 30,000), which tells the gap the fitting leaves far more precisely than a fifth of
+// a small history can: the standard error per student falls to about a third.
+void BM_FitFirst10000JudgeLater(benchmark::State& state) {
+    constexpr int kStudents = 10;
+    double gapMean = 0, worst = -1, vsDefaults = -1, error = 0;
+    int heldOut = 0, over = 0; // students whose gap is over 0.002
+    for (auto _ : state) {
+        gapMean = error = 0;
+        worst = vsDefaults = -1;
+        heldOut = over = 0;
+        for (unsigned s = 1; s <= kStudents; ++s) {
+            const auto histories = simulate(s, 40000);
+            std::vector<qint64> all;
+            for (const FitHistory& h : histories)
+                for (const FitReview& r : h)
+                    all.push_back(r.when);
+            std::sort(all.begin(), all.end());
+            const qint64 split = all[10000];
+            const FsrsScheduler::Weights fitted = FsrsFitter::Fit(histories, split);
+            const PredictionError t = FsrsFitter::Error(histories, kFarWeights, split);
+            const double f = FsrsFitter::Error(histories, fitted, split).logLoss;
+            const double d =
+                FsrsFitter::Error(histories, FsrsScheduler::kDefaultWeights, split).logLoss;
+            gapMean += (f - t.logLoss) / kStudents;
+            worst = std::max(worst, f - t.logLoss);
+            over += f - t.logLoss > 0.002;
+            vsDefaults = std::max(vsDefaults, f - d);
+            error += standardError(histories, fitted, kFarWeights, split) / kStudents;
+            heldOut += t.reviews / kStudents;
+        }
+    }
+    state.counters["gap_mean"] = gapMean;
+    state.counters["gap_worst"] = worst;
+    state.counters["fitted_minus_defaults_worst"] = vsDefaults;
+    state.counters["gap_se_mean"] = error;
+    state.counters["held_out"] = heldOut;
+    state.counters["students_over_0.002"] = over;
+}
+BENCHMARK(BM_FitFirst10000JudgeLater)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_Fit10000Reviews(benchmark::State& state) {
     const auto histories = simulate(7, 10000);
     for (auto _ : state)
