@@ -11,6 +11,7 @@
 #include "core/fsrsfitter.h"
 #include "farstudent.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <random>
@@ -69,11 +70,44 @@ std::vector<FitHistory> simulate(unsigned seed, int targetReviews) {
     return all;
 }
 
+// The standard error of the mean difference in log loss between two sets of weights over the
+// reviews predicted from `from` on: how far the held-out gap of one student can move by the luck
+// of which reviews happen to be held out.
+double standardError(const std::vector<FitHistory>& histories, const FsrsScheduler::Weights& a,
+                     const FsrsScheduler::Weights& b, qint64 from) {
+    const FsrsScheduler ma(0.9, a), mb(0.9, b);
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (const FitHistory& h : histories) {
+        MemoryState sa = ma.first(h.front().grade), sb = mb.first(h.front().grade);
+        for (size_t i = 1; i < h.size(); ++i) {
+            const double days = double(h[i].day - h[i - 1].day);
+            if (days >= 1.0 && h[i].when >= from) {
+                const bool y = h[i].grade != ReviewGrade::Again;
+                const auto loss = [y](double r) {
+                    r = std::clamp(r, 1e-7, 1 - 1e-7);
+                    return y ? -std::log(r) : -std::log(1 - r);
+                };
+                const double d = loss(ma.retrievability(days, sa.stability)) -
+                                 loss(mb.retrievability(days, sb.stability));
+                sum += d;
+                squares += d * d;
+                ++n;
+            }
+            sa = ma.next(sa, days, h[i].grade);
+            sb = mb.next(sb, days, h[i].grade);
+        }
+    }
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean) / n);
+}
+
 void BM_FitMatchesTheStudent(benchmark::State& state) {
     constexpr int kStudents = 5;
     double lossTrue = 0, lossFitted = 0, lossDefault = 0, worst = -1, vsDefaults = -1;
+    double trainingGap = 0, error = 0;
     for (auto _ : state) {
-        lossTrue = lossFitted = lossDefault = 0;
+        lossTrue = lossFitted = lossDefault = trainingGap = error = 0;
         worst = vsDefaults = -1;
         for (unsigned s = 1; s <= kStudents; ++s) {
             const auto histories = simulate(s, int(state.range(0)));
@@ -90,6 +124,10 @@ void BM_FitMatchesTheStudent(benchmark::State& state) {
             lossDefault += d / kStudents;
             worst = std::max(worst, f - t);
             vsDefaults = std::max(vsDefaults, f - d);
+            trainingGap += (FsrsFitter::Error(histories, fitted, 0, split).logLoss -
+                            FsrsFitter::Error(histories, kFarWeights, 0, split).logLoss) /
+                           kStudents;
+            error += standardError(histories, fitted, kFarWeights, split) / kStudents;
         }
     }
     state.counters["loss_true"] = lossTrue;
@@ -98,6 +136,10 @@ void BM_FitMatchesTheStudent(benchmark::State& state) {
     state.counters["gap_mean"] = lossFitted - lossTrue;
     state.counters["gap_worst"] = worst;
     state.counters["fitted_minus_defaults_worst"] = vsDefaults;
+    // Below zero: the fitted weights explain the reviews they were fitted on better than the
+    // true ones already, so what is left of the held-out gap is not for more optimising to close.
+    state.counters["training_gap_mean"] = trainingGap;
+    state.counters["gap_se_mean"] = error;
 }
 BENCHMARK(BM_FitMatchesTheStudent)
     ->Arg(1000)
@@ -106,6 +148,47 @@ BENCHMARK(BM_FitMatchesTheStudent)
     ->Arg(40000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The same students fitted on their first 10,000 reviews in time and judged on all their later
+// ones (about 30,000), which tells the gap the fitting leaves far more precisely than a fifth of
+// a small history can: the standard error per student falls to about a third.
+void BM_FitFirst10000JudgeLater(benchmark::State& state) {
+    constexpr int kStudents = 10;
+    double gapMean = 0, worst = -1, vsDefaults = -1, error = 0;
+    int heldOut = 0, over = 0; // students whose gap is over 0.002
+    for (auto _ : state) {
+        gapMean = error = 0;
+        worst = vsDefaults = -1;
+        heldOut = over = 0;
+        for (unsigned s = 1; s <= kStudents; ++s) {
+            const auto histories = simulate(s, 40000);
+            std::vector<qint64> all;
+            for (const FitHistory& h : histories)
+                for (const FitReview& r : h)
+                    all.push_back(r.when);
+            std::sort(all.begin(), all.end());
+            const qint64 split = all[10000];
+            const FsrsScheduler::Weights fitted = FsrsFitter::Fit(histories, split);
+            const PredictionError t = FsrsFitter::Error(histories, kFarWeights, split);
+            const double f = FsrsFitter::Error(histories, fitted, split).logLoss;
+            const double d =
+                FsrsFitter::Error(histories, FsrsScheduler::kDefaultWeights, split).logLoss;
+            gapMean += (f - t.logLoss) / kStudents;
+            worst = std::max(worst, f - t.logLoss);
+            over += f - t.logLoss > 0.002;
+            vsDefaults = std::max(vsDefaults, f - d);
+            error += standardError(histories, fitted, kFarWeights, split) / kStudents;
+            heldOut += t.reviews / kStudents;
+        }
+    }
+    state.counters["gap_mean"] = gapMean;
+    state.counters["gap_worst"] = worst;
+    state.counters["fitted_minus_defaults_worst"] = vsDefaults;
+    state.counters["gap_se_mean"] = error;
+    state.counters["held_out"] = heldOut;
+    state.counters["students_over_0.002"] = over;
+}
+BENCHMARK(BM_FitFirst10000JudgeLater)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_Fit10000Reviews(benchmark::State& state) {
     const auto histories = simulate(7, 10000);

@@ -30,8 +30,8 @@
 // at every adoption, the retention the program recommends for those weights ("cons. N").
 //
 // The same runs check the grades: FSRS-6 weights are fitted to the reviews Ripasso recorded,
-// once with the four grades and once with right/wrong only, and each is judged on the later
-// fifth of the reviews (log loss of the recall of the next review).
+// once with the four grades and once with right/wrong only, and both are judged on the same
+// later reviews (log loss of the recall of the next review), in two time-ordered folds.
 //
 //   bench_core_student                  the tables, as benchmark counters
 //   bench_core_student --docs=DIR       also writes DIR/ripasso-studente.md and .svg
@@ -349,16 +349,31 @@ struct Cell {
     QVector<double> knownByDay;
 };
 struct GradeCheck {
-    double fourGrades = 0, rightWrong = 0; // held-out log loss
+    double fourGrades = 0, rightWrong = 0; // held-out log loss, the mean over the seeds
+    // Four grades minus right/wrong over the same reviews: the mean over the seeds of each
+    // seed's difference, and the standard error of that mean.
+    double difference = 0, differenceError = 0;
     int heldOut = 0;
+    // The student's own weights, where his memory is FSRS-6, fed the same two versions of his
+    // answers: what the grades are worth to the very model that made his memory.
+    bool hasTruth = false;
+    double truthFour = 0, truthRightWrong = 0;
 };
 struct Results {
     std::array<std::array<Cell, kStrategies>, kModels> cells;
     std::array<GradeCheck, kModels> grades;
 };
 
-GradeCheck checkGrades(const std::vector<std::vector<FitHistory>>& perSeed) {
+// Two time-ordered folds per seed, so that two fifths of the reviews are judged rather than one:
+// fitted on the first three fifths of the predicted reviews and judged on the fourth, then
+// fitted on the first four and judged on the last. Both versions of the answers are judged on
+// the very same reviews, so their difference is paired; its error comes from how much it varies
+// between the seeds (independent students), not from the reviews of one, which share one fit.
+GradeCheck checkGrades(const std::vector<std::vector<FitHistory>>& perSeed,
+                       const FsrsScheduler::Weights* truth) {
     GradeCheck check;
+    check.hasTruth = truth != nullptr;
+    std::vector<double> differences;
     for (const auto& histories : perSeed) {
         std::vector<FitHistory> binary = histories;
         for (FitHistory& h : binary)
@@ -366,15 +381,36 @@ GradeCheck checkGrades(const std::vector<std::vector<FitHistory>>& perSeed) {
                 if (r.grade != ReviewGrade::Again)
                     r.grade = ReviewGrade::Good;
         const std::vector<qint64> times = FsrsFitter::PredictedTimes(histories);
-        const qint64 split = times[times.size() - times.size() / 5];
-        const PredictionError four =
-            FsrsFitter::Error(histories, FsrsFitter::Fit(histories, split), split);
-        const PredictionError two =
-            FsrsFitter::Error(binary, FsrsFitter::Fit(binary, split), split);
-        check.fourGrades += four.logLoss / double(perSeed.size());
-        check.rightWrong += two.logLoss / double(perSeed.size());
-        check.heldOut += four.reviews;
+        const size_t fifth = times.size() / 5;
+        const qint64 folds[] = {times[times.size() - 2 * fifth], times[times.size() - fifth],
+                                std::numeric_limits<qint64>::max()};
+        double four = 0, two = 0, truthFour = 0, truthTwo = 0;
+        int judged = 0;
+        for (int f = 0; f < 2; ++f) {
+            const qint64 from = folds[f], to = folds[f + 1];
+            const PredictionError e4 =
+                FsrsFitter::Error(histories, FsrsFitter::Fit(histories, from), from, to);
+            const PredictionError e2 =
+                FsrsFitter::Error(binary, FsrsFitter::Fit(binary, from), from, to);
+            four += e4.logLoss * e4.reviews;
+            two += e2.logLoss * e2.reviews;
+            if (truth) {
+                truthFour += FsrsFitter::Error(histories, *truth, from, to).logLoss * e4.reviews;
+                truthTwo += FsrsFitter::Error(binary, *truth, from, to).logLoss * e4.reviews;
+            }
+            judged += e4.reviews;
+        }
+        const double n = double(std::max(1, judged)), seeds = double(perSeed.size());
+        check.fourGrades += four / n / seeds;
+        check.rightWrong += two / n / seeds;
+        check.truthFour += truthFour / n / seeds;
+        check.truthRightWrong += truthTwo / n / seeds;
+        check.heldOut += judged;
+        differences.push_back((four - two) / n);
     }
+    const Measure d = measure(differences);
+    check.difference = d.mean;
+    check.differenceError = d.spread / std::sqrt(double(std::max<size_t>(1, differences.size())));
     return check;
 }
 
@@ -417,7 +453,8 @@ const Results& results() {
                 cell.sum90 = measure(s90);
                 cell.answers = measure(used);
             }
-            r.grades[size_t(m)] = checkGrades(reviews);
+            r.grades[size_t(m)] =
+                checkGrades(reviews, ModelKind(m) == ModelKind::FarFsrs ? &kFarWeights : nullptr);
         }
         return r;
     }();
@@ -451,6 +488,12 @@ void BM_GradesPredictRecall(benchmark::State& state) {
     state.SetLabel(kModelNames[m]);
     state.counters["logloss_4_grades"] = g.fourGrades;
     state.counters["logloss_right_wrong"] = g.rightWrong;
+    state.counters["four_minus_right_wrong"] = g.difference;
+    state.counters["four_minus_right_wrong_se"] = g.differenceError;
+    if (g.hasTruth) {
+        state.counters["true_weights_4_grades"] = g.truthFour;
+        state.counters["true_weights_right_wrong"] = g.truthRightWrong;
+    }
 }
 BENCHMARK(BM_GradesPredictRecall)->DenseRange(0, kModels - 1)->Iterations(1);
 
@@ -513,18 +556,40 @@ void writeDocs(const QString& folder) {
                          "%2× col ricordo consigliato.\n")
               .arg(number(ratioSum, 2), number(advisedRatioSum, 2));
 
-    md += QStringLiteral("\n## I voti\n\nI pesi di FSRS-6 adattati alle risposte registrate da "
-                         "\"Ripasso\" e giudicati sul quinto più recente (log loss del ricordo "
-                         "alla risposta successiva; più basso è meglio):\n\n"
-                         "| Memoria | Quattro voti | Solo giusto/sbagliato | Risposte giudicate "
-                         "|\n|---|---:|---:|---:|\n");
+    md +=
+        QStringLiteral("\n## I voti\n\nI pesi di FSRS-6 adattati alle risposte registrate da "
+                       "\"Ripasso\", una volta con i quattro voti e una volta con solo "
+                       "giusto/sbagliato, e giudicati sugli stessi ripassi: adattati ai primi tre "
+                       "quinti dei ripassi (in ordine di tempo) e giudicati sul quarto, poi "
+                       "adattati ai primi quattro e giudicati sull'ultimo (log loss del ricordo "
+                       "alla risposta successiva; più basso è meglio). La differenza è quattro "
+                       "voti meno giusto/sbagliato, media sugli studenti ± errore standard:\n\n"
+                       "| Memoria | Quattro voti | Solo giusto/sbagliato | Differenza | Risposte "
+                       "giudicate |\n|---|---:|---:|---:|---:|\n");
+    QString truths;
     for (int m = 0; m < kModels; ++m) {
         const GradeCheck& g = r.grades[size_t(m)];
-        md += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
+        md += QStringLiteral("| %1 | %2 | %3 | %4 ± %5 | %6 |\n")
                   .arg(QString::fromUtf8(kModelNames[m]), number(g.fourGrades, 4),
-                       number(g.rightWrong, 4))
+                       number(g.rightWrong, 4),
+                       (g.difference >= 0 ? QStringLiteral("+") : QString()) +
+                           number(g.difference, 4),
+                       number(g.differenceError, 4))
                   .arg(g.heldOut);
+        if (g.hasTruth)
+            truths +=
+                QStringLiteral("\nCon i pesi veri dello studente \"%1\", sugli stessi "
+                               "ripassi: %2 con i quattro voti, %3 con solo "
+                               "giusto/sbagliato. La sua memoria cambia con il voto che si "
+                               "dà lui (\"bene\", o \"difficile\" quando p < 0.6), non "
+                               "con come scrive la risposta, e la difficoltà di una parola "
+                               "allunga solo il tempo per pensarci: i voti registrati non "
+                               "dicono quasi nulla di più sulla sua memoria, e perfino il modello "
+                               "che l'ha fatta prevede peggio se li riceve.\n")
+                    .arg(QString::fromUtf8(kModelNames[m]), number(g.truthFour, 4),
+                         number(g.truthRightWrong, 4));
     }
+    md += truths;
     md += QStringLiteral("\n![Parole sapute giorno per giorno](ripasso-studente.svg)\n");
 
     // The chart: words known day by day, one panel per memory model.

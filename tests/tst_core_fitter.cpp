@@ -55,6 +55,17 @@ void TestFitter::fitsAnUnusualStudent() {
     const qint64 split = times[times.size() - size_t(std::lround(times.size() * 0.2))];
     const double truth = FsrsFitter::Error(reviews, kUnusualWeights, split).logLoss;
     QVERIFY2(out.lossFitted < truth + 0.01, qPrintable(QString::number(out.lossFitted - truth)));
+    // Without the pull towards the defaults, the fit explains the reviews it was fitted on at
+    // least as well as the weights that made them: a wrong derivative or a stalled optimiser
+    // would leave it short of them there.
+    FsrsFitter::Options free;
+    free.pull = 0;
+    const FsrsScheduler::Weights fitted = FsrsFitter::Fit(reviews, split, free);
+    const double trained = FsrsFitter::Error(reviews, fitted, 0, split).logLoss;
+    const double trueTrained = FsrsFitter::Error(reviews, kUnusualWeights, 0, split).logLoss;
+    QVERIFY2(trained <= trueTrained, qPrintable(QString::number(trained - trueTrained)));
+    // The same reviews give the same weights, to the last bit.
+    QCOMPARE(FsrsFitter::Fit(reviews, split, free), fitted);
     // Every weight stays within the bounds of the model.
     FsrsScheduler::Weights clipped = out.weights;
     FsrsFitter::Clip(clipped);

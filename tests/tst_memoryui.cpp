@@ -463,8 +463,8 @@ void TstMemoryUi::chartWindowShowsTheReviews() {
     QCOMPARE(due.at(8), QPointF(8, 1));
     QCOMPARE(charts->doneSeries()->points().last(), QPointF(0, 1));
     QCOMPARE(charts->summary()->text(),
-             QStringLiteral("Nei prossimi 30 giorni: 1 ripassi (oggi 0). Negli ultimi 30 giorni: "
-                            "1 ripassi, ricordate il 100 %."));
+             QStringLiteral("Nei prossimi 30 giorni: 1 ripasso (oggi 0). Negli ultimi 30 giorni: "
+                            "1 ripasso, ricordate il 100 %."));
 }
 
 // Once a vocabulary has a memory, the status line says what the review order asks today, and

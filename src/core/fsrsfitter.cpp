@@ -12,8 +12,9 @@ namespace {
 constexpr int kN = 21;
 using Weights = FsrsScheduler::Weights;
 
-// How far each weight is known to vary between students, as published with the defaults: the
-// pull towards a default is measured in these.
+// How far each weight is known to vary between students, as published with the defaults (standard
+// deviations). The pull towards the defaults is the negative log of a normal distribution of
+// this width around each: half the square of the distance measured in these.
 constexpr std::array<double, kN> kSpread = {6.43, 9.66, 17.58, 27.85, 0.57, 0.28, 0.6,
                                             0.12, 0.39, 0.18,  0.33,  0.3,  0.09, 0.16,
                                             0.57, 0.25, 1.03,  0.31,  0.32, 0.14, 0.27};
@@ -237,7 +238,7 @@ void startFromFirstReviews(const std::vector<FitHistory>& histories, qint64 unti
             for (const auto& [days, y] : seen[g])
                 sum += loss(m.retrievability(days, s), y);
             const double off = (s - w[g]) / kSpread[g];
-            return sum + off * off;
+            return sum + off * off / 2;
         };
         double lo = std::log(0.01), hi = std::log(100.0);
         for (int step = 0; step < 60; ++step) { // golden section
@@ -355,8 +356,7 @@ Weights FsrsFitter::Fit(const std::vector<FitHistory>& histories, qint64 until,
                 options.learningRate * 0.5 * (1.0 + std::cos(M_PI * double(step - 1) / steps));
             for (int k = 0; k < kN; ++k) {
                 const double off = (w[k] - defaults[k]) / kSpread[k];
-                const double g =
-                    grad[k] / n + options.pull * 2.0 * off / kSpread[k] / double(total);
+                const double g = grad[k] / n + options.pull * off / kSpread[k] / double(total);
                 m1[k] = beta1 * m1[k] + (1 - beta1) * g;
                 m2[k] = beta2 * m2[k] + (1 - beta2) * g * g;
                 const double mHat = m1[k] / (1 - std::pow(beta1, step));

@@ -44,7 +44,7 @@ public:
         int epochs = 0;         // 0: enough for about 300 optimiser steps
         int batchReviews = 512; // reviews per step, whole words at a time
         double learningRate = 4e-2;
-        double pull = 1.0;    // strength of the pull towards the defaults
+        double pull = 1.0;    // strength of the pull towards the defaults: 1, as published
         double heldOut = 0.2; // the latest share of the reviews kept to judge the fit
         unsigned seed = 1;    // the order words are visited in
     };

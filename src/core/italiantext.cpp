@@ -25,3 +25,7 @@ QString PercentWithArticle(int percent) {
         return QStringLiteral("l'") + number;
     return QStringLiteral("il ") + number;
 }
+
+QString CountOf(int n, const QString& one, const QString& many) {
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? one : many);
+}

@@ -6,3 +6,6 @@
 // article elides before a number whose name starts with a vowel (uno, otto, undici,
 // ottanta..., ottocento...).
 QString PercentWithArticle(int percent);
+
+// A count before its noun, singular for one: "1 ripasso", "0 ripassi", "12 ripassi".
+QString CountOf(int n, const QString& one, const QString& many);

@@ -145,11 +145,11 @@ void ReviewCharts::Rebuild() {
     m_remembered->replace(sharePoints);
     countRange(m_doneAxis, doneMost);
 
-    QString text = QStringLiteral("Nei prossimi 30 giorni: %1 ripassi (oggi %2). "
-                                  "Negli ultimi 30 giorni: %3 ripassi")
-                       .arg(dueTotal)
-                       .arg(due.value(0))
-                       .arg(doneTotal);
+    QString text =
+        QStringLiteral("Nei prossimi 30 giorni: %1 (oggi %2). Negli ultimi 30 giorni: %3")
+            .arg(CountOf(dueTotal, QStringLiteral("ripasso"), QStringLiteral("ripassi")))
+            .arg(due.value(0))
+            .arg(CountOf(doneTotal, QStringLiteral("ripasso"), QStringLiteral("ripassi")));
     if (doneTotal > 0)
         text +=
             QStringLiteral(", ricordate ") + PercentWithArticle(100 * rememberedTotal / doneTotal);
