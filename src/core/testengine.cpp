@@ -36,14 +36,23 @@ bool expectsEnglish(Direction d) {
 }
 
 // The worth of an answer is judged by the chance of recall it leaves over the next two weeks,
-// taken at four points spread over them.
+// taken at eight points spread over them.
 constexpr double kWorthDays = 15;
-constexpr int kWorthPoints = 4;
+constexpr int kWorthPoints = 8;
 
-double recallAhead(const FsrsScheduler& s, double fromDays, double stability) {
-    double sum = 0;
+// The forgetting curve of the weights, in single precision: enough to rank the words, and
+// quicker on every word of a large vocabulary.
+struct Curve {
+    explicit Curve(const FsrsScheduler& s)
+        : decay(float(s.weights()[20])), factor(float(std::pow(0.9, -1.0 / s.weights()[20]) - 1)) {}
+    float decay, factor;
+};
+
+double recallAhead(const Curve& c, double fromDays, double stability) {
+    const float perDay = c.factor / float(std::max(stability, FsrsScheduler::kMinStability));
+    float sum = 0;
     for (int k = 1; k <= kWorthPoints; ++k)
-        sum += s.retrievability(fromDays + kWorthDays * k / kWorthPoints, stability);
+        sum += std::pow(1.0f + perDay * float(fromDays + kWorthDays * k / kWorthPoints), -c.decay);
     return sum / kWorthPoints;
 }
 
@@ -51,17 +60,18 @@ double recallAhead(const FsrsScheduler& s, double fromDays, double stability) {
 // each answer it takes: remembered, it grows more stable; forgotten, it falls back and is asked
 // once more today.
 double reviewWorth(const FsrsScheduler& s, const MemoryState& m, double elapsedDays) {
+    const Curve c(s);
     const double r = s.retrievability(elapsedDays, m.stability);
     const double recalled = s.recallStability(m.difficulty, m.stability, r, ReviewGrade::Good);
     const double forgotten = s.forgetStability(m.difficulty, m.stability, r);
-    const double asked = r * recallAhead(s, 0, recalled) + (1 - r) * recallAhead(s, 0, forgotten);
-    return (asked - recallAhead(s, elapsedDays, m.stability)) / (2 - r);
+    const double asked = r * recallAhead(c, 0, recalled) + (1 - r) * recallAhead(c, 0, forgotten);
+    return (asked - recallAhead(c, elapsedDays, m.stability)) / (2 - r);
 }
 
 // A new word is met not knowing it: the answer that meets it leaves the stability of a first
 // "again".
 double newWordWorth(const FsrsScheduler& s) {
-    return recallAhead(s, 0, s.initialStability(ReviewGrade::Again));
+    return recallAhead(Curve(s), 0, s.initialStability(ReviewGrade::Again));
 }
 
 const QString& expectedField(const VocabularyEntry& e, Direction d) {
