@@ -546,6 +546,7 @@ void TestEngine::complete(AnswerChecked& result) {
 void TestEngine::setMemory(WordMemory* memory) {
     m_memory = memory;
     m_memoryIndexValid = false;
+    m_worthDay = -1;
 }
 
 void TestEngine::setClock(Clock clock) {
@@ -621,13 +622,12 @@ int TestEngine::drawReview(int n) {
         const FsrsScheduler& s = m_memory->scheduler();
         riskFrom = s.intervalDaysFor((1.0 + s.desiredRetention()) / 2) * double(kDaySeconds);
         refreshMemoryIndex(n);
-        if (m_worthDay != today || m_worthWeights != s.weights() || m_worthMemory != m_memory ||
+        if (m_worthDay != today || m_worthWeights != s.weights() ||
             m_worthRevision != m_memory->revision()) {
             m_worth.resize(m_memory->size());
             m_worthMark.fill(-1, m_memory->size());
             m_worthDay = today;
             m_worthWeights = s.weights();
-            m_worthMemory = m_memory;
             m_worthRevision = m_memory->revision();
         }
     }

@@ -254,7 +254,6 @@ private:
     QVector<qint64> m_worthMark;
     qint64 m_worthDay = -1;
     FsrsScheduler::Weights m_worthWeights{};
-    const WordMemory* m_worthMemory = nullptr;
     quint64 m_worthRevision = 0;
     double worthOf(int word, const WordRecord& record, qint64 now);
 };
