@@ -65,11 +65,19 @@ constexpr qint64 kDay = 86400;
 const qint64 kStart = QDateTime(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC).toSecsSinceEpoch();
 
 // The last is Ripasso for a student who takes the retention the program recommends from his
-// fitted weights ("cons. N" beside Ricordo %) instead of keeping 90.
-enum class Strategy { Random, Leitner, Review, ReviewAdvised };
-constexpr int kStrategies = 4;
-const char* const kNames[] = {"A caso", "Leitner (5 scatole)", "Ripasso",
-                              "Ripasso, ricordo consigliato"};
+// fitted weights ("cons. N" beside Ricordo %) instead of keeping 90. The two oracles see the
+// student's true memory, which no program can, and stand outside the comparison: they show how
+// far any order could go. Each answer they ask the word whose answer now most raises, in
+// expectation, the recall at day 90 (the second: at day 60 plus day 90) with no further study.
+enum class Strategy { Random, Leitner, Review, ReviewAdvised, Oracle, Oracle60And90 };
+constexpr int kStrategies = 4; // the orders compared
+constexpr int kOrders = 6;     // and the oracles
+const char* const kNames[] = {"A caso",
+                              "Leitner (5 scatole)",
+                              "Ripasso",
+                              "Ripasso, ricordo consigliato",
+                              "Oracolo (giorno 90)",
+                              "Oracolo (giorni 60 + 90)"};
 
 enum class ModelKind { Exponential, Power, Traces, FarFsrs };
 constexpr int kModels = 4;
@@ -84,6 +92,9 @@ struct Word {
     MemoryState fsrs;                              // the far FSRS model
 };
 
+constexpr double kGrowthSigma = 0.15; // the noise of a recall's growth, exponential model
+const double kMeanGrowth = std::exp(kGrowthSigma * kGrowthSigma / 2);
+
 class Student {
 public:
     Student(ModelKind kind, unsigned seed) : m_kind(kind), m_rng(seed), m_far(0.9, kFarWeights) {
@@ -94,22 +105,21 @@ public:
         m_secondsPerLetter = 0.35 + 0.55 * uniform();
     }
 
-    double recall(int i, double day) const {
+    double recall(int i, double day) const { return recallOf(m_words[size_t(i)], day); }
+
+    // What answering word i at `day` adds, in expectation, to the sum of its recall at the
+    // `targets` days when it is not studied again: his true memory, which no program sees, with
+    // the mean growth of a recall instead of a random one. A word not met yet is met.
+    double gain(int i, double day, std::initializer_list<double> targets) const {
         const Word& w = m_words[size_t(i)];
-        if (!w.seen)
-            return 0.0;
-        const double t = std::max(0.0, day - w.lastSeen);
-        switch (m_kind) {
-        case ModelKind::Exponential:
-            return std::exp(-t / w.stability);
-        case ModelKind::Power:
-            return std::pow(1 + t / w.stability, -0.3 * w.difficulty);
-        case ModelKind::Traces:
-            return 1 / (1 + std::exp((0.4 - activation(w, day)) / 0.35));
-        case ModelKind::FarFsrs:
-            return m_far.retrievability(t, w.fsrs.stability);
-        }
-        return 0;
+        const double p = recallOf(w, day);
+        Word recalled = w, lapsed = w;
+        update(recalled, p, true, day, kMeanGrowth);
+        update(lapsed, p, false, day, 1.0);
+        double g = 0;
+        for (double t : targets)
+            g += p * recallOf(recalled, t) + (1 - p) * recallOf(lapsed, t) - recallOf(w, t);
+        return g;
     }
 
     // Answers the word on show through the engine; returns the seconds it took.
@@ -154,15 +164,40 @@ private:
         return sum > 0 ? std::log(sum) : -10.0;
     }
 
+    double recallOf(const Word& w, double day) const {
+        if (!w.seen)
+            return 0.0;
+        const double t = std::max(0.0, day - w.lastSeen);
+        switch (m_kind) {
+        case ModelKind::Exponential:
+            return std::exp(-t / w.stability);
+        case ModelKind::Power:
+            return std::pow(1 + t / w.stability, -0.3 * w.difficulty);
+        case ModelKind::Traces:
+            return 1 / (1 + std::exp((0.4 - activation(w, day)) / 0.35));
+        case ModelKind::FarFsrs:
+            return m_far.retrievability(t, w.fsrs.stability);
+        }
+        return 0;
+    }
+
     void learn(Word& w, double p, bool knows, double day) {
+        // The random part of a recall's growth, drawn only where the model has one.
+        const double growth = m_kind == ModelKind::Exponential && w.seen && knows
+                                  ? std::lognormal_distribution<double>(0.0, kGrowthSigma)(m_rng)
+                                  : 1.0;
+        update(w, p, knows, day, growth);
+    }
+
+    // The memory after an answer; `growth` multiplies a recall's growth in the exponential model.
+    void update(Word& w, double p, bool knows, double day, double growth) const {
         switch (m_kind) {
         case ModelKind::Exponential:
             if (!w.seen || !knows) {
                 const double first = 1.5 / w.difficulty;
                 w.stability = w.seen ? std::max(first, 0.3 * w.stability) : first;
             } else {
-                std::lognormal_distribution<double> growth(0.0, 0.15);
-                w.stability *= (1 + 9 * std::pow(1 - p, 0.9) / w.difficulty) * growth(m_rng);
+                w.stability *= (1 + 9 * std::pow(1 - p, 0.9) / w.difficulty) * growth;
             }
             break;
         case ModelKind::Power:
@@ -272,6 +307,7 @@ Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
             break;
         TestEngine* asking = &engine;
         int planned = kBudget;
+        const bool oracle = strategy == Strategy::Oracle || strategy == Strategy::Oracle60And90;
         if (strategy == Strategy::Review || strategy == Strategy::ReviewAdvised) {
             // As the program does: the student's own weights, fitted after every 100 new
             // reviews and at most once a day, taken only when they foretell better.
@@ -302,6 +338,26 @@ Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
             planned = std::min(kBudget, int(chosen.size())); // each once, in box order
         }
         for (int n = 0; n < planned; ++n) {
+            int chosen = -1; // the oracle's word
+            if (oracle) {
+                // The word worth most now, asked alone through the engine as Leitner asks his.
+                const double now = double(clock - kStart) / kDay, end = kDays + kRestDays;
+                int best = 0;
+                double bestGain = -1;
+                for (int i = 0; i < kWords; ++i) {
+                    const double g = strategy == Strategy::Oracle
+                                         ? student.gain(i, now, {end})
+                                         : student.gain(i, now, {double(kDays), end});
+                    if (g > bestGain) {
+                        bestGain = g;
+                        best = i;
+                    }
+                }
+                chosen = best;
+                todays.setEntries({list.at(best + 1)});
+                prepare(leitner, 2);
+                asking = &leitner;
+            }
             asking->DrawNextWord();
             if (asking->state().wordsExhausted)
                 break; // nothing left to ask today
@@ -309,6 +365,8 @@ Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
             const VocabularyEntry e = from.at(asking->state().curEntry);
             asking->ShowWord(Direction::ToMine);
             const int i = wordIndex(e);
+            if (oracle && i != chosen)
+                throw std::logic_error("the engine did not ask the oracle's word");
             const int seconds =
                 student.answer(*asking, i, e.myLanguage, double(clock - kStart) / kDay);
             ++run.answers;
@@ -360,7 +418,7 @@ struct GradeCheck {
     double truthFour = 0, truthRightWrong = 0;
 };
 struct Results {
-    std::array<std::array<Cell, kStrategies>, kModels> cells;
+    std::array<std::array<Cell, kOrders>, kModels> cells;
     std::array<GradeCheck, kModels> grades;
 };
 
@@ -419,26 +477,26 @@ const Results& results() {
         Results r;
         // Every run is independent of the others (its own student, list, engine and memory),
         // so they run side by side; the tables do not depend on how many threads there are.
-        std::vector<Run> runs(size_t(kModels * kStrategies * kSeeds));
+        std::vector<Run> runs(size_t(kModels * kOrders * kSeeds));
         std::atomic<size_t> nextRun{0};
         std::vector<std::thread> threads;
         for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
             threads.emplace_back([&] {
                 for (size_t k; (k = nextRun++) < runs.size();)
                     runs[k] =
-                        simulate(ModelKind(int(k) / (kStrategies * kSeeds)),
-                                 Strategy(int(k) / kSeeds % kStrategies), unsigned(k % kSeeds) + 1);
+                        simulate(ModelKind(int(k) / (kOrders * kSeeds)),
+                                 Strategy(int(k) / kSeeds % kOrders), unsigned(k % kSeeds) + 1);
             });
         for (std::thread& t : threads)
             t.join();
         for (int m = 0; m < kModels; ++m) {
             std::vector<std::vector<FitHistory>> reviews;
-            for (int s = 0; s < kStrategies; ++s) {
+            for (int s = 0; s < kOrders; ++s) {
                 std::vector<double> k60, s60, s90, used;
                 Cell& cell = r.cells[size_t(m)][size_t(s)];
                 cell.knownByDay = QVector<double>(kDays + 1, 0.0);
                 for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-                    Run& run = runs[size_t((m * kStrategies + s) * kSeeds) + seed - 1];
+                    Run& run = runs[size_t((m * kOrders + s) * kSeeds) + seed - 1];
                     k60.push_back(run.known60);
                     s60.push_back(run.sum60);
                     s90.push_back(run.sum90);
@@ -476,7 +534,7 @@ void BM_Student(benchmark::State& state) {
 }
 BENCHMARK(BM_Student)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kModels - 1, 1),
-                   benchmark::CreateDenseRange(0, kStrategies - 1, 1)})
+                   benchmark::CreateDenseRange(0, kOrders - 1, 1)})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
@@ -607,8 +665,8 @@ void writeDocs(const QString& folder) {
     for (int m = 0; m < kModels; ++m) {
         const double ox = left + (m % 2) * (pw + gap), oy = top + (m / 2) * (ph + gap);
         double maxKnown = 1;
-        for (const Cell& c : r.cells[size_t(m)])
-            for (double v : c.knownByDay)
+        for (int s = 0; s < kStrategies; ++s)
+            for (double v : r.cells[size_t(m)][size_t(s)].knownByDay)
                 maxKnown = std::max(maxKnown, v);
         maxKnown = std::ceil(maxKnown / 100.0) * 100.0;
         const auto x = [&](int d) { return ox + double(pw) * d / kDays; };
