@@ -69,15 +69,27 @@ const qint64 kStart = QDateTime(QDate(2026, 1, 5), QTime(18, 0), Qt::UTC).toSecs
 // student's true memory, which no program can, and stand outside the comparison: they show how
 // far any order could go. Each answer they ask the word whose answer now most raises, in
 // expectation, the recall at day 90 (the second: at day 60 plus day 90) with no further study.
-enum class Strategy { Random, Leitner, Review, ReviewAdvised, Oracle, Oracle60And90 };
+enum class Strategy {
+    Random,
+    Leitner,
+    Review,
+    ReviewAdvised,
+    Oracle,
+    Oracle60And90,
+    OracleThreshold
+};
 constexpr int kStrategies = 4; // the orders compared
-constexpr int kOrders = 6;     // and the oracles
+constexpr int kOrders = 7;     // and the oracles
+// The third oracle asks, each answer, the word likeliest recalled of those whose true recall has
+// fallen below a threshold, else a new one; it is run at each of these and the best is kept.
+constexpr std::array kThresholds = {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.85, 0.9, 0.95};
 const char* const kNames[] = {"A caso",
                               "Leitner (5 scatole)",
                               "Ripasso",
                               "Ripasso, ricordo consigliato",
                               "Oracolo (giorno 90)",
-                              "Oracolo (giorni 60 + 90)"};
+                              "Oracolo (giorni 60 + 90)",
+                              "Oracolo a soglia"};
 
 enum class ModelKind { Exponential, Power, Traces, FarFsrs };
 constexpr int kModels = 4;
@@ -106,6 +118,7 @@ public:
     }
 
     double recall(int i, double day) const { return recallOf(m_words[size_t(i)], day); }
+    bool met(int i) const { return m_words[size_t(i)].seen; }
 
     // What answering word i at `day` adds, in expectation, to the sum of its recall at the
     // `targets` days when it is not studied again: his true memory, which no program sees, with
@@ -264,7 +277,7 @@ struct Run {
     std::vector<FitHistory> reviews; // as the engine recorded them
 };
 
-Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
+Run simulate(ModelKind model, Strategy strategy, unsigned seed, double threshold = 0) {
     Student student(model, seed * 104729u + unsigned(model));
     SilentDialogs dialogs;
     VocabularyList list;
@@ -307,7 +320,8 @@ Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
             break;
         TestEngine* asking = &engine;
         int planned = kBudget;
-        const bool oracle = strategy == Strategy::Oracle || strategy == Strategy::Oracle60And90;
+        const bool oracle = strategy == Strategy::Oracle || strategy == Strategy::Oracle60And90 ||
+                            strategy == Strategy::OracleThreshold;
         if (strategy == Strategy::Review || strategy == Strategy::ReviewAdvised) {
             // As the program does: the student's own weights, fitted after every 100 new
             // reviews and at most once a day, taken only when they foretell better.
@@ -344,7 +358,30 @@ Run simulate(ModelKind model, Strategy strategy, unsigned seed) {
                 const double now = double(clock - kStart) / kDay, end = kDays + kRestDays;
                 int best = 0;
                 double bestGain = -1;
-                for (int i = 0; i < kWords; ++i) {
+                if (strategy == Strategy::OracleThreshold) {
+                    // The word that has fallen below the threshold and is still the likeliest
+                    // recalled; none, a new word; no new words left, the likeliest forgotten.
+                    int fresh = -1, weakest = 0;
+                    double weakestP = 2;
+                    best = -1;
+                    for (int i = 0; i < kWords; ++i) {
+                        if (!student.met(i)) {
+                            fresh = fresh < 0 ? i : fresh;
+                            continue;
+                        }
+                        const double p = student.recall(i, now);
+                        if (p < threshold && p > bestGain) {
+                            bestGain = p;
+                            best = i;
+                        }
+                        if (p < weakestP) {
+                            weakestP = p;
+                            weakest = i;
+                        }
+                    }
+                    best = best >= 0 ? best : fresh >= 0 ? fresh : weakest;
+                }
+                for (int i = 0; i < kWords && strategy != Strategy::OracleThreshold; ++i) {
                     const double g = strategy == Strategy::Oracle
                                          ? student.gain(i, now, {end})
                                          : student.gain(i, now, {double(kDays), end});
@@ -420,6 +457,8 @@ struct GradeCheck {
 struct Results {
     std::array<std::array<Cell, kOrders>, kModels> cells;
     std::array<GradeCheck, kModels> grades;
+    std::array<double, kModels> threshold{}; // the threshold oracle's best
+    std::array<std::array<double, kThresholds.size()>, kModels> sweep{}; // its sum at day 90
 };
 
 // Two time-ordered folds per seed, so that two fifths of the reviews are judged rather than one:
@@ -477,39 +516,57 @@ const Results& results() {
         Results r;
         // Every run is independent of the others (its own student, list, engine and memory),
         // so they run side by side; the tables do not depend on how many threads there are.
-        std::vector<Run> runs(size_t(kModels * kOrders * kSeeds));
+        // The columns: every order but the threshold oracle, then that at each threshold.
+        constexpr int kColumns = kOrders - 1 + int(kThresholds.size());
+        std::vector<Run> runs(size_t(kModels * kColumns * kSeeds));
         std::atomic<size_t> nextRun{0};
         std::vector<std::thread> threads;
         for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
             threads.emplace_back([&] {
-                for (size_t k; (k = nextRun++) < runs.size();)
-                    runs[k] =
-                        simulate(ModelKind(int(k) / (kOrders * kSeeds)),
-                                 Strategy(int(k) / kSeeds % kOrders), unsigned(k % kSeeds) + 1);
+                for (size_t k; (k = nextRun++) < runs.size();) {
+                    const int column = int(k) / kSeeds % kColumns;
+                    const int s = std::min(column, kOrders - 1);
+                    runs[k] = simulate(ModelKind(int(k) / (kColumns * kSeeds)), Strategy(s),
+                                       unsigned(k % kSeeds) + 1,
+                                       s == column ? 0.0 : kThresholds[size_t(column - s)]);
+                }
             });
         for (std::thread& t : threads)
             t.join();
         for (int m = 0; m < kModels; ++m) {
             std::vector<std::vector<FitHistory>> reviews;
-            for (int s = 0; s < kOrders; ++s) {
+            const auto cellOf = [&](int column) {
                 std::vector<double> k60, s60, s90, used;
-                Cell& cell = r.cells[size_t(m)][size_t(s)];
+                Cell cell;
                 cell.knownByDay = QVector<double>(kDays + 1, 0.0);
                 for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-                    Run& run = runs[size_t((m * kOrders + s) * kSeeds) + seed - 1];
+                    Run& run = runs[size_t((m * kColumns + column) * kSeeds) + seed - 1];
                     k60.push_back(run.known60);
                     s60.push_back(run.sum60);
                     s90.push_back(run.sum90);
                     used.push_back(run.answers);
                     for (int d = 0; d <= kDays; ++d)
                         cell.knownByDay[d] += run.knownByDay[d] / kSeeds;
-                    if (Strategy(s) == Strategy::Review)
+                    if (Strategy(column) == Strategy::Review)
                         reviews.push_back(std::move(run.reviews));
                 }
                 cell.known60 = measure(k60);
                 cell.sum60 = measure(s60);
                 cell.sum90 = measure(s90);
                 cell.answers = measure(used);
+                return cell;
+            };
+            for (int s = 0; s < kOrders - 1; ++s)
+                r.cells[size_t(m)][size_t(s)] = cellOf(s);
+            // The threshold with the highest mean sum at day 90, chosen on these same students.
+            Cell& best = r.cells[size_t(m)][size_t(Strategy::OracleThreshold)];
+            for (size_t t = 0; t < kThresholds.size(); ++t) {
+                const Cell c = cellOf(kOrders - 1 + int(t));
+                r.sweep[size_t(m)][t] = c.sum90.mean;
+                if (t == 0 || c.sum90.mean > best.sum90.mean) {
+                    best = c;
+                    r.threshold[size_t(m)] = kThresholds[t];
+                }
             }
             r.grades[size_t(m)] =
                 checkGrades(reviews, ModelKind(m) == ModelKind::FarFsrs ? &kFarWeights : nullptr);
@@ -560,6 +617,83 @@ QString number(double x, int decimals = 0) {
 }
 QString withSpread(const Measure& m) {
     return number(m.mean) + QStringLiteral(" ± ") + number(m.spread);
+}
+
+// How far an order could go: the oracles see the student's true memory.
+QString oracleSection(const Results& r) {
+    QString md =
+        QStringLiteral(
+            "\n## Fin dove si può arrivare\n\n"
+            "Gli \"oracoli\" vedono la memoria vera dello studente, cioè lo stato del modello che "
+            "la "
+            "simula, che nessun programma può vedere: mostrano quanto margine c'è, non sono rivali "
+            "di \"Ripasso\" e restano fuori dal confronto qui sopra. Hanno le stesse %1 risposte "
+            "al "
+            "giorno, rispondono attraverso lo stesso motore del test e con gli stessi studenti. "
+            "\"Oracolo (giorno 90)\" chiede a ogni risposta la parola la cui risposta adesso alza "
+            "di "
+            "più il ricordo atteso al giorno 90 se poi non la si studia più (ricordata o no, con "
+            "la "
+            "crescita media e senza caso; anche incontrare una parola nuova è una risposta); "
+            "\"Oracolo (giorni 60 + 90)\" fa lo stesso per la somma dei ricordi ai giorni 60 e 90. "
+            "Sono scelte avide, una risposta alla volta, e non un limite dimostrato: "
+            "\"Oracolo a soglia\" chiede invece, tra le parole il cui ricordo vero è sceso sotto "
+            "una "
+            "soglia, quella più probabile da ricordare, altrimenti una nuova, altrimenti la più "
+            "dimenticata, e tiene per ogni memoria la soglia migliore al giorno 90, scelta su "
+            "questi "
+            "stessi studenti.\n\n"
+            "| Memoria | Sequenza | Risposte usate | Sapute al giorno 60 | Somma al giorno 60 | "
+            "Somma al giorno 90 | / la migliore tra A caso e Leitner, giorno 90 |\n"
+            "|---|---|---:|---:|---:|---:|---:|\n")
+            .arg(kBudget);
+    std::array<double, kOrders> ratioSums{};
+    for (int m = 0; m < kModels; ++m) {
+        const auto& row = r.cells[size_t(m)];
+        const double bestSum90 = std::max(1.0, std::max(row[0].sum90.mean, row[1].sum90.mean));
+        for (int s = kStrategies; s < kOrders; ++s) {
+            const Cell& c = row[size_t(s)];
+            QString name = QString::fromUtf8(kNames[s]);
+            if (Strategy(s) == Strategy::OracleThreshold)
+                name += QStringLiteral(" %1").arg(number(r.threshold[size_t(m)], 2));
+            const double ratio = c.sum90.mean / bestSum90;
+            ratioSums[size_t(s)] += ratio / kModels;
+            md += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7× |\n")
+                      .arg(QString::fromUtf8(kModelNames[m]), name, number(c.answers.mean),
+                           withSpread(c.known60), withSpread(c.sum60), withSpread(c.sum90),
+                           number(ratio, 2));
+        }
+    }
+    md += QStringLiteral("\nMedia sui modelli del rapporto al giorno 90: %1× per \"%2\", %3× per "
+                         "\"%4\", %5× per \"%6\".\n")
+              .arg(number(ratioSums[size_t(Strategy::Oracle)], 2),
+                   QString::fromUtf8(kNames[int(Strategy::Oracle)]),
+                   number(ratioSums[size_t(Strategy::Oracle60And90)], 2),
+                   QString::fromUtf8(kNames[int(Strategy::Oracle60And90)]),
+                   number(ratioSums[size_t(Strategy::OracleThreshold)], 2),
+                   QString::fromUtf8(kNames[int(Strategy::OracleThreshold)]));
+    md += QStringLiteral(
+        "\nLa scelta avida guarda una risposta sola: nella memoria \"Esponenziale\" una parola "
+        "incontrata oggi e mai più vale quasi zero al giorno 90, e così una risposta in più a una "
+        "parola appena vista, quindi l'oracolo avido ripete senza fine le poche parole già forti e "
+        "non ne impara altre; con le \"Tracce\" preferisce rinforzare le parole del momento a "
+        "distanziarle. La soglia, che non guarda avanti, fa meglio dappertutto: il margine che "
+        "c'è è almeno il suo, e gli oracoli avidi ne danno solo una stima per difetto.\n");
+    md += QStringLiteral("\nLa somma al giorno 90 di \"Oracolo a soglia\", soglia per soglia:\n\n"
+                         "| Memoria |");
+    QString rule = QStringLiteral("|---|");
+    for (double t : kThresholds) {
+        md += QStringLiteral(" %1 |").arg(number(t, 2));
+        rule += QStringLiteral("---:|");
+    }
+    md += QLatin1Char('\n') + rule + QLatin1Char('\n');
+    for (int m = 0; m < kModels; ++m) {
+        md += QStringLiteral("| %1 |").arg(QString::fromUtf8(kModelNames[m]));
+        for (double v : r.sweep[size_t(m)])
+            md += QStringLiteral(" %1 |").arg(number(v));
+        md += QLatin1Char('\n');
+    }
+    return md;
 }
 
 void writeDocs(const QString& folder) {
@@ -613,6 +747,8 @@ void writeDocs(const QString& folder) {
           QStringLiteral("\nMedia sui modelli del rapporto al giorno 90: %1× con Ricordo 90 %, "
                          "%2× col ricordo consigliato.\n")
               .arg(number(ratioSum, 2), number(advisedRatioSum, 2));
+
+    md += oracleSection(r);
 
     md +=
         QStringLiteral("\n## I voti\n\nI pesi di FSRS-6 adattati alle risposte registrate da "
