@@ -29,6 +29,9 @@
 // reviews better), and he keeps Ricordo % at its default, 90. A second Ripasso student takes,
 // at every adoption, the retention the program recommends for those weights ("cons. N").
 //
+// Outside the comparison, three oracles that see his true memory (the model's own state) answer
+// the same budget through the same engine, to show how much room there is for any order.
+//
 // The same runs check the grades: FSRS-6 weights are fitted to the reviews Ripasso recorded,
 // once with the four grades and once with right/wrong only, and both are judged on the same
 // later reviews (log loss of the recall of the next review), in two time-ordered folds.
@@ -676,8 +679,8 @@ QString oracleSection(const Results& r) {
         "\nLa scelta avida guarda una risposta sola: nella memoria \"Esponenziale\" una parola "
         "incontrata oggi e mai più vale quasi zero al giorno 90, e così una risposta in più a una "
         "parola appena vista, quindi l'oracolo avido ripete senza fine le poche parole già forti e "
-        "non ne impara altre; con le \"Tracce\" preferisce rinforzare le parole del momento a "
-        "distanziarle. La soglia, che non guarda avanti, fa meglio dappertutto: il margine che "
+        "non ne impara altre; con le \"Tracce\" resta sotto \"A caso\". La soglia, che non guarda "
+        "avanti, fa meglio dappertutto: il margine che "
         "c'è è almeno il suo, e gli oracoli avidi ne danno solo una stima per difetto.\n");
     md += QStringLiteral("\nLa somma al giorno 90 di \"Oracolo a soglia\", soglia per soglia:\n\n"
                          "| Memoria |");
