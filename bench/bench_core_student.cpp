@@ -774,17 +774,19 @@ void writeDocs(const QString& folder) {
                        number(g.differenceError, 4))
                   .arg(g.heldOut);
         if (g.hasTruth)
-            truths +=
-                QStringLiteral("\nCon i pesi veri dello studente \"%1\", sugli stessi "
-                               "ripassi: %2 con i quattro voti, %3 con solo "
-                               "giusto/sbagliato. La sua memoria cambia con il voto che si "
-                               "dà lui (\"bene\", o \"difficile\" quando p < 0.6), non "
-                               "con come scrive la risposta, e la difficoltà di una parola "
-                               "allunga solo il tempo per pensarci: i voti registrati non "
-                               "dicono quasi nulla di più sulla sua memoria, e perfino il modello "
-                               "che l'ha fatta prevede peggio se li riceve.\n")
-                    .arg(QString::fromUtf8(kModelNames[m]), number(g.truthFour, 4),
-                         number(g.truthRightWrong, 4));
+            truths += QStringLiteral("\nCon i pesi veri dello studente \"%1\", sugli stessi "
+                                     "ripassi: %2 con i quattro voti, %3 con solo "
+                                     "giusto/sbagliato. La sua memoria cambia con il voto che si "
+                                     "dà lui (\"bene\", o \"difficile\" quando p < 0.6), non "
+                                     "con come scrive la risposta, e la difficoltà di una parola "
+                                     "allunga solo il tempo per pensarci: i voti registrati dicono "
+                                     "poco di più sulla sua memoria%4.\n")
+                          .arg(QString::fromUtf8(kModelNames[m]), number(g.truthFour, 4),
+                               number(g.truthRightWrong, 4),
+                               g.truthFour < g.truthRightWrong
+                                   ? QString()
+                                   : QStringLiteral(", e perfino il modello che l'ha fatta prevede "
+                                                    "peggio se li riceve"));
     }
     md += truths;
     md += QStringLiteral("\n![Parole sapute giorno per giorno](ripasso-studente.svg)\n");
