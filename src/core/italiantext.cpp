@@ -26,6 +26,6 @@ QString PercentWithArticle(int percent) {
     return QStringLiteral("il ") + number;
 }
 
-QString CountOf(int n, const QString& one, const QString& many) {
-    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? one : many);
+QString ReviewCount(int n) {
+    return QString::number(n) + (n == 1 ? QStringLiteral(" ripasso") : QStringLiteral(" ripassi"));
 }

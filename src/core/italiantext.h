@@ -7,5 +7,5 @@
 // ottanta..., ottocento...).
 QString PercentWithArticle(int percent);
 
-// A count before its noun, singular for one: "1 ripasso", "0 ripassi", "12 ripassi".
-QString CountOf(int n, const QString& one, const QString& many);
+// A number of reviews as it is read: "1 ripasso", "0 ripassi", "12 ripassi".
+QString ReviewCount(int n);

@@ -176,11 +176,10 @@ PrintProgress ProgressToPrint(const QVector<VocabularyEntry>& entries, const Wor
     int total = 0;
     for (int n : std::as_const(progress.forecast))
         total += n;
-    progress.forecastSummary =
-        QStringLiteral("Nei prossimi %1 giorni: %2 (oggi %3).")
-            .arg(kForecastDays)
-            .arg(CountOf(total, QStringLiteral("ripasso"), QStringLiteral("ripassi")))
-            .arg(progress.forecast.value(0));
+    progress.forecastSummary = QStringLiteral("Nei prossimi %1 giorni: %2 (oggi %3).")
+                                   .arg(kForecastDays)
+                                   .arg(ReviewCount(total))
+                                   .arg(progress.forecast.value(0));
 
     QVector<WordStatisticsRow> rows = WordStatisticsRows(entries, memory, now);
     rows.removeIf([](const WordStatisticsRow& r) { return r.reviews == 0; });

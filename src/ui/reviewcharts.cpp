@@ -147,9 +147,9 @@ void ReviewCharts::Rebuild() {
 
     QString text =
         QStringLiteral("Nei prossimi 30 giorni: %1 (oggi %2). Negli ultimi 30 giorni: %3")
-            .arg(CountOf(dueTotal, QStringLiteral("ripasso"), QStringLiteral("ripassi")))
+            .arg(ReviewCount(dueTotal))
             .arg(due.value(0))
-            .arg(CountOf(doneTotal, QStringLiteral("ripasso"), QStringLiteral("ripassi")));
+            .arg(ReviewCount(doneTotal));
     if (doneTotal > 0)
         text +=
             QStringLiteral(", ricordate ") + PercentWithArticle(100 * rememberedTotal / doneTotal);
