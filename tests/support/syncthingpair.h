@@ -77,8 +77,12 @@ public:
         for (Daemon& d : m_daemons)
             if (!waitFor([&] { return !request(d, "GET", "/rest/system/ping").isEmpty(); }, 30000))
                 return fail(QStringLiteral("syncthing non risponde: ") + log(d));
-        if (!waitFor([&] { return connected(); }, 30000))
-            return fail(QStringLiteral("i due syncthing non si collegano"));
+        // On a loaded machine a first dial can miss the other while it is still starting, and
+        // the next one may come much later (seen: past 30 s); the wait is as long as a rejoin's,
+        // and a failure says what both daemons wrote.
+        if (!waitFor([&] { return connected(); }, 90000))
+            return fail(QStringLiteral("i due syncthing non si collegano\n") + log(m_daemons[0]) +
+                        QStringLiteral("\n---\n") + log(m_daemons[1]));
         return true;
     }
 
