@@ -4,6 +4,7 @@
 //                              candidate already found)
 //   BM_FirstReviewWord         the same right after the candidates were prepared, finding the
 //                              memory of each of them first
+//   BM_FirstReviewWordOfADay   the first draw of a new day, which values every word again
 //   BM_NextReviewWordBeyondToday  the same when today's words are done and it goes on with
 //                              the words most at risk
 //   BM_LoadFullMemory          reading the memory file, which is what opening such a
@@ -77,6 +78,21 @@ void BM_FirstReviewWord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstReviewWord)->Unit(benchmark::kMillisecond);
+
+// The first draw of each new day: what every word's answer is worth is worked out again, once
+// a day, for the whole vocabulary, every word of which is due.
+void BM_FirstReviewWordOfADay(benchmark::State& state) {
+    Fixture f;
+    qint64 now = kNow;
+    f.engine.setClock([&now] { return now; });
+    for (auto _ : state) {
+        now += 86400;
+        f.engine.ChoiceTouched();
+        f.engine.DrawNextWord();
+        benchmark::DoNotOptimize(f.engine.state().curEntry);
+    }
+}
+BENCHMARK(BM_FirstReviewWordOfADay)->Unit(benchmark::kMillisecond);
 
 // Nothing due today and no new word allowed: the review order goes on with the word most at
 // risk, which takes a look at every word.
